@@ -1,0 +1,113 @@
+#pragma once
+// The test engine: selection over the bank files, the answer-order
+// shuffle, the question run with scoring and the per-question countdown.
+// It never touches a control: it writes State and View, and reaches the
+// screens only through IScreenFlow. The clock is injected.
+#include <cstdint>
+#include <string>
+
+#include "QuestionView.h"
+#include "TestState.h"
+
+namespace gmdss {
+
+// The time of day, for reseeding the random generator.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Milliseconds since midnight, local time.
+    virtual std::int64_t MillisecondsOfDay() = 0;
+};
+
+// What a test start asks of the screens. The course screen's hide runs
+// ShuffleAnswerOrder, as its hide event does.
+class IScreenFlow {
+public:
+    virtual ~IScreenFlow() = default;
+    virtual void ShowQuestionScreen() = 0;
+    virtual void HideCourseScreen() = 0;
+};
+
+// Screens without windows, for tests and tools: hiding the course screen
+// shuffles, as the real one does.
+class THeadlessScreens : public IScreenFlow {
+public:
+    void Attach(class TEngine* engine) { engine_ = engine; }
+    void ShowQuestionScreen() override { QuestionVisible = true; }
+    void HideCourseScreen() override;
+    bool QuestionVisible = false;
+    bool CourseVisible = true;
+
+private:
+    class TEngine* engine_ = nullptr;
+};
+
+// Pseudo-random draws spread evenly over 0..n-1, with no modulo bias.
+class TRandom {
+public:
+    void Seed(std::uint64_t seed);
+    int Draw(int n);  // n >= 1
+
+private:
+    std::uint64_t Next();
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+class TEngine {
+public:
+    TEngine(IClock& clock, IScreenFlow& flow);
+
+    TTestState State;
+    TQuestionView View;
+
+    // Folder holding "Question.txt" and the answer files; empty for the
+    // working folder. Files are opened by their bare names inside it.
+    std::string BankDir;
+
+    // The course screen's "Вперед". levelIndex: the title screen's level
+    // list (0..2); topicIndex: the course screen's topic list (0..10),
+    // read at every level; ticks: CheckBox1..CheckBox11.
+    void StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& ticks);
+    // The course screen's "Экзамен" (level 3). Throws EExamRefused, and
+    // changes nothing beyond the emptied selection and Level, when the
+    // ticked topics hold fewer than 12 questions.
+    void StartRadioExam(int levelIndex, const TTopicTicks& ticks);
+
+    // The selection steps.
+    void ClearSelection();
+    void DrawExamNumbers(int n);
+    static std::string FormatQuestionNumber(int n);
+    int CollectTopicLines();
+    int CollectExamLines();
+    int CollectLetterLines(const TTopicTicks& ticks);
+    void LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel);
+    void BeginQuestionRun(bool radioExam);
+
+    // The course screen's hide event.
+    void ShuffleAnswerOrder();
+    // The course screen's show event: QuestionCount := 0.
+    void CourseScreenShown();
+
+    // The question screen.
+    void ShowNextQuestion();
+    void AnswerQuestion(int k);  // k = 1..4
+    void CountdownTick();
+    // The engine half of "Вернитесь для обновления темы": the question and
+    // the four option texts emptied.
+    void ClearQuestionTexts();
+
+    // The refusal text of StartRadioExam.
+    static const std::string& ExamRefusalText();
+    // The given answer logged for a timeout.
+    static const std::string& TimeoutAnswerText();
+
+private:
+    std::string BankPath(const std::string& name) const;
+    void Reseed();
+
+    IClock& clock_;
+    IScreenFlow& flow_;
+    TRandom random_;
+};
+
+}  // namespace gmdss

@@ -1,0 +1,33 @@
+#pragma once
+// The errors the engine and the protocol raise. Their texts are CP1251
+// bytes, shown by the screens in a message box.
+#include <stdexcept>
+#include <string>
+
+namespace gmdss {
+
+// A file that cannot be opened, read or written. The text is the one a
+// trainee's workstation has always shown for it: "File not found",
+// "Path not found", "Access denied", "Disk full", otherwise "I/O error N".
+class EInOutError : public std::runtime_error {
+public:
+    EInOutError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    // The errno value behind the error (0 when none).
+    int Code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// Builds the error for a failed file operation on `path` from errno.
+// ENOENT gives "Path not found" when a folder on the path is missing and
+// "File not found" otherwise.
+EInOutError InOutErrorFromErrno(int err, const std::string& path);
+
+// The radiotelephone exam cannot be drawn from fewer than 12 questions.
+class EExamRefused : public std::runtime_error {
+public:
+    explicit EExamRefused(const std::string& text) : std::runtime_error(text) {}
+};
+
+}  // namespace gmdss

@@ -1,0 +1,49 @@
+#pragma once
+// Reads the bank and answer files line by line, in one pass.
+// A line ends at CR; an LF right after the CR belongs to the line end; a
+// lone LF is part of the line; byte 26 ends the file; lines may be of any
+// length. At the end, reads return empty strings.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace gmdss {
+
+class TLineReader {
+public:
+    TLineReader() = default;
+    ~TLineReader();
+    TLineReader(const TLineReader&) = delete;
+    TLineReader& operator=(const TLineReader&) = delete;
+
+    // Opens `path` for reading; throws EInOutError when it cannot be opened
+    // (a folder counts as "Access denied").
+    void Open(const std::string& path);
+    void Close();
+
+    // True when the next read would find the end of the file or a byte 26.
+    // Throws EInOutError when the file cannot be read.
+    bool AtEnd();
+
+    // The next line without its line end; empty at the end of the file.
+    std::string ReadLine();
+    // The same, into `line` (reusing its storage).
+    void ReadLine(std::string& line);
+
+    // 1-based number of the line the next ReadLine returns.
+    long long LineNumber() const { return lineNumber_; }
+
+private:
+    bool Fill();  // false at the physical end of the file
+
+    int fd_ = -1;
+    std::string path_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool eof_ = false;
+    bool stopped_ = false;  // a byte 26 was met
+    long long lineNumber_ = 1;
+};
+
+}  // namespace gmdss

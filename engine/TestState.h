@@ -1,0 +1,104 @@
+#pragma once
+// The one record of the current test and the fixed level catalogue.
+// Arrays are indexed from 1, as the selection and run rules count them.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace gmdss {
+
+constexpr int MaxQuestions = 100;
+constexpr int ExamQuestionCount = 12;
+constexpr int AnswerSeconds = 60;
+
+[[noreturn]] void IndexOutOfRange(int index, int size);
+
+// A fixed array indexed 1..N. Every access is checked: a wrong index is a
+// fault of ours and must never read or write past the array.
+template <class T, int N>
+class TArray1 {
+public:
+    static constexpr int Size = N;
+    T& operator[](int i) {
+        if (i < 1 || i > N) IndexOutOfRange(i, N);
+        return items_[static_cast<std::size_t>(i - 1)];
+    }
+    const T& operator[](int i) const {
+        if (i < 1 || i > N) IndexOutOfRange(i, N);
+        return items_[static_cast<std::size_t>(i - 1)];
+    }
+    auto begin() { return items_.begin(); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+    bool operator==(const TArray1&) const = default;
+
+private:
+    std::array<T, N> items_{};
+};
+
+// Elements 1..4: the option texts in the order the buttons show them;
+// element 5: the text of the correct answer.
+using TAnswerSet = TArray1<std::string, 5>;
+
+struct TResultEntry {
+    std::string QuestionLine;   // the whole bank line, code included
+    std::string GivenAnswer;    // the chosen option, or the timeout text
+    std::string CorrectAnswer;  // element 5 of the question's answer set
+    bool operator==(const TResultEntry&) const = default;
+};
+
+struct TTestState {
+    // The selected test.
+    std::int32_t Level = 0;        // 0 before the first selection, then 1..3
+    std::int32_t TopicChoice = 0;  // 1..9, 0 for topic 10, 11 for the exam
+    TArray1<std::string, MaxQuestions> QuestionLines;
+    TArray1<TAnswerSet, MaxQuestions> AnswerSets;
+    std::int32_t QuestionCount = 0;
+    TArray1<std::int32_t, 13> PickedNumbers;  // 1..12 drawn, 13 the pool size
+    bool RadioExamFlag = false;
+    // Its run.
+    std::int32_t Position = 0;
+    std::int32_t RightCount = 0;
+    std::int32_t WrongCount = 0;
+    TArray1<TResultEntry, MaxQuestions> ResultLog;  // never emptied
+    std::int32_t SecondsLeft = 0;
+};
+
+enum class TTopicChooser { TopicList, TopicBoxes };
+enum class TCoursePicture { Image1, Image2, Image3 };
+
+struct TLevelInfo {
+    int LevelNumber;
+    std::string ChoiceText;
+    std::string CourseCaption;
+    std::string CoursePrompt;
+    TTopicChooser TopicChooser;
+    TCoursePicture CoursePicture;
+    int ExamPoolSize;  // 0: none, the level-3 exam draws from the ticked topics
+    std::string AnswerFileName;
+    std::string ProtocolPhrase;
+};
+
+// Row `level` (1..3) of the catalogue; throws std::out_of_range otherwise.
+const TLevelInfo& LevelInfo(int level);
+
+// The course screen's fixed first prompt line.
+const std::string& CoursePromptFirstLine();
+
+// The eleven entries of the course screen's topic list, index 0..10.
+const std::array<std::string, 11>& TopicListItems();
+
+// The eleven topic boxes of level 3: caption and the letter (CP1251 byte)
+// that stands in position 3 of the bank lines of that topic.
+struct TTopicBox {
+    std::string Caption;
+    char Letter;
+};
+const std::array<TTopicBox, 11>& TopicBoxes();
+
+// Tick states of CheckBox1..CheckBox11, index 0..10.
+using TTopicTicks = std::array<bool, 11>;
+
+}  // namespace gmdss

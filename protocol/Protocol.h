@@ -1,0 +1,66 @@
+#pragma once
+// The examination protocol of a finished test, composed without any
+// screen, printer, file or clock, and rendered three ways: the on-screen
+// listing, the printed document and the report file.
+#include <string>
+#include <vector>
+
+#include "engine/TestState.h"
+
+namespace gmdss {
+
+// A local date and time, read by the caller.
+struct TDateTime {
+    int Year = 2000;  // four digits
+    int Month = 1;    // 1..12
+    int Day = 1;      // 1..31
+    int Hour = 0;     // 0..23
+    int Minute = 0;   // 0..59
+};
+
+struct TProtocolHeader {
+    std::string LevelPhrase;
+    std::string Surname;
+    std::string FirstName;
+    std::string Patronymic;
+    std::string Group;
+    std::string DateText;  // "dd-mm-yy"
+    std::string TimeText;  // "hh-nn"
+    int AskedCount = 0;
+    int RightCount = 0;
+    int WrongCount = 0;
+};
+
+TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname,
+                                   const std::string& firstName, const std::string& patronymic,
+                                   const std::string& group, const TDateTime& now);
+
+// The result screen's listing, line by line.
+std::vector<std::string> ListingLines(const TProtocolHeader& header, const TTestState& state);
+
+// One step of the printed document. X and Y are layout units: 150 to the
+// inch from the top-left of the printable area.
+struct TPrintItem {
+    bool PageBreak = false;
+    int X = 0;
+    int Y = 0;
+    int FontSize = 0;  // points
+    bool Underline = false;
+    std::string Text;
+    bool operator==(const TPrintItem&) const = default;
+};
+
+// The face every printed item uses.
+const std::string& PrintFontFace();
+
+std::vector<std::string> SplitForPrint(const std::string& text);
+std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestState& state);
+
+// Whether the finished test leaves a report file.
+bool ReportFileWanted(const TTestState& state);
+std::string SafeNamePart(const std::string& text);
+// "Отчеты/" + surname + "_N" + group + "Date_" + date + "Time_" + time + ".txt"
+std::string ReportFileName(const TProtocolHeader& header);
+std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestState& state);
+
+}  // namespace gmdss
