@@ -1,0 +1,41 @@
+#include "engine/Errors.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "engine/Text.h"
+
+namespace gmdss {
+
+namespace {
+
+// True when the folder part of `path` is missing or not a folder.
+bool FolderMissing(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return false;  // the working folder
+    const std::string dir = slash == 0 ? std::string("/") : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return true;
+    return !S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+EInOutError InOutErrorFromErrno(int err, const std::string& path) {
+    switch (err) {
+        case ENOENT:
+        case ENOTDIR:
+            if (err == ENOTDIR || FolderMissing(path)) return EInOutError(err, "Path not found");
+            return EInOutError(err, "File not found");
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return EInOutError(err, "Access denied");
+        case ENOSPC:
+            return EInOutError(err, "Disk full");
+        default:
+            return EInOutError(err, "I/O error " + IntToStr(err));
+    }
+}
+
+}  // namespace gmdss

@@ -1,0 +1,75 @@
+#include "engine/TestState.h"
+
+#include "engine/Text.h"
+
+namespace gmdss {
+
+void IndexOutOfRange(int index, int size) {
+    throw std::out_of_range("index " + IntToStr(index) + " outside 1.." + IntToStr(size));
+}
+
+namespace {
+
+std::array<TLevelInfo, 3> MakeLevels() {
+    return {{
+        {1, Cp("Общий диплом оператора ГМССБ"), Cp("Общий диплом оператора ГМССБ"), Cp(" или экзамен"),
+         TTopicChooser::TopicList, TCoursePicture::Image1, 137, "Ansver1.txt",
+         Cp("на общий диплом оператора ГМССБ")},
+        {2, Cp("Ограниченный дилом оператора ГМССБ"), Cp("Ограниченный диплом оператора ГМССБ"),
+         Cp(" или экзамен"), TTopicChooser::TopicList, TCoursePicture::Image2, 48, "Ansver2.txt",
+         Cp("на ограниченный диплом оператора ГМССБ")},
+        {3, Cp("Диплом оператора радиотелефониста"),
+         Cp("Операторы радиотелефонисты малых (неконвенционных) судов прибрежного плавания"),
+         Cp(" или все изученные темы для экзамена"), TTopicChooser::TopicBoxes, TCoursePicture::Image3, 0,
+         "Ansver3.txt", Cp("на диплом оператора радио телефониста")},
+    }};
+}
+
+}  // namespace
+
+const TLevelInfo& LevelInfo(int level) {
+    static const std::array<TLevelInfo, 3> levels = MakeLevels();
+    if (level < 1 || level > 3) throw std::out_of_range("level " + IntToStr(level) + " outside 1..3");
+    return levels[static_cast<std::size_t>(level - 1)];
+}
+
+const std::string& CoursePromptFirstLine() {
+    static const std::string text = Cp(" Выберите тему для закрепления материала");
+    return text;
+}
+
+const std::array<std::string, 11>& TopicListItems() {
+    static const std::array<std::string, 11> items = {
+        Cp("1   Принципы и основные особенности МПС и МПСС"),
+        Cp("2   Распространение радиоволн и классы излучений"),
+        Cp("3   Оборудование УКВ/ПВ/КВ"),
+        Cp("4   Информация по безопасности мореплавания "),
+        Cp("5   Использование спутниковой системы связи ИНМАРСАТ"),
+        Cp("6   Использование радиотелекса"),
+        Cp("7   Сигналы особой важности"),
+        Cp("8   Аварийные средства радиосвязи"),
+        Cp("9   Цифровой изберательный вызов"),
+        Cp("10 Документация"),
+        Cp("Экзамен"),
+    };
+    return items;
+}
+
+const std::array<TTopicBox, 11>& TopicBoxes() {
+    static const std::array<TTopicBox, 11> boxes = {{
+        {Cp("А.  Общие понятия радиосвязи в МПС"), '\xC0'},
+        {Cp("Б.  Подробные практические знания и использование аппаратуры УКВ"), '\xC1'},
+        {Cp("В.  Подробные практические знания и использование аппаратуры ПВ"), '\xC2'},
+        {Cp("Г.  Подробные практические знания и использование аппаратуры КВ"), '\xC3'},
+        {Cp("Д. Общие принципы и основные особенности МПСС (INMARSAT-C)"), '\xC4'},
+        {Cp("Е.  Общие принципы и основные особенности системы NAVTEX"), '\xC5'},
+        {Cp("Ж. Подробные практические знания и использование АРБ КОСПАС-SARSAT"), '\xC6'},
+        {Cp("З.  Подробные практические знания и использование РЛО (SART)"), '\xC7'},
+        {Cp("И.  Назначение и использование ЦИВ.Технические средства и процедуры"), '\xC8'},
+        {Cp("К.  Использование ЦИВ в ПВ диапазоне"), '\xCA'},
+        {Cp("Л.  Использование ЦИВ в КВ диапазоне"), '\xCB'},
+    }};
+    return boxes;
+}
+
+}  // namespace gmdss
