@@ -1,0 +1,362 @@
+#include "engine/Engine.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "engine/Errors.h"
+#include "engine/LineReader.h"
+#include "engine/Text.h"
+
+namespace gmdss {
+
+namespace {
+
+const std::string kBankFile = "Question.txt";
+const std::string kRadioAnswerFile = "Ansver3.txt";
+
+// The characters a line actually has at 1-based positions pos..pos+len-1:
+// shorter, or empty, on a short line, so that it never equals a whole key.
+std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
+    if (line.size() < pos) return {};
+    return std::string_view(line).substr(pos - 1, len);
+}
+
+const std::string& EndText() {
+    static const std::string text = Cp("Вопросов больше нет!");
+    return text;
+}
+
+const std::string& TimeUpText() {
+    static const std::string text = Cp("Время истекло");
+    return text;
+}
+
+const std::string& StartCaption() {
+    static const std::string text = Cp("Старт");
+    return text;
+}
+
+const std::string& NextCaption() {
+    static const std::string text = Cp("Дальше");
+    return text;
+}
+
+}  // namespace
+
+void THeadlessScreens::HideCourseScreen() {
+    CourseVisible = false;
+    if (engine_) engine_->ShuffleAnswerOrder();
+}
+
+void TRandom::Seed(std::uint64_t seed) { state_ = seed; }
+
+// splitmix64: small, fast and well spread for any seed, zero included.
+std::uint64_t TRandom::Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+int TRandom::Draw(int n) {
+    if (n < 1) throw std::invalid_argument("TRandom::Draw needs n >= 1");
+    const auto range = static_cast<std::uint64_t>(n);
+    // Values below `threshold` would favour the low remainders: draw again.
+    const std::uint64_t threshold = (0ull - range) % range;
+    for (;;) {
+        const std::uint64_t r = Next();
+        if (r >= threshold) return static_cast<int>(r % range);
+    }
+}
+
+TEngine::TEngine(IClock& clock, IScreenFlow& flow) : clock_(clock), flow_(flow) {}
+
+std::string TEngine::BankPath(const std::string& name) const {
+    return BankDir.empty() ? name : BankDir + "/" + name;
+}
+
+void TEngine::Reseed() { random_.Seed(static_cast<std::uint64_t>(clock_.MillisecondsOfDay())); }
+
+const std::string& TEngine::ExamRefusalText() {
+    static const std::string text = Cp("Для экзамена нужно не менее 12 вопросов по отмеченным темам.");
+    return text;
+}
+
+const std::string& TEngine::TimeoutAnswerText() {
+    static const std::string text = Cp("Ответ не получен, время истекло");
+    return text;
+}
+
+// ---- Selection ------------------------------------------------------------
+
+void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& ticks) {
+    ClearSelection();
+    State.Level = levelIndex + 1;
+    // The topic list is read at every level, also at level 3 where it is
+    // hidden: its choice decides whether the test advances by itself.
+    State.TopicChoice = topicIndex + 1;
+    if (State.Level == 3) State.QuestionCount = CollectLetterLines(ticks);
+    if (State.TopicChoice == 10) State.TopicChoice = 0;
+    const bool diploma = State.Level == 1 || State.Level == 2;
+    const bool exam = State.TopicChoice == 11;
+    if (diploma) {
+        int kept;
+        if (exam) {
+            DrawExamNumbers(LevelInfo(State.Level).ExamPoolSize);
+            kept = CollectExamLines();
+        } else {
+            kept = CollectTopicLines();
+        }
+        State.QuestionCount = kept;
+    }
+    LoadAnswerSets(LevelInfo(State.Level).AnswerFileName, MaxQuestions, true);
+    // Drawn numbers missing from the bank still count: their slots stay empty.
+    if (diploma && exam) State.QuestionCount = ExamQuestionCount;
+    BeginQuestionRun(false);
+}
+
+void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
+    State.Level = levelIndex + 1;
+    ClearSelection();
+    const int pool = CollectLetterLines(ticks);
+    if (pool < ExamQuestionCount) {
+        // Twelve distinct questions cannot be drawn from fewer: refuse, and
+        // leave only the emptied selection behind.
+        for (int k = 1; k <= pool; ++k) State.QuestionLines[k].clear();
+        throw EExamRefused(ExamRefusalText());
+    }
+    DrawExamNumbers(pool);
+    // In place: the indices are distinct and ascending, so PickedNumbers[k] >= k
+    // and no source line has been overwritten yet.
+    for (int k = 1; k <= ExamQuestionCount; ++k) {
+        const int from = State.PickedNumbers[k];
+        if (from != k) State.QuestionLines[k] = State.QuestionLines[from];
+    }
+    LoadAnswerSets(kRadioAnswerFile, ExamQuestionCount, false);
+    State.QuestionCount = ExamQuestionCount;
+    BeginQuestionRun(true);
+}
+
+void TEngine::ClearSelection() {
+    for (auto& line : State.QuestionLines) line.clear();
+    for (auto& set : State.AnswerSets) {
+        for (auto& text : set) text.clear();
+    }
+    for (int k = 1; k <= ExamQuestionCount; ++k) State.PickedNumbers[k] = 0;
+}
+
+void TEngine::DrawExamNumbers(int n) {
+    // Twelve distinct numbers cannot come from a smaller pool; drawing them
+    // would never end.
+    if (n < ExamQuestionCount) throw std::invalid_argument("DrawExamNumbers needs n >= 12");
+    auto& picked = State.PickedNumbers;
+    picked[13] = n;
+    Reseed();
+    int k = 1;
+    while (k <= ExamQuestionCount) {
+        const int v = random_.Draw(n) + 1;
+        picked[k] = v;
+        bool repeated = false;
+        for (int i = 1; i < k; ++i) {
+            if (picked[i] == v) {
+                repeated = true;
+                break;
+            }
+        }
+        if (!repeated) ++k;
+    }
+    for (int pass = 1; pass <= ExamQuestionCount; ++pass) {
+        for (int i = 1; i < ExamQuestionCount; ++i) {
+            if (picked[i + 1] < picked[i]) std::swap(picked[i], picked[i + 1]);
+        }
+    }
+}
+
+std::string TEngine::FormatQuestionNumber(int n) {
+    if (n < 10) return "00" + IntToStr(n);
+    if (n < 100) return "0" + IntToStr(n);
+    return IntToStr(n);
+}
+
+int TEngine::CollectTopicLines() {
+    const std::string key = IntToStr(State.TopicChoice);
+    const std::string level = IntToStr(State.Level);
+    TLineReader reader;
+    reader.Open(BankPath(kBankFile));
+    std::string line;
+    int kept = 0;
+    while (!reader.AtEnd() && kept < MaxQuestions) {
+        reader.ReadLine(line);
+        if (Field(line, 3, 1) == key && Field(line, 1, 1) == level) State.QuestionLines[++kept] = line;
+    }
+    return kept;
+}
+
+int TEngine::CollectExamLines() {
+    const std::string level = IntToStr(State.Level);
+    TLineReader reader;
+    reader.Open(BankPath(kBankFile));
+    std::string line;
+    int i = 1;
+    std::string key = FormatQuestionNumber(State.PickedNumbers[i]);
+    while (!reader.AtEnd() && i <= ExamQuestionCount) {
+        reader.ReadLine(line);
+        if (Field(line, 5, 3) == key && Field(line, 1, 1) == level) {
+            State.QuestionLines[i] = line;
+            if (++i <= ExamQuestionCount) key = FormatQuestionNumber(State.PickedNumbers[i]);
+        }
+    }
+    return i - 1;
+}
+
+int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
+    bool wanted[256] = {};
+    for (std::size_t b = 0; b < ticks.size(); ++b) {
+        if (ticks[b]) wanted[static_cast<unsigned char>(TopicBoxes()[b].Letter)] = true;
+    }
+    TLineReader reader;
+    reader.Open(BankPath(kBankFile));
+    std::string line;
+    int kept = 0;
+    while (!reader.AtEnd() && kept < MaxQuestions) {
+        reader.ReadLine(line);
+        if (line.size() >= 3 && wanted[static_cast<unsigned char>(line[2])]) State.QuestionLines[++kept] = line;
+    }
+    return kept;
+}
+
+void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel) {
+    const std::string level = IntToStr(State.Level);
+    TLineReader reader;
+    reader.Open(BankPath(fileName));
+    std::string line;
+    int j = 1;
+    while (!reader.AtEnd() && j <= limit) {
+        reader.ReadLine(line);
+        const std::string& question = State.QuestionLines[j];
+        if (line == Field(question, 5, 3) && (!checkLevel || Field(question, 1, 1) == level)) {
+            // The five lines of the entry, read on even past the end of the file.
+            for (int e = 1; e <= 5; ++e) reader.ReadLine(State.AnswerSets[j][e]);
+            ++j;
+        }
+    }
+}
+
+void TEngine::BeginQuestionRun(bool radioExam) {
+    State.SecondsLeft = AnswerSeconds;
+    View.SetIndicator(TIndicator::Neutral);
+    State.RightCount = 0;
+    State.WrongCount = 0;
+    View.SetRightText("0");
+    View.SetWrongText("0");
+    View.SetAdvanceCaption(StartCaption());
+    View.SetAdvanceEnabled(true);
+    State.Position = 1;
+    View.SetTotalText(IntToStr(State.QuestionCount));
+    View.SetEndButtonsVisible(false);
+    View.SetOptionsEnabled(false);
+    // Hiding the course screen shuffles the freshly loaded options.
+    flow_.ShowQuestionScreen();
+    flow_.HideCourseScreen();
+    State.RadioExamFlag = radioExam;
+}
+
+// ---- Shuffle --------------------------------------------------------------
+
+void TEngine::ShuffleAnswerOrder() {
+    Reseed();
+    int perm[5] = {};
+    for (int a = 1; a <= 4; ++a) {
+        int v;
+        bool repeated;
+        do {
+            v = random_.Draw(4) + 1;
+            repeated = false;
+            for (int i = 1; i < a; ++i) repeated = repeated || perm[i] == v;
+        } while (repeated);
+        perm[a] = v;
+    }
+    for (int j = 1; j <= State.QuestionCount; ++j) {
+        TAnswerSet& set = State.AnswerSets[j];
+        std::string old[5];
+        for (int k = 1; k <= 4; ++k) old[k] = std::move(set[k]);
+        for (int k = 1; k <= 4; ++k) set[perm[k]] = std::move(old[k]);
+    }
+}
+
+void TEngine::CourseScreenShown() { State.QuestionCount = 0; }
+
+// ---- Question run ---------------------------------------------------------
+
+void TEngine::ShowNextQuestion() {
+    if (!View.OptionsEnabled()) State.SecondsLeft = AnswerSeconds;
+    if (State.QuestionCount < State.Position) {
+        View.SetAdvanceCaption(EndText());
+        View.SetQuestionText(EndText());
+        View.SetEndButtonsVisible(true);
+        return;
+    }
+    View.SetSecondsText(IntToStr(State.SecondsLeft));
+    View.SetOptionsEnabled(true);
+    View.SetIndicator(TIndicator::Neutral);
+    View.SetAdvanceCaption(NextCaption());
+    const std::string& line = State.QuestionLines[State.Position];
+    View.SetQuestionText(line.size() > 8 ? line.substr(8) : std::string());
+    const TAnswerSet& set = State.AnswerSets[State.Position];
+    for (int k = 1; k <= 4; ++k) View.SetOptionText(k, set[k]);
+}
+
+void TEngine::AnswerQuestion(int k) {
+    if (k < 1 || k > 4) throw std::out_of_range("option " + IntToStr(k) + " outside 1..4");
+    const int at = State.Position;
+    const TAnswerSet& set = State.AnswerSets[at];
+    if (set[k] == set[5]) {
+        ++State.RightCount;
+        View.SetIndicator(TIndicator::Right);
+    } else {
+        ++State.WrongCount;
+        View.SetIndicator(TIndicator::Wrong);
+    }
+    State.ResultLog[at] = TResultEntry{State.QuestionLines[at], set[k], set[5]};
+    ++State.Position;
+    View.SetOptionsEnabled(false);
+    View.SetRightText(IntToStr(State.RightCount));
+    View.SetWrongText(IntToStr(State.WrongCount));
+    if (State.TopicChoice == 11) {
+        ShowNextQuestion();
+        View.SetAdvanceEnabled(false);
+    }
+}
+
+void TEngine::CountdownTick() {
+    if (State.SecondsLeft < 0) return;
+    if (State.SecondsLeft == 0 && View.OptionsEnabled()) {
+        const int at = State.Position;
+        State.ResultLog[at] =
+            TResultEntry{State.QuestionLines[at], TimeoutAnswerText(), State.AnswerSets[at][5]};
+        ++State.Position;
+        View.SetOptionsEnabled(false);
+        ++State.WrongCount;
+        View.SetIndicator(TIndicator::Wrong);
+        View.SetRightText(IntToStr(State.RightCount));
+        View.SetWrongText(IntToStr(State.WrongCount));
+        State.SecondsLeft = -1;
+        View.SetQuestionText(TimeUpText());
+        if (State.TopicChoice == 11) {
+            ShowNextQuestion();
+            View.SetAdvanceEnabled(false);
+        }
+        return;
+    }
+    if (View.OptionsEnabled()) --State.SecondsLeft;
+    const std::string digits = IntToStr(State.SecondsLeft);
+    View.SetSecondsText(State.SecondsLeft <= 9 ? "0" + digits : digits);
+}
+
+void TEngine::ClearQuestionTexts() {
+    View.SetQuestionText(std::string());
+    for (int k = 1; k <= 4; ++k) View.SetOptionText(k, std::string());
+}
+
+}  // namespace gmdss
