@@ -54,13 +54,21 @@ struct TPrintItem {
 const std::string& PrintFontFace();
 
 std::vector<std::string> SplitForPrint(const std::string& text);
+// A page break falls only between question blocks, and only when the next
+// block would otherwise put a question line below Y = 1410 (grid line 39);
+// each new page starts its question lines at Y = 240.
 std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestState& state);
 
 // Whether the finished test leaves a report file.
 bool ReportFileWanted(const TTestState& state);
 std::string SafeNamePart(const std::string& text);
 // "Отчеты/" + surname + "_N" + group + "Date_" + date + "Time_" + time + ".txt"
+// The surname and group are cut by whole characters, when need be, so that
+// the file name fits in 255 bytes of UTF-8.
 std::string ReportFileName(const TProtocolHeader& header);
+// The same name for the number-th report of that name: number 1 is the plain
+// name, 2 and on put "_2", "_3", ... before ".txt".
+std::string ReportFileNameNumbered(const TProtocolHeader& header, int number);
 std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestState& state);
 
 }  // namespace gmdss

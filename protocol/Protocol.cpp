@@ -1,0 +1,255 @@
+// The examination protocol: header, on-screen listing, print layout and the
+// report file's name and lines. Pure composition: the date and time come in
+// from the caller, and nothing here touches a screen, a printer or a disk.
+//
+// Print layout units: X and Y of a TPrintItem are layout units that the
+// printing screen maps at 150 to the inch, from the top-left corner of the
+// printable area; the figures themselves (X = 100, header at 40 .. 240, a
+// 30-unit grid from 270 down) are the document's own and are not rescaled
+// here. Font sizes are points.
+#include "protocol/Protocol.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "engine/Text.h"
+
+namespace gmdss {
+
+namespace {
+
+std::string TwoDigits(int value) {
+    value %= 100;
+    if (value < 0) value += 100;
+    std::string text(2, '0');
+    text[0] = static_cast<char>('0' + value / 10);
+    text[1] = static_cast<char>('0' + value % 10);
+    return text;
+}
+
+std::string NameLine(const TProtocolHeader& h) {
+    return Cp("Ф.И.О.: ") + h.Surname + " " + h.FirstName + " " + h.Patronymic + ", ";
+}
+
+std::string CountsTail(const TProtocolHeader& h) {
+    return IntToStr(h.AskedCount) + Cp("; Правильных:") + IntToStr(h.RightCount) +
+           Cp("; Неправильных:") + IntToStr(h.WrongCount) + ".";
+}
+
+// Title, level, name and group: the four lines every rendering opens with.
+std::vector<std::string> OpeningLines(const TProtocolHeader& h) {
+    return {Cp("Протокол экзамена"), h.LevelPhrase, NameLine(h), h.Group};
+}
+
+const std::string& ListCaption() {
+    static const std::string caption = Cp("В ходе теста были поставлены вопросы:");
+    return caption;
+}
+
+// Grid of the printed question lines.
+constexpr int PrintX = 100;
+constexpr int GridStep = 30;
+constexpr int GridTop = 240;        // Y of grid line 0: the list caption on page one
+constexpr int LastGridLine = 39;    // the lowest grid line a question line may take
+constexpr int SignatureGap = 300;   // three grid steps below the last question line
+constexpr int QuestionCodeLength = 8;
+constexpr std::size_t PieceLimit = 90;  // texts this long or longer are broken
+constexpr std::size_t BreakFloor = 75;  // the lowest position looked at for a space
+
+}  // namespace
+
+TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname,
+                                   const std::string& firstName, const std::string& patronymic,
+                                   const std::string& group, const TDateTime& now) {
+    TProtocolHeader h;
+    h.LevelPhrase = LevelInfo(state.Level).ProtocolPhrase;
+    h.Surname = surname;
+    h.FirstName = firstName;
+    h.Patronymic = patronymic;
+    h.Group = group;
+    h.DateText = TwoDigits(now.Day) + "-" + TwoDigits(now.Month) + "-" + TwoDigits(now.Year);
+    h.TimeText = TwoDigits(now.Hour) + "-" + TwoDigits(now.Minute);
+    h.AskedCount = state.Position - 1;
+    h.RightCount = state.RightCount;
+    h.WrongCount = state.WrongCount;
+    return h;
+}
+
+std::vector<std::string> ListingLines(const TProtocolHeader& header, const TTestState& state) {
+    std::vector<std::string> lines = OpeningLines(header);
+    lines.push_back(Cp("Дата: ") + header.DateText + Cp("; Время:") + header.TimeText);
+    lines.push_back(Cp("Получено ответо: ") + CountsTail(header));
+    lines.push_back(ListCaption());
+    const std::string separator(87, '-');
+    const std::string question = Cp(" Вопрос: ");
+    const std::string given = Cp("  Ответ слушателя: ");
+    const std::string correct = Cp("  Правилный ответ: ");
+    for (int n = 1; n <= header.AskedCount; ++n) {
+        const TResultEntry& e = state.ResultLog[n];
+        lines.push_back(separator);
+        lines.push_back(" " + IntToStr(n) + question + e.QuestionLine + "; ");
+        lines.push_back(given + e.GivenAnswer + ";");
+        lines.push_back(correct + e.CorrectAnswer + ";");
+    }
+    return lines;
+}
+
+const std::string& PrintFontFace() {
+    static const std::string face = "Times New Roman Cyr";
+    return face;
+}
+
+std::vector<std::string> SplitForPrint(const std::string& text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;  // the rest of the text begins here
+    while (text.size() - start >= PieceLimit) {
+        // Look at positions 90 down to 75 of the rest (1-based) for a space.
+        std::size_t p = BreakFloor;
+        for (std::size_t pos = PieceLimit; pos >= BreakFloor; --pos) {
+            if (text[start + pos - 1] == ' ') {
+                p = pos;
+                break;
+            }
+        }
+        pieces.push_back(text.substr(start, p - 1));
+        start += p - 1;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// Page rule: a break falls only between two question blocks. Before a block
+// is placed, if its last line would stand below grid line 39 of the current
+// page, a page break comes first and LineOffset takes the value of
+// LineCounter, so the block begins at Y = 240 of the new page; every page
+// therefore ends at Y = 1410 at the latest. On page one this breaks right
+// after the block ending with the 39th question line (LineOffset 40). A
+// block that would not fit even on an empty page is printed whole all the
+// same, starting a page of its own. No break follows the last block, so the
+// signature always stands three grid steps below the last question line.
+std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestState& state) {
+    std::vector<TPrintItem> items;
+    auto text = [&items](int y, int size, std::string s, bool underline = false) {
+        TPrintItem item;
+        item.X = PrintX;
+        item.Y = y;
+        item.FontSize = size;
+        item.Underline = underline;
+        item.Text = std::move(s);
+        items.push_back(std::move(item));
+    };
+
+    const std::vector<std::string> opening = OpeningLines(header);
+    text(40, 20, opening[0]);
+    text(80, 14, opening[1]);
+    text(120, 12, opening[2]);
+    text(150, 12, opening[3]);
+    text(180, 12, Cp("Дата: ") + header.DateText + Cp(" Время:") + header.TimeText);
+    text(210, 12, Cp("Поставлено вопросов: ") + CountsTail(header));
+    text(GridTop, 12, ListCaption());
+
+    int lineCounter = 1;
+    int lineOffset = 0;
+    bool pageEmpty = true;  // no question line on the current page yet
+    const std::string question = Cp("  Вопрос: ");
+    const std::string wrong = Cp("Ответ слушателя (неправильный):");
+    const std::string right = Cp("Ответ слушателя (правильный):");
+    const std::string correct = Cp("Правильный ответ: ");
+
+    for (int n = 1; n <= header.AskedCount; ++n) {
+        const TResultEntry& e = state.ResultLog[n];
+        const bool isWrong = e.GivenAnswer != e.CorrectAnswer;
+        const std::string body = e.QuestionLine.size() > QuestionCodeLength
+                                     ? e.QuestionLine.substr(QuestionCodeLength)
+                                     : std::string();
+
+        // The block's lines, each with its underline.
+        std::vector<std::pair<std::string, bool>> lines;
+        for (auto& piece : SplitForPrint(IntToStr(n) + question + body)) lines.emplace_back(piece, false);
+        for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer))
+            lines.emplace_back(piece, isWrong);
+        if (isWrong) {
+            for (auto& piece : SplitForPrint(correct + e.CorrectAnswer)) lines.emplace_back(piece, false);
+        }
+
+        const int lastLine = lineCounter + static_cast<int>(lines.size()) - 1;
+        if (lastLine - lineOffset > LastGridLine && !pageEmpty) {
+            TPrintItem pageBreak;
+            pageBreak.PageBreak = true;
+            items.push_back(pageBreak);
+            lineOffset = lineCounter;
+        }
+        pageEmpty = false;
+        for (auto& [pieceText, underline] : lines) {
+            text((lineCounter - lineOffset) * GridStep + GridTop, 12, std::move(pieceText), underline);
+            ++lineCounter;
+        }
+    }
+
+    text((lineCounter - lineOffset) * GridStep + SignatureGap, 12,
+         Cp("Подпись экзаменуемого ____________________"));
+    return items;
+}
+
+bool ReportFileWanted(const TTestState& state) {
+    return (state.TopicChoice == 11 && state.Level != 3) || state.RadioExamFlag;
+}
+
+std::string SafeNamePart(const std::string& text) {
+    std::string safe = text;
+    for (char& c : safe) {
+        if (c == '/' || c == '\\' || c == ':') c = '_';
+    }
+    return safe;
+}
+
+namespace {
+
+// Bytes a CP1251 text takes in UTF-8, as the file system will hold it.
+std::size_t Utf8Size(const std::string& cp1251) {
+    return Utf8FromCp1251(cp1251).size();
+}
+
+constexpr std::size_t NameMaxBytes = 255;
+
+}  // namespace
+
+std::string ReportFileNameNumbered(const TProtocolHeader& header, int number) {
+    std::string surname = SafeNamePart(header.Surname);
+    std::string group = SafeNamePart(header.Group);
+    const std::string tail = Cp("Date_") + header.DateText + "Time_" + header.TimeText +
+                             (number > 1 ? "_" + IntToStr(number) : std::string()) + ".txt";
+    const std::size_t fixedBytes = Utf8Size("_N" + tail);
+    std::size_t surnameBytes = Utf8Size(surname);
+    std::size_t groupBytes = Utf8Size(group);
+    // Too long for one file name: trim whole characters off the end of the
+    // longer of the two parts, so both keep their beginnings.
+    while (fixedBytes + surnameBytes + groupBytes > NameMaxBytes && !(surname.empty() && group.empty())) {
+        std::string& part = surnameBytes > groupBytes ? surname : group;
+        std::size_t& partBytes = surnameBytes > groupBytes ? surnameBytes : groupBytes;
+        partBytes -= Utf8Size(part.substr(part.size() - 1));
+        part.pop_back();
+    }
+    return Cp("Отчеты/") + surname + "_N" + group + tail;
+}
+
+std::string ReportFileName(const TProtocolHeader& header) { return ReportFileNameNumbered(header, 1); }
+
+std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestState& state) {
+    std::vector<std::string> lines = OpeningLines(header);
+    lines.push_back(Cp("Дата: ") + header.DateText + Cp("; Время:") + header.TimeText);
+    lines.push_back(Cp("Получено ответов: ") + CountsTail(header));
+    lines.push_back(ListCaption());
+    const std::string question = Cp("Вопрос: ");
+    const std::string given = Cp("Ответ слушателя: ");
+    const std::string correct = Cp("Правильный ответ: ");
+    for (int n = 1; n <= header.AskedCount; ++n) {
+        const TResultEntry& e = state.ResultLog[n];
+        lines.push_back(question + e.QuestionLine + "; ");
+        lines.push_back(given + e.GivenAnswer + ";");
+        lines.push_back(correct + e.CorrectAnswer + ";");
+    }
+    return lines;
+}
+
+}  // namespace gmdss

@@ -1,0 +1,311 @@
+// The report file: whether one is wanted, its name, its lines and writing it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Fixtures.h"
+#include "engine/Errors.h"
+#include "protocol/ReportWriter.h"
+
+namespace gmdss {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HeaderOf;
+using testing::LogAnswer;
+using testing::SmallExam;
+using testing::StartedExam;
+
+TEST(ReportFileWanted, Table) {
+    struct Case {
+        int level;
+        int topicChoice;
+        bool radioExam;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {1, 11, false, true},  {2, 11, false, true},  {3, 11, false, false}, {1, 5, false, false},
+        {2, 0, false, false},  {3, 4, true, true},    {3, 0, true, true},    {3, 11, true, true},
+    };
+    for (const Case& c : cases) {
+        TTestState s;
+        s.Level = c.level;
+        s.TopicChoice = c.topicChoice;
+        s.RadioExamFlag = c.radioExam;
+        EXPECT_EQ(ReportFileWanted(s), c.wanted)
+            << "level " << c.level << " topic " << c.topicChoice << " radio exam " << c.radioExam;
+    }
+}
+
+TEST(ReportFileName, NamesTheSurnameGroupDateAndTime) {
+    const TTestState s = SmallExam();
+    EXPECT_EQ(ReportFileName(HeaderOf(s)), Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15.txt"));
+    EXPECT_EQ(ReportFileName(HeaderOf(s, "", "")), Cp("Отчеты/_NDate_05-03-04Time_14-15.txt"));
+    EXPECT_EQ(ReportFileName(HeaderOf(s, "Ив/ан\\ов:", "Гр: 1/2")),
+              Cp("Отчеты/Ив_ан_ов__NГр_ 1_2Date_05-03-04Time_14-15.txt"));
+    EXPECT_EQ(ReportFileNameNumbered(HeaderOf(s), 1), ReportFileName(HeaderOf(s)));
+    EXPECT_EQ(ReportFileNameNumbered(HeaderOf(s), 12),
+              Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_12.txt"));
+}
+
+TEST(SafeNamePart, ReplacesOnlySlashBackslashAndColon) {
+    EXPECT_EQ(SafeNamePart(Cp("a/b\\c:d №1 .. *?")), Cp("a_b_c_d №1 .. *?"));
+}
+
+TEST(ReportFileName, TooLongNamesAreCutByWholeCharactersToFit255Bytes) {
+    const TTestState s = SmallExam();
+    std::string surname, group;
+    for (int i = 0; i < 200; ++i) surname += "Щ";
+    for (int i = 0; i < 120; ++i) group += "№";
+    for (int number : {1, 2, 1000}) {
+        const std::string name = ReportFileNameNumbered(HeaderOf(s, surname, group), number);
+        const std::string file = Utf8FromCp1251(name.substr(Cp("Отчеты/").size()));
+        EXPECT_LE(file.size(), 255u) << number;
+        EXPECT_GE(file.size(), 253u) << number;  // cut no further than needed
+        const std::size_t n = name.find("_N");
+        ASSERT_NE(n, std::string::npos);
+        const std::string keptSurname = name.substr(Cp("Отчеты/").size(), n - Cp("Отчеты/").size());
+        EXPECT_EQ(Cp(surname).rfind(keptSurname, 0), 0u) << "the surname keeps its beginning";
+        EXPECT_FALSE(keptSurname.empty());
+        const std::string tail = "Date_05-03-04Time_14-15" + (number > 1 ? "_" + IntToStr(number) : "") + ".txt";
+        EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
+    }
+    // A name that fits is left alone.
+    EXPECT_EQ(ReportFileName(HeaderOf(s, std::string(100, 'a'), std::string(100, 'b'))),
+              Cp("Отчеты/") + std::string(100, 'a') + "_N" + std::string(100, 'b') + "Date_05-03-04Time_14-15.txt");
+}
+
+TEST(ReportLines, TwelveQuestionsGiveFortyThreeLines) {
+    TTestState s = StartedExam();
+    for (int n = 1; n <= 12; ++n) LogAnswer(s, "1-1-001 Вопрос", "Да", n % 2 ? "Да" : "Нет");
+    EXPECT_EQ(ReportLines(HeaderOf(s), s).size(), 43u);
+}
+
+// Writing, in a scratch folder that holds "Отчеты".
+class WriteReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gmdss-report-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        reports_ = base_ + "/Отчеты";
+        fs::create_directory(reports_);
+    }
+    void TearDown() override {
+        ::chmod(reports_.c_str(), 0755);
+        fs::remove_all(base_);
+    }
+
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(reports_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string ReadReport(const std::string& cp1251Name) const {
+        return Read(base_ + "/" + Utf8FromCp1251(cp1251Name));
+    }
+    void Put(const std::string& utf8Name, const std::string& content) const {
+        std::ofstream(reports_ + "/" + utf8Name, std::ios::binary) << content;
+    }
+
+    std::string base_;
+    std::string reports_;
+};
+
+const char* const kSmallExamReport =
+    "Протокол экзамена\r\n"
+    "на общий диплом оператора ГМССБ\r\n"
+    "Ф.И.О.: Иванов Иван Иванович, \r\n"
+    "Группа №\r\n"
+    "Дата: 05-03-04; Время:14-15\r\n"
+    "Получено ответов: 3; Правильных:1; Неправильных:2.\r\n"
+    "В ходе теста были поставлены вопросы:\r\n"
+    "Вопрос: 1-1-001 Что такое ГМССБ?; \r\n"
+    "Ответ слушателя: Глобальная морская система;\r\n"
+    "Правильный ответ: Глобальная морская система;\r\n"
+    "Вопрос: 1-2-014 Какой диапазон у УКВ?; \r\n"
+    "Ответ слушателя: ПВ;\r\n"
+    "Правильный ответ: УКВ;\r\n"
+    "Вопрос: 1-7-099 Сигнал бедствия?; \r\n"
+    "Ответ слушателя: Ответ не получен, время истекло;\r\n"
+    "Правильный ответ: MAYDAY;\r\n";
+
+const char* const kSmallExamName = "Иванов_NГруппа №Date_05-03-04Time_14-15.txt";
+
+TEST_F(WriteReportTest, WritesTheGoldenBytes) {
+    const TTestState s = SmallExam();
+    const std::string name = WriteReport(HeaderOf(s), s, base_);
+    EXPECT_EQ(name, Cp("Отчеты/") + Cp(kSmallExamName));
+    EXPECT_EQ(Files(), std::vector<std::string>{kSmallExamName});
+    const std::string bytes = ReadReport(name);
+    EXPECT_EQ(bytes, Cp(kSmallExamReport));
+    // CP1251 from the first byte ("Про"), no byte-order mark, CR LF at the end.
+    EXPECT_EQ(bytes.substr(0, 3), "\xCF\xF0\xEE");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+}
+
+TEST_F(WriteReportTest, UnsafeCharactersStayInsideTheReportsFolder) {
+    const TTestState s = SmallExam();
+    const TProtocolHeader header = HeaderOf(s, "../..\\x:y", "a/b");
+    const std::string name = WriteReport(header, s, base_);
+    EXPECT_EQ(Files(), std::vector<std::string>{".._.._x_y_Na_bDate_05-03-04Time_14-15.txt"});
+    std::string expected;
+    for (const auto& line : ReportLines(header, s)) expected += line + "\r\n";
+    EXPECT_EQ(ReadReport(name), expected);
+}
+
+TEST_F(WriteReportTest, DifferentContentUnderTheSameNameGoesToTheNextFreeNumber) {
+    TTestState s = SmallExam();
+    Put(kSmallExamName, "an earlier exam");
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_),
+              Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt"));
+    s.ResultLog[1].GivenAnswer = Cp("Другое");
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_),
+              Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_3.txt"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"Иванов_NГруппа №Date_05-03-04Time_14-15.txt",
+                                                 "Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt",
+                                                 "Иванов_NГруппа №Date_05-03-04Time_14-15_3.txt"}));
+    EXPECT_EQ(Read(reports_ + "/" + kSmallExamName), "an earlier exam");
+    EXPECT_EQ(Read(reports_ + "/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt"), Cp(kSmallExamReport));
+}
+
+TEST_F(WriteReportTest, IdenticalContentIsReplacedInPlace) {
+    const TTestState s = SmallExam();
+    const std::string first = WriteReport(HeaderOf(s), s, base_);
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_), first);
+    // A longer file that starts with the same bytes is not the same report.
+    Put("Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt", Cp(kSmallExamReport) + "x");
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_), first);
+    EXPECT_EQ(Files().size(), 2u);
+    EXPECT_EQ(ReadReport(first), Cp(kSmallExamReport));
+}
+
+TEST_F(WriteReportTest, ALeftoverTemporaryFileNeitherBlocksNorIsTouched) {
+    Put(".report-1.tmp", "interrupted");
+    const TTestState s = SmallExam();
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_), Cp("Отчеты/") + Cp(kSmallExamName));
+    EXPECT_EQ(Files(), (std::vector<std::string>{".report-1.tmp", kSmallExamName}));
+    EXPECT_EQ(Read(reports_ + "/.report-1.tmp"), "interrupted");
+}
+
+TEST_F(WriteReportTest, AMissingFolderIsPathNotFoundAndIsNotCreated) {
+    fs::remove(reports_);
+    const TTestState s = SmallExam();
+    try {
+        WriteReport(HeaderOf(s), s, base_);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Path not found");
+    }
+    EXPECT_FALSE(fs::exists(reports_));
+    EXPECT_TRUE(fs::is_empty(base_));
+}
+
+TEST_F(WriteReportTest, AReadOnlyFolderIsAccessDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder; the seam test covers it";
+    ASSERT_EQ(::chmod(reports_.c_str(), 0555), 0);
+    const TTestState s = SmallExam();
+    try {
+        WriteReport(HeaderOf(s), s, base_);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Access denied");
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
+// File operations that fail at one chosen step, after `allowedBytes` bytes
+// for a write.
+class TFailingFileSystem : public TReportFileSystem {
+public:
+    enum class TStep { CreateTemp, Write, Fsync, Close, Rename };
+    TFailingFileSystem(TStep step, int err, std::size_t allowedBytes = 0)
+        : step_(step), err_(err), allowed_(allowedBytes) {}
+
+    int Open(const std::string& path, int flags, unsigned mode) override {
+        if (step_ == TStep::CreateTemp && (flags & O_CREAT)) return Fail();
+        return TReportFileSystem::Open(path, flags, mode);
+    }
+    long Write(int fd, const void* data, std::size_t size) override {
+        if (step_ != TStep::Write) return TReportFileSystem::Write(fd, data, size);
+        if (allowed_ == 0) return Fail();
+        const long n = TReportFileSystem::Write(fd, data, std::min(size, allowed_));
+        if (n > 0) allowed_ -= static_cast<std::size_t>(n);
+        return n;
+    }
+    int Fsync(int fd) override { return step_ == TStep::Fsync ? Fail() : TReportFileSystem::Fsync(fd); }
+    int Close(int fd) override {
+        const int result = TReportFileSystem::Close(fd);
+        return step_ == TStep::Close ? Fail() : result;
+    }
+    int Rename(const std::string& from, const std::string& to, bool replace) override {
+        return step_ == TStep::Rename ? Fail() : TReportFileSystem::Rename(from, to, replace);
+    }
+
+private:
+    int Fail() {
+        errno = err_;
+        return -1;
+    }
+    TStep step_;
+    int err_;
+    std::size_t allowed_;
+};
+
+TEST_F(WriteReportTest, AFailedWriteLeavesNoFileAndTheEarlierOneIntactAndARetrySucceeds) {
+    using TStep = TFailingFileSystem::TStep;
+    struct Case {
+        const char* what;
+        TStep step;
+        int err;
+        std::size_t allowedBytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no permission", TStep::CreateTemp, EACCES, 0, "Access denied"},
+        {"disk full half-way", TStep::Write, ENOSPC, 100, "Disk full"},
+        {"disk full at once", TStep::Write, ENOSPC, 0, "Disk full"},
+        {"sync", TStep::Fsync, EIO, 0, "I/O error 5"},
+        {"close", TStep::Close, EIO, 0, "I/O error 5"},
+        {"rename", TStep::Rename, EACCES, 0, "Access denied"},
+    };
+    TTestState s = SmallExam();
+    const std::string name = kSmallExamName;
+    for (const Case& c : cases) {
+        fs::remove_all(reports_);
+        fs::create_directory(reports_);
+        Put(name, "an earlier exam");
+        TFailingFileSystem failing(c.step, c.err, c.allowedBytes);
+        try {
+            WriteReport(HeaderOf(s), s, base_, failing);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), c.text) << c.what;
+            EXPECT_EQ(e.Code(), c.err) << c.what;
+        }
+        EXPECT_EQ(Files(), std::vector<std::string>{name}) << c.what;
+        EXPECT_EQ(Read(reports_ + "/" + name), "an earlier exam") << c.what;
+
+        const std::string written = WriteReport(HeaderOf(s), s, base_);
+        EXPECT_EQ(ReadReport(written), Cp(kSmallExamReport)) << c.what;
+        EXPECT_EQ(Files().size(), 2u) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace gmdss
