@@ -1,0 +1,120 @@
+#pragma once
+// Shared by the engine tests: a temporary bank folder, a clock that stands
+// still, and an engine wired to windowless screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Text.h"
+
+namespace gmdss::testing {
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TTempDir {
+public:
+    TTempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "gmdss-engine-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    std::string path_;
+};
+
+class TFixedClock : public IClock {
+public:
+    std::int64_t MillisecondsOfDay() override { return Ms; }
+    std::int64_t Ms = 45296789;  // 12:34:56.789
+};
+
+// Lines given in UTF-8, written as CP1251 with CR LF after each.
+inline std::string CpLines(const std::vector<std::string>& utf8Lines) {
+    std::string out;
+    for (const auto& line : utf8Lines) out += Cp(line) + "\r\n";
+    return out;
+}
+
+// A bank line: level digit, topic code and question number in their
+// positions, other code positions filled with `filler`.
+inline std::string BankLine(const std::string& level, const std::string& topic, int number,
+                            const std::string& wording, char filler = '-') {
+    std::string f(1, filler);
+    return level + f + topic + f + TEngine::FormatQuestionNumber(number) + f + wording;
+}
+
+// One answer entry: the number, four options, the correct one (option 2).
+inline std::vector<std::string> AnswerEntry(const std::string& tag, int number) {
+    const std::string n = TEngine::FormatQuestionNumber(number);
+    return {n, "a" + tag + n, "b" + tag + n, "c" + tag + n, "d" + tag + n, "b" + tag + n};
+}
+
+inline TAnswerSet AnswersOf(const std::string& tag, int number) {
+    const auto entry = AnswerEntry(tag, number);
+    TAnswerSet set;
+    for (int e = 1; e <= 5; ++e) set[e] = Cp(entry[static_cast<std::size_t>(e)]);
+    return set;
+}
+
+inline TTopicTicks Ticks(std::initializer_list<int> boxes) {
+    TTopicTicks ticks{};
+    for (int b : boxes) ticks[static_cast<std::size_t>(b - 1)] = true;
+    return ticks;
+}
+
+// An engine over a bank folder of its own, with windowless screens.
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture() : engine(clock, screens) {
+        screens.Attach(&engine);
+        engine.BankDir = dir.Path();
+    }
+
+    // The options of entry `j`, whatever order the shuffle left them in.
+    std::vector<std::string> SortedOptions(int j) const {
+        std::vector<std::string> v;
+        for (int k = 1; k <= 4; ++k) v.push_back(engine.State.AnswerSets[j][k]);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+
+    // Presses the option button that carries the correct text.
+    void AnswerRight() {
+        const auto& set = engine.State.AnswerSets[engine.State.Position];
+        for (int k = 1; k <= 4; ++k) {
+            if (set[k] == set[5]) return engine.AnswerQuestion(k);
+        }
+        FAIL() << "no option carries the correct text";
+    }
+    void AnswerWrong() {
+        const auto& set = engine.State.AnswerSets[engine.State.Position];
+        for (int k = 1; k <= 4; ++k) {
+            if (set[k] != set[5]) return engine.AnswerQuestion(k);
+        }
+        FAIL() << "every option carries the correct text";
+    }
+
+    TTempDir dir;
+    TFixedClock clock;
+    THeadlessScreens screens;
+    TEngine engine;
+};
+
+}  // namespace gmdss::testing
