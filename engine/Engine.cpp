@@ -17,9 +17,15 @@ const std::string kRadioAnswerFile = "Ansver3.txt";
 
 // The characters a line actually has at 1-based positions pos..pos+len-1:
 // shorter, or empty, on a short line, so that it never equals a whole key.
-std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
+inline std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
     if (line.size() < pos) return {};
     return std::string_view(line).substr(pos - 1, len);
+}
+
+// Exact equality, same length and bytes. The keys are a few characters and
+// most lines differ in the first one: settle that without a library call.
+inline bool Same(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
 }
 
 const std::string& EndText() {
@@ -188,7 +194,7 @@ int TEngine::CollectTopicLines() {
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (Field(line, 3, 1) == key && Field(line, 1, 1) == level) State.QuestionLines[++kept] = line;
+        if (Same(Field(line, 3, 1), key) && Same(Field(line, 1, 1), level)) State.QuestionLines[++kept] = line;
     }
     return kept;
 }
@@ -202,7 +208,7 @@ int TEngine::CollectExamLines() {
     std::string key = FormatQuestionNumber(State.PickedNumbers[i]);
     while (!reader.AtEnd() && i <= ExamQuestionCount) {
         reader.ReadLine(line);
-        if (Field(line, 5, 3) == key && Field(line, 1, 1) == level) {
+        if (Same(Field(line, 5, 3), key) && Same(Field(line, 1, 1), level)) {
             State.QuestionLines[i] = line;
             if (++i <= ExamQuestionCount) key = FormatQuestionNumber(State.PickedNumbers[i]);
         }
@@ -235,7 +241,7 @@ void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkL
     while (!reader.AtEnd() && j <= limit) {
         reader.ReadLine(line);
         const std::string& question = State.QuestionLines[j];
-        if (line == Field(question, 5, 3) && (!checkLevel || Field(question, 1, 1) == level)) {
+        if (Same(line, Field(question, 5, 3)) && (!checkLevel || Same(Field(question, 1, 1), level))) {
             // The five lines of the entry, read on even past the end of the file.
             for (int e = 1; e <= 5; ++e) reader.ReadLine(State.AnswerSets[j][e]);
             ++j;

@@ -35,6 +35,8 @@ void TLineReader::Open(const std::string& path) {
     }
     fd_ = fd;
     path_ = path;
+    fileSize_ = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+    readSoFar_ = 0;
     buffer_.resize(kBufferSize);
     pos_ = len_ = 0;
     eof_ = stopped_ = false;
@@ -49,7 +51,7 @@ void TLineReader::Close() {
 }
 
 bool TLineReader::Fill() {
-    if (eof_ || fd_ < 0) return false;
+    if (eof_ || stopped_ || fd_ < 0) return false;
     ssize_t got;
     do {
         got = ::read(fd_, buffer_.data(), buffer_.size());
@@ -57,19 +59,21 @@ bool TLineReader::Fill() {
     if (got < 0) throw InOutErrorFromErrno(errno, path_);
     pos_ = 0;
     len_ = static_cast<std::size_t>(got);
-    if (got == 0) eof_ = true;
-    return got > 0;
+    readSoFar_ += got;
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    // A byte 26 ends the file: cut the block there once, so that the line
+    // scan only has to look for CR.
+    if (const void* sub = std::memchr(buffer_.data(), kEof, len_)) {
+        len_ = static_cast<std::size_t>(static_cast<const char*>(sub) - buffer_.data());
+        stopped_ = true;
+    }
+    return len_ > 0;
 }
 
-bool TLineReader::AtEnd() {
-    if (stopped_) return true;
-    if (pos_ == len_ && !Fill()) return true;
-    if (buffer_[pos_] == kEof) {
-        stopped_ = true;
-        return true;
-    }
-    return false;
-}
+bool TLineReader::AtEnd() { return pos_ == len_ && !Fill(); }
 
 std::string TLineReader::ReadLine() {
     std::string line;
@@ -80,18 +84,12 @@ std::string TLineReader::ReadLine() {
 void TLineReader::ReadLine(std::string& line) {
     line.clear();
     if (AtEnd()) return;
+    bool reserved = false;
     for (;;) {
         const char* begin = buffer_.data() + pos_;
         const std::size_t avail = len_ - pos_;
         const char* cr = static_cast<const char*>(std::memchr(begin, kCr, avail));
         const std::size_t run = cr ? static_cast<std::size_t>(cr - begin) : avail;
-        // A byte 26 ends the file, also in the middle of a line.
-        if (const char* sub = static_cast<const char*>(std::memchr(begin, kEof, run))) {
-            line.append(begin, static_cast<std::size_t>(sub - begin));
-            pos_ += static_cast<std::size_t>(sub - begin);
-            stopped_ = true;
-            break;
-        }
         line.append(begin, run);
         pos_ += run;
         if (cr) {
@@ -100,6 +98,12 @@ void TLineReader::ReadLine(std::string& line) {
             // it stands at the start of the next block.
             if ((pos_ < len_ || Fill()) && buffer_[pos_] == kLf) ++pos_;
             break;
+        }
+        // A line longer than a block may run to the end of the file: make
+        // room for the rest at once instead of growing it step by step.
+        if (!reserved && line.size() > buffer_.size() && fileSize_ > readSoFar_) {
+            line.reserve(line.size() + static_cast<std::size_t>(fileSize_ - readSoFar_));
+            reserved = true;
         }
         if (!Fill()) break;  // the last line has no line end
     }

@@ -34,7 +34,7 @@ public:
     long long LineNumber() const { return lineNumber_; }
 
 private:
-    bool Fill();  // false at the physical end of the file
+    bool Fill();  // false at the end of the file or at a byte 26
 
     int fd_ = -1;
     std::string path_;
@@ -44,6 +44,8 @@ private:
     bool eof_ = false;
     bool stopped_ = false;  // a byte 26 was met
     long long lineNumber_ = 1;
+    long long fileSize_ = 0;   // at opening, for sizing very long lines
+    long long readSoFar_ = 0;
 };
 
 }  // namespace gmdss
