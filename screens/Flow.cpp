@@ -1,0 +1,135 @@
+#include "screens/Flow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "protocol/ReportWriter.h"
+#include "screens/Printing.h"
+#include "screens/Unit1.h"
+#include "screens/Unit2.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+
+namespace gmdss {
+
+namespace {
+
+class TSystemClock : public IClock {
+public:
+    std::int64_t MillisecondsOfDay() override { return QTime::currentTime().msecsSinceStartOfDay(); }
+};
+
+class TSystemWallClock : public IWallClock {
+public:
+    TDateTime Now() override {
+        const QDateTime now = QDateTime::currentDateTime();
+        TDateTime result;
+        result.Year = now.date().year();
+        result.Month = now.date().month();
+        result.Day = now.date().day();
+        result.Hour = now.time().hour();
+        result.Minute = now.time().minute();
+        return result;
+    }
+};
+
+class TPlatformPrintDialog : public IPrintDialog {
+public:
+    bool Execute(QPrinter& printer, QWidget* parent) override {
+        QPrintDialog dialog(&printer, parent);
+        dialog.setObjectName("PrintDialog1");
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+template <class T, class TOwn>
+T* OwnOrGiven(T* given, std::unique_ptr<T>& own) {
+    if (given) return given;
+    own = std::make_unique<TOwn>();
+    return own.get();
+}
+
+}  // namespace
+
+TFlow::TFlow(const TFlowSettings& settings)
+    : workDir_(settings.WorkDir),
+      clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
+      wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
+      printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
+      engine_(std::make_unique<TEngine>(*clock_, *this)) {
+    engine_->BankDir = workDir_;
+    // Hiding a screen never ends the program; only Terminate does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    form1_ = std::make_unique<TForm1>(*this);
+    form2_ = std::make_unique<TForm2>(*this);
+    form3_ = std::make_unique<TForm3>(*this);
+    form4_ = std::make_unique<TForm4>(*this);
+}
+
+TFlow::~TFlow() = default;
+
+void TFlow::Run() { form1_->ShowScreen(); }
+
+TDateTime TFlow::Now() { return wallClock_->Now(); }
+
+void TFlow::ShowQuestionScreen() { form3_->ShowScreen(); }
+
+void TFlow::HideCourseScreen() { form2_->HideScreen(); }
+
+void TFlow::StartCourse() {
+    form2_->SetUpLevel(LevelInfo(form1_->RadioGroup1->ItemIndex() + 1));
+    form1_->HideScreen();
+    form2_->ShowScreen();
+}
+
+void TFlow::BackToTitle() {
+    form1_->ShowScreen();
+    form2_->HideScreen();
+    form2_->HideLevelControls();
+}
+
+void TFlow::StartTopicTest() {
+    engine_->StartTopicTest(form1_->RadioGroup1->ItemIndex(), form2_->RadioGroup1->ItemIndex(), form2_->Ticks());
+}
+
+void TFlow::StartRadioExam() { engine_->StartRadioExam(form1_->RadioGroup1->ItemIndex(), form2_->Ticks()); }
+
+void TFlow::BackToTopics() {
+    form3_->HideScreen();
+    form2_->ShowScreen();
+    engine_->ClearQuestionTexts();
+}
+
+TProtocolHeader TFlow::Header(const TDateTime& now) const {
+    return MakeProtocolHeader(engine_->State, CpStr(form1_->Edit1->text()), CpStr(form1_->Edit2->text()),
+                              CpStr(form1_->Edit3->text()), CpStr(form1_->Edit5->text()), now);
+}
+
+void TFlow::ShowProtocol() {
+    form4_->Memo1->clear();
+    form3_->HideScreen();
+    form4_->ShowScreen();
+    const TProtocolHeader header = Header(wallClock_->Now());
+    for (const std::string& line : ListingLines(header, engine_->State)) form4_->Memo1->appendPlainText(QStr(line));
+}
+
+void TFlow::PrintProtocol() {
+    const TDateTime now = wallClock_->Now();
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printDialog_->Execute(*printer_, form3_.get())) return;
+    PrintDocument(*printer_, PrintItems(Header(now), engine_->State));
+}
+
+void TFlow::WriteReportFile() {
+    if (!ReportFileWanted(engine_->State)) return;
+    WriteReport(Header(wallClock_->Now()), engine_->State, workDir_);
+}
+
+void TFlow::BackToQuestion() {
+    form4_->HideScreen();
+    form3_->ShowScreen();
+}
+
+}  // namespace gmdss

@@ -1,0 +1,99 @@
+#pragma once
+// The program's start-up and the moves between its four screens. It owns
+// the one engine and the four screens; every screen handler forwards to
+// one of its operations, which reach the engine or the protocol.
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "protocol/Protocol.h"
+
+class QPrinter;
+class QWidget;
+
+namespace gmdss {
+
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+
+// The local date and time, for the protocol and the title screen's date.
+class IWallClock {
+public:
+    virtual ~IWallClock() = default;
+    virtual TDateTime Now() = 0;
+};
+
+// The print dialog: asks whether to print and sets the printer up.
+// Returns false when the user cancels.
+class IPrintDialog {
+public:
+    virtual ~IPrintDialog() = default;
+    virtual bool Execute(QPrinter& printer, QWidget* parent) = 0;
+};
+
+struct TFlowSettings {
+    // The folder of the bank files and of "Отчеты", a file-system path;
+    // empty for the working folder.
+    std::string WorkDir;
+    // Left empty, the system's clocks and the platform's print dialog serve.
+    IClock* Clock = nullptr;
+    IWallClock* WallClock = nullptr;
+    IPrintDialog* PrintDialog = nullptr;
+};
+
+class TFlow : public IScreenFlow {
+public:
+    // Creates the four screens in order; only the title screen is shown,
+    // by Run.
+    explicit TFlow(const TFlowSettings& settings = {});
+    ~TFlow() override;
+    TFlow(const TFlow&) = delete;
+    TFlow& operator=(const TFlow&) = delete;
+
+    // Shows the main window, maximised; the caller runs the event loop.
+    void Run();
+
+    TEngine& Engine() { return *engine_; }
+    TForm1* Form1() const { return form1_.get(); }
+    TForm2* Form2() const { return form2_.get(); }
+    TForm3* Form3() const { return form3_.get(); }
+    TForm4* Form4() const { return form4_.get(); }
+    TDateTime Now();
+
+    // What a test start asks of the screens.
+    void ShowQuestionScreen() override;
+    void HideCourseScreen() override;
+
+    // The handlers' operations.
+    void StartCourse();         // title "Старт"
+    void BackToTitle();         // course "Назад"
+    void StartTopicTest();      // course "Вперед"
+    void StartRadioExam();      // course "Экзамен"
+    void BackToTopics();        // question "Вернитесь для обновления темы"
+    void ShowProtocol();        // question "Просмотр результата"
+    void PrintProtocol();       // question "Распечатка результата", first half
+    void WriteReportFile();     // its second half
+    void BackToQuestion();      // result "Возврат"
+
+private:
+    TProtocolHeader Header(const TDateTime& now) const;
+
+    std::string workDir_;
+    std::unique_ptr<IClock> ownClock_;
+    std::unique_ptr<IWallClock> ownWallClock_;
+    std::unique_ptr<IPrintDialog> ownPrintDialog_;
+    IClock* clock_;
+    IWallClock* wallClock_;
+    IPrintDialog* printDialog_;
+    std::unique_ptr<TEngine> engine_;
+    std::unique_ptr<QPrinter> printer_;
+    // Last, so that the screens go before the engine they mirror.
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+};
+
+}  // namespace gmdss

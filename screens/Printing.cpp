@@ -1,0 +1,42 @@
+#include "screens/Printing.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "screens/Platform.h"
+
+namespace gmdss {
+
+namespace {
+
+constexpr double LayoutUnitsPerInch = 150.0;
+
+[[noreturn]] void Fail(QPrinter& printer) {
+    printer.abort();
+    throw EPrintError("Printing failed");
+}
+
+}  // namespace
+
+void PrintDocument(QPrinter& printer, const std::vector<TPrintItem>& items) {
+    QPainter painter;
+    if (!painter.begin(&printer)) throw EPrintError("Printing failed");
+    const double scale = printer.resolution() / LayoutUnitsPerInch;
+    QFont font(QStr(PrintFontFace()));
+    for (const TPrintItem& item : items) {
+        if (item.PageBreak) {
+            if (!printer.newPage()) Fail(printer);
+            continue;
+        }
+        font.setPointSize(item.FontSize);
+        font.setUnderline(item.Underline);
+        painter.setFont(font);
+        const double baseline = item.Y * scale + QFontMetricsF(painter.font(), &printer).ascent();
+        painter.drawText(QPointF(item.X * scale, baseline), QStr(item.Text));
+        if (printer.printerState() == QPrinter::Error) Fail(printer);
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error) throw EPrintError("Printing failed");
+}
+
+}  // namespace gmdss

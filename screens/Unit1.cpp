@@ -1,0 +1,91 @@
+#include "screens/Unit1.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include "engine/TestState.h"
+#include "screens/Flow.h"
+
+namespace gmdss {
+
+namespace {
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
+                    const char* text, int pixels) {
+    auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
+    edit->setFont(PixelFont("MS Sans Serif", pixels));
+    SetTextColor(edit, QColor(colors::Blue));
+    return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный лист"), 792, 573), flow_(flow) {
+    setObjectName("Form1");
+
+    Image1 = Place(new TPicture(this, ":/title.jpg"), "Image1", 0, 0, 792, 573);
+    Image1->setCursor(Qt::PointingHandCursor);
+
+    const QFont labelFont = PixelFont("MS Sans Serif", 19);
+    const QColor yellow(colors::Yellow);
+    Label1 = MakeLabel(this, "Label1", 88, 408, QString::fromUtf8("Фамилия"), labelFont, yellow);
+    Label2 = MakeLabel(this, "Label2", 88, 456, QString::fromUtf8("Имя"), labelFont, yellow);
+    Label3 = MakeLabel(this, "Label3", 88, 504, QString::fromUtf8("Отчество"), labelFont, yellow);
+    const QFont titleFont = PixelFont("Small Fonts", 80);
+    const QColor lime(colors::Lime);
+    Label4 = MakeLabel(this, "Label4", 104, 8, QString::fromUtf8("Сарвинский"), titleFont, lime);
+    Label5 = MakeLabel(this, "Label5", 232, 112, QString::fromUtf8("Тренажерный"), titleFont, lime);
+    Label6 = MakeLabel(this, "Label6", 384, 200, QString::fromUtf8("Центр"), titleFont, lime);
+    Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"),
+                       PixelFont("MS Sans Serif", 13), yellow);
+
+    Button1 = Place(new QPushButton(QString::fromUtf8("Старт"), this), "Button1", 280, 456, 75, 33);
+    SetTextColor(Button1, QColor(colors::Red));
+
+    Edit1 = MakeEdit(this, "Edit1", 88, 433, 121, 21, "Иванов", 11);
+    Edit1->setCursor(Qt::PointingHandCursor);
+    Edit2 = MakeEdit(this, "Edit2", 88, 480, 121, 21, "Иван", 11);
+    Edit3 = MakeEdit(this, "Edit3", 88, 528, 121, 21, "Иванович", 11);
+    Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", 19);
+    Edit4->setReadOnly(true);
+    Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", 11);
+
+    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")),
+                        "RadioGroup1", 408, 448, 249, 97);
+    SetTextColor(RadioGroup1, QColor(colors::Blue));
+    RadioGroup1->SetItems({QStr(LevelInfo(1).ChoiceText), QStr(LevelInfo(2).ChoiceText),
+                           QStr(LevelInfo(3).ChoiceText)});
+    RadioGroup1->SetItemIndex(0);
+
+    Button2 = Place(new QPushButton(QString::fromUtf8("Выход"), this), "Button2", 280, 504, 75, 33);
+
+    SetTabOrder({Button1, Edit1, Edit2, Edit3, Edit4, Edit5, RadioGroup1->Item(0), RadioGroup1->Item(1),
+                 RadioGroup1->Item(2), Button2});
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    FormCreate();
+}
+
+void TForm1::FormCreate() {
+    RunGuarded([this] {
+        const TDateTime now = flow_.Now();
+        Edit4->setText(QLocale::system().toString(QDate(now.Year, now.Month, now.Day), QLocale::ShortFormat));
+    });
+}
+
+void TForm1::Button1Click() {
+    RunGuarded([this] { flow_.StartCourse(); });
+}
+
+void TForm1::Button2Click() { Terminate(); }
+
+void TForm1::FormClose() { Terminate(); }
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    TScreen::resizeEvent(event);
+    Image1->setGeometry(rect());
+}
+
+}  // namespace gmdss

@@ -1,0 +1,109 @@
+#include "screens/Unit2.h"
+
+#include "engine/Engine.h"
+#include "screens/Flow.h"
+
+namespace gmdss {
+
+TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573), flow_(flow) {
+    setObjectName("Form2");
+
+    // Pictures first: they lie below every other control.
+    Image1 = Place(new TPicture(this, ":/course1.jpg"), "Image1", 0, 0, 794, 573);
+    Image3 = Place(new TPicture(this, ":/course3.jpg"), "Image3", 0, 0, 794, 573);
+    Image2 = Place(new TPicture(this, ":/course2.jpg"), "Image2", 0, 0, 794, 573);
+    for (TPicture* image : {Image1, Image2, Image3}) image->hide();
+
+    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Темы")), "RadioGroup1", 368, 368, 425, 193);
+    std::vector<QString> topics;
+    for (const std::string& item : TopicListItems()) topics.push_back(QStr(item));
+    RadioGroup1->SetItems(topics);
+    RadioGroup1->SetItemIndex(10);
+    RadioGroup1->setAutoFillBackground(true);
+    RadioGroup1->hide();
+
+    Panel1 = MakePanel(this, "Panel1", 368, 360, 425, 209);
+    Panel1->hide();
+    Label3 = MakeLabel(Panel1, "Label3", 8, 8, QString::fromUtf8("Темы:"), PixelFont("MS Sans Serif", 13, true));
+    for (int i = 0; i < 11; ++i) {
+        const std::string name = "CheckBox" + std::to_string(i + 1);
+        auto* box = Place(new QCheckBox(QStr(TopicBoxes()[static_cast<std::size_t>(i)].Caption), Panel1),
+                          name.c_str(), 8, 24 + 16 * i, 417, 17);
+        CheckBoxes[static_cast<std::size_t>(i)] = box;
+    }
+
+    Button1 = Place(new QPushButton(QString::fromUtf8("Назад"), this), "Button1", 240, 504, 75, 25);
+    Button2 = Place(new QPushButton(QString::fromUtf8("Вперед"), this), "Button2", 240, 408, 75, 25);
+    Button3 = Place(new QPushButton(QString::fromUtf8("Экзамен"), this), "Button3", 240, 456, 75, 25);
+    Button3->hide();
+
+    Panel2 = MakePanel(this, "Panel2", 368, 328, 425, 41);
+    const QFont promptFont = PixelFont("MS Sans Serif", 16, true);
+    const QColor black(colors::Black);
+    Label1 = MakeLabel(Panel2, "Label1", 8, 2, QStr(CoursePromptFirstLine()), promptFont, black);
+    Label2 = MakeLabel(Panel2, "Label2", 16, 18, QStr(LevelInfo(3).CoursePrompt), promptFont, black);
+
+    // The topic boxes take the tab from the bottom row up.
+    SetTabOrder({RadioGroup1->Item(RadioGroup1->Count() - 1), Button1, Button2, Button3});
+    QWidget* previous = Button3;
+    for (int i = 10; i >= 0; --i) {
+        QWidget::setTabOrder(previous, CheckBoxes[static_cast<std::size_t>(i)]);
+        previous = CheckBoxes[static_cast<std::size_t>(i)];
+    }
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+}
+
+void TForm2::SetUpLevel(const TLevelInfo& info) {
+    setWindowTitle(QStr(info.CourseCaption));
+    if (info.TopicChooser == TTopicChooser::TopicList) {
+        RadioGroup1->show();
+    } else {
+        Panel1->show();
+        Button3->show();
+    }
+    SetCaption(Label2, QStr(info.CoursePrompt));
+    switch (info.CoursePicture) {
+        case TCoursePicture::Image1: Image1->show(); break;
+        case TCoursePicture::Image2: Image2->show(); break;
+        case TCoursePicture::Image3: Image3->show(); break;
+    }
+}
+
+void TForm2::HideLevelControls() {
+    for (QWidget* control : std::initializer_list<QWidget*>{RadioGroup1, Panel1, Button3, Image1, Image2, Image3})
+        control->hide();
+}
+
+TTopicTicks TForm2::Ticks() const {
+    TTopicTicks ticks{};
+    for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = CheckBoxes[i]->isChecked();
+    return ticks;
+}
+
+void TForm2::Button1Click() {
+    RunGuarded([this] { flow_.BackToTitle(); });
+}
+
+void TForm2::Button2Click() {
+    RunGuarded([this] { flow_.StartTopicTest(); });
+}
+
+void TForm2::Button3Click() {
+    RunGuarded([this] { flow_.StartRadioExam(); });
+}
+
+void TForm2::FormShow() { flow_.Engine().CourseScreenShown(); }
+
+void TForm2::FormHide() { flow_.Engine().ShuffleAnswerOrder(); }
+
+void TForm2::FormClose() { Terminate(); }
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    TScreen::resizeEvent(event);
+    for (TPicture* image : {Image1, Image2, Image3}) image->setGeometry(rect());
+}
+
+}  // namespace gmdss

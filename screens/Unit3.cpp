@@ -1,0 +1,214 @@
+#include "screens/Unit3.h"
+
+#include "engine/Engine.h"
+#include "screens/Flow.h"
+
+namespace gmdss {
+
+namespace {
+
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, int width, int height,
+                         const QFont& font) {
+    auto* memo = Place(new QPlainTextEdit(parent), name, left, top, width, height);
+    memo->setFont(font);
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::ClickFocus);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return memo;
+}
+
+QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int width, int height,
+                     const char* text, const QFont& font) {
+    auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
+    edit->setFont(font);
+    edit->setReadOnly(true);
+    return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
+                        const char* text, const QFont& font) {
+    auto* button = Place(new QPushButton(QString::fromUtf8(text), parent), name, left, top, width, height);
+    button->setFont(font);
+    return button;
+}
+
+}  // namespace
+
+TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на заданный вопрос"), 793, 543), flow_(flow) {
+    setObjectName("Form3");
+    const QFont plain = font();
+    const QFont bold16 = PixelFont("MS Sans Serif", 16, true);
+    const QFont bold19 = PixelFont("MS Sans Serif", 19, true);
+
+    Label1 = MakeLabel(this, "Label1", 600, 8, QString::fromUtf8("Правильно"), plain, QColor(colors::Green));
+    Label2 = MakeLabel(this, "Label2", 600, 64, QString::fromUtf8("Неправильно"), plain, QColor(colors::Red));
+    Shape1 = Place(new TShape(this), "Shape1", 672, 24, 73, 57);
+    Label3 = MakeLabel(this, "Label3", 680, 8, QString::fromUtf8("Осталось"), plain);
+    Label7 = MakeLabel(this, "Label7", 688, 88, QString::fromUtf8("секунд"), plain);
+    Label8 = MakeLabel(this, "Label8", 600, 112, QString::fromUtf8("Всего вопросов"), bold16);
+    Label9 = MakeLabel(this, "Label9", 696, 38, QStringLiteral("60"), PixelFont("MS Sans Serif", 24));
+
+    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "Вперед", PixelFont("MS Sans Serif", 19));
+
+    Panel1 = MakePanel(this, "Panel1", 8, 184, 777, 305);
+    QFont optionFont = bold16;
+    Memo2 = MakeMemo(Panel1, "Memo2", 80, 16, 689, 65, optionFont);
+    Memo3 = MakeMemo(Panel1, "Memo3", 80, 88, 689, 65, optionFont);
+    Memo4 = MakeMemo(Panel1, "Memo4", 80, 160, 689, 65, optionFont);
+    Memo5 = MakeMemo(Panel1, "Memo5", 80, 232, 689, 65, optionFont);
+    for (QPlainTextEdit* memo : {Memo2, Memo3, Memo4, Memo5}) {
+        memo->setFrameShape(QFrame::NoFrame);
+        SetTextColor(memo, QColor(colors::Black));
+    }
+    const QFont bold13 = PixelFont("MS Sans Serif", 13, true);
+    Button1 = MakeButton(Panel1, "Button1", 8, 16, 65, 65, "1 ответ", bold13);
+    Button2 = MakeButton(Panel1, "Button2", 8, 88, 65, 65, "2 ответ", bold13);
+    Button3 = MakeButton(Panel1, "Button3", 8, 160, 65, 65, "3 ответ", bold13);
+    Button4 = MakeButton(Panel1, "Button4", 8, 232, 65, 65, "4 ответ", bold13);
+    Button7 = MakeButton(Panel1, "Button7", 8, 160, 376, 137, "Вернитесь для обновления темы", bold19);
+    Button8 = MakeButton(Panel1, "Button8", 384, 160, 385, 137, "Выход", bold19);
+    Button10 = MakeButton(Panel1, "Button10", 8, 16, 376, 137, "Просмотр результата", bold19);
+
+    Edit1 = MakeCount(this, "Edit1", 600, 24, 41, 28, "0", bold16);
+    SetTextColor(Edit1, QColor(colors::Green));
+    Edit2 = MakeCount(this, "Edit2", 600, 80, 41, 28, "0", bold16);
+    SetTextColor(Edit2, QColor(colors::Red));
+
+    Panel2 = MakePanel(this, "Panel2", 8, 8, 585, 169);
+    Memo1 = MakeMemo(Panel2, "Memo1", 8, 8, 569, 153, PixelFont("MS Sans Serif", 19));
+    Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+
+    Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, "Выход", plain);
+    Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, "", bold16);
+    Edit3 = MakeCount(this, "Edit3", 281, 120, 49, 45, "60", PixelFont("MS Sans Serif", 32));
+    {
+        // The active-caption text colour of the classic scheme: white.
+        QPalette palette = Edit3->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        Edit3->setPalette(palette);
+    }
+    Button9 = MakeButton(this, "Button9", 392, 200, 385, 137, "Распечатка результата", bold19);
+
+    SetTabOrder({Button5, Button1, Button2, Button3, Button4, Button7, Button8, Button10, Edit1, Edit2, Edit3,
+                 Button6, Edit4, Button9});
+
+    const std::array<QPushButton*, 4> options{Button1, Button2, Button3, Button4};
+    for (int k = 1; k <= 4; ++k)
+        connect(options[static_cast<std::size_t>(k - 1)], &QPushButton::clicked, this, [this, k] { AnswerClick(k); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+    connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+
+    // The screen shows the view from the start, and every change at once.
+    subscription_ = flow_.Engine().View.Subscribe([this](TViewField field) { ShowField(field); });
+    for (TViewField field :
+         {TViewField::QuestionText, TViewField::OptionText, TViewField::OptionsEnabled, TViewField::Indicator,
+          TViewField::RightText, TViewField::WrongText, TViewField::TotalText, TViewField::SecondsText,
+          TViewField::AdvanceCaption, TViewField::AdvanceEnabled, TViewField::EndButtonsVisible})
+        ShowField(field);
+
+    // Runs from creation to the end of the program, whichever screen shows.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+TForm3::~TForm3() { flow_.Engine().View.Unsubscribe(subscription_); }
+
+void TForm3::ShowField(TViewField field) {
+    const TQuestionView& view = flow_.Engine().View;
+    switch (field) {
+        case TViewField::QuestionText:
+            Memo1->setPlainText(QStr(view.QuestionText()));
+            break;
+        case TViewField::OptionText: {
+            const std::array<QPlainTextEdit*, 4> memos{Memo2, Memo3, Memo4, Memo5};
+            for (int k = 1; k <= 4; ++k) memos[static_cast<std::size_t>(k - 1)]->setPlainText(QStr(view.OptionText(k)));
+            break;
+        }
+        case TViewField::OptionsEnabled:
+            for (QPushButton* button : {Button1, Button2, Button3, Button4}) button->setEnabled(view.OptionsEnabled());
+            break;
+        case TViewField::Indicator:
+            switch (view.Indicator()) {
+                case TIndicator::Neutral: Shape1->SetBrushColor(BtnFace()); break;
+                case TIndicator::Right: Shape1->SetBrushColor(QColor(colors::Lime)); break;
+                case TIndicator::Wrong: Shape1->SetBrushColor(QColor(colors::Red)); break;
+            }
+            break;
+        case TViewField::RightText:
+            Edit1->setText(QStr(view.RightText()));
+            break;
+        case TViewField::WrongText:
+            Edit2->setText(QStr(view.WrongText()));
+            break;
+        case TViewField::TotalText:
+            Edit4->setText(QStr(view.TotalText()));
+            break;
+        case TViewField::SecondsText:
+            Edit3->setText(QStr(view.SecondsText()));
+            SetCaption(Label9, QStr(view.SecondsText()));
+            break;
+        case TViewField::AdvanceCaption:
+            Button5->setText(QStr(view.AdvanceCaption()));
+            break;
+        case TViewField::AdvanceEnabled:
+            Button5->setEnabled(view.AdvanceEnabled());
+            break;
+        case TViewField::EndButtonsVisible:
+            for (QPushButton* button : {Button7, Button8, Button9, Button10}) button->setVisible(view.EndButtonsVisible());
+            break;
+    }
+}
+
+void TForm3::AnswerClick(int k) {
+    RunGuarded([this, k] { flow_.Engine().AnswerQuestion(k); });
+}
+
+void TForm3::Button5Click() {
+    RunGuarded([this] { flow_.Engine().ShowNextQuestion(); });
+}
+
+void TForm3::Button6Click() { Terminate(); }
+
+void TForm3::Button7Click() {
+    RunGuarded([this] { flow_.BackToTopics(); });
+}
+
+void TForm3::Button8Click() { Terminate(); }
+
+void TForm3::Button9Click() {
+    RunGuarded([this] {
+        flow_.PrintProtocol();
+        flow_.WriteReportFile();
+    });
+}
+
+void TForm3::Button10Click() {
+    RunGuarded([this] { flow_.ShowProtocol(); });
+}
+
+void TForm3::Timer1Timer() {
+    RunGuarded([this] { flow_.Engine().CountdownTick(); });
+}
+
+void TForm3::FormClose() { Terminate(); }
+
+int TForm3::Edit3Left(int clientWidth) {
+    // 305 * width / 793 to the nearest pixel, halves away from zero.
+    return (305 * clientWidth * 2 + 793) / (2 * 793) - 24;
+}
+
+void TForm3::resizeEvent(QResizeEvent* event) {
+    TScreen::resizeEvent(event);
+    Edit3->move(Edit3Left(width()), 120);
+}
+
+}  // namespace gmdss

@@ -1,0 +1,29 @@
+#include "screens/Unit4.h"
+
+#include "screens/Flow.h"
+
+namespace gmdss {
+
+TForm4::TForm4(TFlow& flow) : TScreen(QString::fromUtf8("Просмотр результата"), 791, 543), flow_(flow) {
+    setObjectName("Form4");
+
+    Button1 = Place(new QPushButton(QString::fromUtf8("Возврат"), this), "Button1", 0, 488, 785, 49);
+    Memo1 = Place(new QPlainTextEdit(this), "Memo1", 8, 8, 777, 473);
+    Memo1->setFont(PixelFont("MS Sans Serif", 16));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+
+    SetTabOrder({Button1, Memo1});
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TForm4::Button1Click() {
+    RunGuarded([this] { flow_.BackToQuestion(); });
+}
+
+void TForm4::FormClose() { flow_.BackToQuestion(); }
+
+}  // namespace gmdss

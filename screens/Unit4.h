@@ -1,0 +1,30 @@
+#pragma once
+// The result screen: the protocol listing of the test just taken.
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "screens/Platform.h"
+
+namespace gmdss {
+
+class TFlow;
+
+class TForm4 : public TScreen {
+public:
+    explicit TForm4(TFlow& flow);
+
+    QPushButton* Button1;
+    QPlainTextEdit* Memo1;
+
+    void Button1Click();
+
+protected:
+    // Left to the platform, a close request would hide the screen and leave
+    // a running program with no window: it acts as "Возврат".
+    void FormClose() override;
+
+private:
+    TFlow& flow_;
+};
+
+}  // namespace gmdss

@@ -1,0 +1,14 @@
+// The GMDSS operator trainer: four screens over the question bank in the
+// working folder.
+#include <QApplication>
+
+#include "screens/Flow.h"
+#include "screens/Platform.h"
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    gmdss::InstallFontSubstitutions();
+    gmdss::TFlow flow;
+    flow.Run();
+    return application.exec();
+}

@@ -1,0 +1,598 @@
+// The four screens driven by clicks over a small bank in a temporary
+// working folder, with fixed clocks and the print dialog replaced.
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QLocale>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "engine/Engine.h"
+#include "engine/Text.h"
+#include "screens/Flow.h"
+#include "screens/Platform.h"
+#include "screens/Unit1.h"
+#include "screens/Unit2.h"
+#include "screens/Unit3.h"
+#include "screens/Unit4.h"
+
+using namespace gmdss;
+
+// Stops the test when a helper has failed.
+#define CALL(expr)                                  \
+    do {                                            \
+        expr;                                       \
+        if (QTest::currentTestFailed()) return;     \
+    } while (false)
+
+namespace {
+
+class TFixedClock : public IClock {
+public:
+    std::int64_t MillisecondsOfDay() override { return 45296789; }
+};
+
+class TFixedWallClock : public IWallClock {
+public:
+    TDateTime Now() override { return {2004, 3, 5, 14, 15}; }
+};
+
+// Confirms and prints to a PDF file, or cancels.
+class TTestPrintDialog : public IPrintDialog {
+public:
+    bool Execute(QPrinter& printer, QWidget*) override {
+        ++Calls;
+        if (!Confirm) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path);
+        return true;
+    }
+    bool Confirm = false;
+    QString Path;
+    int Calls = 0;
+};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string Num3(int n) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%03d", n);
+    return buffer;
+}
+
+void WriteCp(const QString& path, const std::vector<std::string>& utf8Lines) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (const std::string& line : utf8Lines) file.write(QByteArray::fromStdString(Cp(line) + "\r\n"));
+}
+
+// Level 1: questions 001..137 over topics 1..9; level 3: 14 questions of
+// topic А. The first option is always the right one.
+void WriteBank(const QString& dir) {
+    std::vector<std::string> bank, answers1, answers3;
+    for (int n = 1; n <= 137; ++n) {
+        const std::string no = std::to_string(n);
+        bank.push_back("1." + std::to_string(1 + (n - 1) % 9) + "." + Num3(n) + " Вопрос " + no + " общего диплома?");
+        answers1.insert(answers1.end(), {Num3(n), "Верно " + no, "Неверно " + no + "а", "Неверно " + no + "б",
+                                         "Неверно " + no + "в", "Верно " + no});
+    }
+    for (int n = 1; n <= 14; ++n) {
+        const std::string no = std::to_string(n);
+        bank.push_back("3.А." + Num3(n) + " Вопрос " + no + " радиотелефониста?");
+        answers3.insert(answers3.end(), {Num3(n), "Да " + no, "Нет " + no + "а", "Нет " + no + "б",
+                                         "Нет " + no + "в", "Да " + no});
+    }
+    WriteCp(dir + "/Question.txt", bank);
+    WriteCp(dir + "/Ansver1.txt", answers1);
+    WriteCp(dir + "/Ansver3.txt", answers3);
+    QVERIFY(QDir(dir).mkdir(U("Отчеты")));
+}
+
+// Types text as a keyboard would, also characters beyond Latin-1.
+void Type(QWidget* edit, const QString& text) {
+    for (const uint cp : text.toUcs4()) {
+        const char32_t one = cp;
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&one, 1), Qt::NoModifier);
+    }
+}
+
+// Clicks a control the trainee can see and use, near its left edge, where
+// radio items and check boxes have their mark.
+void Click(QAbstractButton* button) {
+    QVERIFY2(button->isVisible(), qPrintable(button->objectName() + " is not visible"));
+    QVERIFY2(button->isEnabled(), qPrintable(button->objectName() + " is not enabled"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+QStringList Lines(const QByteArray& cp1251) {
+    QStringList lines = QStr(cp1251.toStdString()).split(U("\r\n"));
+    return lines;
+}
+
+}  // namespace
+
+class TScreensTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void platformConversionsAndFaces();
+    void startUpShowsOnlyTheTitleScreen();
+    void levelOneExamFromTitleToReport();
+    void levelThreeExamFromTitleToReport();
+    void courseScreenSetUpPerLevelAndCleanUp();
+    void backToTopicsResetsQuestionCount();
+    void everyViewFieldIsBound();
+    void edit3KeepsItsCentreFraction();
+    void returnFromResultAndFreshListing();
+    void missingBankShowsErrorAndCourseStays();
+    void refusedRadioExamKeepsCourseScreen();
+    void printedProtocolAsPdf();
+    void closeRequestsAndExitButtons();
+
+private:
+    QString Dir() const { return dir_->path(); }
+    QStringList VisibleScreens() const;
+    void AnswerAll(bool stepByStep, const std::function<bool(int)>& right);
+    void RunLevelOneExam();
+    QStringList Reports() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    TFixedClock clock_;
+    TFixedWallClock wallClock_;
+    TTestPrintDialog printDialog_;
+    std::unique_ptr<TFlow> flow_;
+    QStringList errors_;
+    int terminations_ = 0;
+};
+
+void TScreensTest::initTestCase() {
+    InstallFontSubstitutions();
+    SetErrorBoxHook([this](const QString& title, const QString& text) {
+        QCOMPARE(title, QCoreApplication::applicationName());
+        errors_ << text;
+    });
+    SetTerminateHook([this] { ++terminations_; });
+}
+
+void TScreensTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    CALL(WriteBank(Dir()));
+    printDialog_ = TTestPrintDialog();
+    errors_.clear();
+    terminations_ = 0;
+    TFlowSettings settings;
+    settings.WorkDir = QFile::encodeName(Dir()).toStdString();
+    settings.Clock = &clock_;
+    settings.WallClock = &wallClock_;
+    settings.PrintDialog = &printDialog_;
+    flow_ = std::make_unique<TFlow>(settings);
+    // The tests drive the countdown themselves where it matters.
+    flow_->Form3()->Timer1->stop();
+    flow_->Run();
+}
+
+void TScreensTest::cleanup() {
+    flow_.reset();
+    dir_.reset();
+}
+
+QStringList TScreensTest::VisibleScreens() const {
+    QStringList visible;
+    for (QWidget* form : std::initializer_list<QWidget*>{flow_->Form1(), flow_->Form2(), flow_->Form3(), flow_->Form4()})
+        if (form->isVisible()) visible << form->objectName();
+    return visible;
+}
+
+QStringList TScreensTest::Reports() const {
+    return QDir(Dir() + U("/Отчеты")).entryList(QDir::Files);
+}
+
+// Answers every question of the run on screen, right or wrong as asked.
+void TScreensTest::AnswerAll(bool stepByStep, const std::function<bool(int)>& right) {
+    TForm3* form = flow_->Form3();
+    const TTestState& state = flow_->Engine().State;
+    const std::array<QPushButton*, 4> buttons{form->Button1, form->Button2, form->Button3, form->Button4};
+    const std::array<QPlainTextEdit*, 4> memos{form->Memo2, form->Memo3, form->Memo4, form->Memo5};
+    QCOMPARE(form->Button5->text(), U("Старт"));
+    CALL(Click(form->Button5));
+    for (int i = 1; i <= state.QuestionCount; ++i) {
+        QCOMPARE(state.Position, i);
+        QVERIFY(!form->Memo1->toPlainText().isEmpty());
+        const QString correct = QStr(state.AnswerSets[i][5]);
+        int chosen = -1;
+        for (int k = 0; k < 4 && chosen < 0; ++k)
+            if ((memos[static_cast<std::size_t>(k)]->toPlainText() == correct) == right(i)) chosen = k;
+        QVERIFY(chosen >= 0);
+        CALL(Click(buttons[static_cast<std::size_t>(chosen)]));
+        QCOMPARE(form->Shape1->BrushColor(),
+                 !stepByStep && i < state.QuestionCount ? BtnFace() : QColor(right(i) ? colors::Lime : colors::Red));
+        if (stepByStep) CALL(Click(form->Button5));
+    }
+    QCOMPARE(form->Memo1->toPlainText(), U("Вопросов больше нет!"));
+    QCOMPARE(form->Button5->text(), U("Вопросов больше нет!"));
+    for (QPushButton* button : {form->Button7, form->Button8, form->Button9, form->Button10})
+        QVERIFY(button->isVisible());
+}
+
+void TScreensTest::RunLevelOneExam() {
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(Click(flow_->Form2()->Button2));
+    CALL(AnswerAll(false, [](int i) { return i % 2 == 1; }));
+}
+
+void TScreensTest::platformConversionsAndFaces() {
+    QCOMPARE(CpStr(U("Иван №5")), Cp("Иван №5"));
+    // Typed characters with no CP1251 form, one "?" each.
+    QCOMPARE(CpStr(U("a✓b😀")), std::string("a?b?"));
+    QCOMPARE(QStr(Cp("Группа №")), U("Группа №"));
+    QCOMPARE(ErrorBoxText("File not found"), U("File not found."));
+    QCOMPARE(ErrorBoxText(Cp("Нет вопросов.")), U("Нет вопросов."));
+    QCOMPARE(QFontInfo(PixelFont("MS Sans Serif", 11)).family(), U("Liberation Sans"));
+    QCOMPARE(QFontInfo(PixelFont("Small Fonts", 80)).family(), U("Liberation Sans"));
+    QCOMPARE(QFontInfo(QFont(QStr(PrintFontFace()))).family(), U("Liberation Serif"));
+}
+
+void TScreensTest::startUpShowsOnlyTheTitleScreen() {
+    TForm1* form1 = flow_->Form1();
+    QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+    QVERIFY(form1->windowState().testFlag(Qt::WindowMaximized));
+    const Qt::WindowFlags flags = form1->windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+        QVERIFY(!flags.testFlag(button));
+    QCOMPARE(form1->windowTitle(), U("Титульный лист"));
+    QCOMPARE(form1->Edit4->text(), QLocale::system().toString(QDate(2004, 3, 5), QLocale::ShortFormat));
+    QCOMPARE(form1->RadioGroup1->ItemIndex(), 0);
+    QCOMPARE(form1->Edit5->text(), U("Группа №"));
+    QCOMPARE(form1->Label4->pos(), QPoint(104, 8));
+    QCOMPARE(form1->Edit1->geometry(), QRect(88, 433, 121, 21));
+    QCOMPARE(form1->Image1->geometry(), form1->rect());
+    QVERIFY(!QApplication::quitOnLastWindowClosed());
+    for (TScreen* form : std::initializer_list<TScreen*>{form1, flow_->Form2(), flow_->Form3(), flow_->Form4()})
+        QVERIFY(!form->windowIcon().isNull());
+    // The photographs decode when first drawn.
+    for (TPicture* image : {flow_->Form2()->Image1, flow_->Form2()->Image2, flow_->Form2()->Image3}) {
+        QVERIFY(!image->Decoded());
+        image->grab();
+        QVERIFY(image->Decoded());
+    }
+    form1->Image1->grab();
+    QVERIFY(form1->Image1->Decoded());
+    // A fresh flow's timer: started with the question screen, every second.
+    TFlowSettings settings;
+    settings.Clock = &clock_;
+    settings.WallClock = &wallClock_;
+    TFlow fresh(settings);
+    QVERIFY(fresh.Form3()->Timer1->isActive());
+    QCOMPARE(fresh.Form3()->Timer1->interval(), 1000);
+}
+
+void TScreensTest::levelOneExamFromTitleToReport() {
+    TForm1* form1 = flow_->Form1();
+    TForm3* form3 = flow_->Form3();
+    form1->Edit1->clear();
+    Type(form1->Edit1, U("Петров"));
+    form1->Edit2->clear();
+    Type(form1->Edit2, U("Иван✓"));
+    form1->Edit5->clear();
+    Type(form1->Edit5, U("Группа 7/2"));
+
+    CALL(Click(form1->Button1));
+    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    CALL(Click(flow_->Form2()->Button2));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(form3->Edit4->text(), U("12"));
+    CALL(AnswerAll(false, [](int i) { return i % 2 == 1; }));
+    QCOMPARE(form3->Edit1->text(), U("6"));
+    QCOMPARE(form3->Edit2->text(), U("6"));
+    QVERIFY(!form3->Button5->isEnabled());
+
+    CALL(Click(form3->Button10));
+    QCOMPARE(VisibleScreens(), QStringList{"Form4"});
+    const QStringList listing = flow_->Form4()->Memo1->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(listing.size(), 7 + 4 * 12);
+    QCOMPARE(listing[0], U("Протокол экзамена"));
+    QCOMPARE(listing[2], U("Ф.И.О.: Петров Иван? Иванович, "));
+    QCOMPARE(listing[3], U("Группа 7/2"));
+    QCOMPARE(listing[4], U("Дата: 05-03-04; Время:14-15"));
+    QCOMPARE(listing[5], U("Получено ответо: 12; Правильных:6; Неправильных:6."));
+    CALL(Click(flow_->Form4()->Button1));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+
+    // A printer that fails ends the click: no report.
+    printDialog_.Confirm = true;
+    printDialog_.Path = Dir() + "/no such folder/protocol.pdf";
+    CALL(Click(form3->Button9));
+    QCOMPARE(errors_, QStringList{U("Printing failed.")});
+    QVERIFY(Reports().isEmpty());
+    // A cancelled dialog still leaves the report.
+    printDialog_.Confirm = false;
+    CALL(Click(form3->Button9));
+    QCOMPARE(errors_.size(), 1);
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    const QString name = U("Петров_NГруппа 7_2Date_05-03-04Time_14-15.txt");
+    QCOMPARE(Reports(), QStringList{name});
+    QFile report(Dir() + U("/Отчеты/") + name);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray bytes = report.readAll();
+    QVERIFY(bytes.endsWith("\r\n"));
+    const QStringList lines = Lines(bytes.chopped(2));
+    QCOMPARE(lines.size(), 43);
+    QCOMPARE(lines[1], QStr(LevelInfo(1).ProtocolPhrase));
+    QCOMPARE(lines[5], U("Получено ответов: 12; Правильных:6; Неправильных:6."));
+    QVERIFY(lines[7].startsWith(U("Вопрос: 1.")));
+}
+
+void TScreensTest::levelThreeExamFromTitleToReport() {
+    TForm1* form1 = flow_->Form1();
+    TForm2* form2 = flow_->Form2();
+    TForm3* form3 = flow_->Form3();
+    CALL(Click(form1->RadioGroup1->Item(2)));
+    CALL(Click(form1->Button1));
+    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    CALL(Click(form2->CheckBoxes[0]));
+    CALL(Click(form2->Button3));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QVERIFY(flow_->Engine().State.RadioExamFlag);
+    // No forward-button test yet this run: the exam goes step by step.
+    CALL(AnswerAll(true, [](int i) { return i != 3; }));
+    QCOMPARE(form3->Edit1->text(), U("11"));
+    QCOMPARE(form3->Edit2->text(), U("1"));
+
+    CALL(Click(form3->Button9));
+    QCOMPARE(printDialog_.Calls, 1);
+    QVERIFY(errors_.isEmpty());
+    const QStringList reports = Reports();
+    QCOMPARE(reports.size(), 1);
+    QFile report(Dir() + U("/Отчеты/") + reports[0]);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QStringList lines = Lines(report.readAll().chopped(2));
+    QCOMPARE(lines.size(), 43);
+    QCOMPARE(lines[1], QStr(LevelInfo(3).ProtocolPhrase));
+    // The third question was answered wrong, the others right.
+    QVERIFY(lines[14].startsWith(U("Ответ слушателя: Нет ")));
+    QVERIFY(lines[15].startsWith(U("Правильный ответ: Да ")));
+    QCOMPARE(lines[8].mid(lines[8].indexOf(U("Да"))), lines[9].mid(lines[9].indexOf(U("Да"))));
+}
+
+void TScreensTest::courseScreenSetUpPerLevelAndCleanUp() {
+    TForm1* form1 = flow_->Form1();
+    TForm2* form2 = flow_->Form2();
+    struct TCase {
+        int Index;
+        const char* Caption;
+        const char* Prompt;
+        QWidget* Image;
+        bool TopicList;
+    };
+    const TCase cases[] = {
+        {0, "Общий диплом оператора ГМССБ", " или экзамен", form2->Image1, true},
+        {2, "Операторы радиотелефонисты малых (неконвенционных) судов прибрежного плавания",
+         " или все изученные темы для экзамена", form2->Image3, false},
+        {1, "Ограниченный диплом оператора ГМССБ", " или экзамен", form2->Image2, true},
+    };
+    for (const TCase& c : cases) {
+        CALL(Click(form1->RadioGroup1->Item(c.Index)));
+        CALL(Click(form1->Button1));
+        QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+        QCOMPARE(form2->windowTitle(), U(c.Caption));
+        QCOMPARE(form2->Label1->text(), U(" Выберите тему для закрепления материала"));
+        QCOMPARE(form2->Label2->text(), U(c.Prompt));
+        for (QWidget* image : std::initializer_list<QWidget*>{form2->Image1, form2->Image2, form2->Image3})
+            QCOMPARE(image->isVisible(), image == c.Image);
+        QCOMPARE(c.Image->geometry(), form2->rect());
+        QCOMPARE(form2->RadioGroup1->isVisible(), c.TopicList);
+        QCOMPARE(form2->Panel1->isVisible(), !c.TopicList);
+        QCOMPARE(form2->Button3->isVisible(), !c.TopicList);
+        QVERIFY(form2->Button1->isVisible() && form2->Button2->isVisible() && form2->Panel2->isVisible());
+        if (c.TopicList) QCOMPARE(form2->RadioGroup1->ItemIndex(), 10);
+        else for (QCheckBox* box : form2->CheckBoxes) QVERIFY(!box->isChecked());
+
+        CALL(Click(form2->Button1));
+        QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+        for (QWidget* control : std::initializer_list<QWidget*>{form2->RadioGroup1, form2->Panel1, form2->Button3,
+                                                                 form2->Image1, form2->Image2, form2->Image3})
+            QVERIFY(control->isHidden());
+    }
+}
+
+void TScreensTest::backToTopicsResetsQuestionCount() {
+    CALL(RunLevelOneExam());
+    TForm3* form3 = flow_->Form3();
+    TTestState& state = flow_->Engine().State;
+    QCOMPARE(state.QuestionCount, 12);
+    CALL(Click(form3->Button7));
+    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    QCOMPARE(state.QuestionCount, 0);
+    for (QPlainTextEdit* memo : {form3->Memo1, form3->Memo2, form3->Memo3, form3->Memo4, form3->Memo5})
+        QVERIFY(memo->toPlainText().isEmpty());
+    // Only the program's own show resets it, not a window manager's restore.
+    state.QuestionCount = 7;
+    flow_->Form2()->showMinimized();
+    flow_->Form2()->showMaximized();
+    QCOMPARE(state.QuestionCount, 7);
+    state.QuestionCount = 0;
+    // "Назад" right away shuffles nothing.
+    const auto answers = state.AnswerSets;
+    CALL(Click(flow_->Form2()->Button1));
+    QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+    QVERIFY(state.AnswerSets == answers);
+}
+
+void TScreensTest::everyViewFieldIsBound() {
+    TForm3* form = flow_->Form3();
+    TQuestionView& view = flow_->Engine().View;
+    // The design-time state, from the view at start-up.
+    QCOMPARE(form->Button5->text(), U("Вперед"));
+    QCOMPARE(form->Edit3->text(), U("60"));
+    QCOMPARE(form->Label9->text(), U("60"));
+    QVERIFY(!form->Button1->isEnabled());
+    QVERIFY(form->Button10->isHidden());
+
+    view.SetQuestionText(Cp("Что такое ЦИВ?"));
+    QCOMPARE(form->Memo1->toPlainText(), U("Что такое ЦИВ?"));
+    const std::array<QPlainTextEdit*, 4> memos{form->Memo2, form->Memo3, form->Memo4, form->Memo5};
+    for (int k = 1; k <= 4; ++k) {
+        view.SetOptionText(k, Cp("Вариант ") + std::to_string(k));
+        QCOMPARE(memos[static_cast<std::size_t>(k - 1)]->toPlainText(), U("Вариант ") + QString::number(k));
+    }
+    for (bool on : {true, false}) {
+        view.SetOptionsEnabled(on);
+        for (QPushButton* button : {form->Button1, form->Button2, form->Button3, form->Button4})
+            QCOMPARE(button->isEnabled(), on);
+        view.SetAdvanceEnabled(on);
+        QCOMPARE(form->Button5->isEnabled(), on);
+        view.SetEndButtonsVisible(on);
+        for (QPushButton* button : {form->Button7, form->Button8, form->Button9, form->Button10})
+            QCOMPARE(button->isVisibleTo(form), on);
+    }
+    const std::pair<TIndicator, QColor> lamps[] = {
+        {TIndicator::Right, QColor(colors::Lime)}, {TIndicator::Wrong, QColor(colors::Red)}, {TIndicator::Neutral, BtnFace()}};
+    for (const auto& [indicator, colour] : lamps) {
+        view.SetIndicator(indicator);
+        QCOMPARE(form->Shape1->BrushColor(), colour);
+    }
+    view.SetRightText("7");
+    QCOMPARE(form->Edit1->text(), U("7"));
+    view.SetWrongText("5");
+    QCOMPARE(form->Edit2->text(), U("5"));
+    view.SetTotalText("12");
+    QCOMPARE(form->Edit4->text(), U("12"));
+    view.SetSecondsText("09");
+    QCOMPARE(form->Edit3->text(), U("09"));
+    QCOMPARE(form->Label9->text(), U("09"));
+    view.SetAdvanceCaption(Cp("Дальше"));
+    QCOMPARE(form->Button5->text(), U("Дальше"));
+    // And the timer's tick reaches the view through the screen.
+    form->Timer1Timer();
+    QCOMPARE(form->Edit3->text(), U("00"));
+}
+
+void TScreensTest::edit3KeepsItsCentreFraction() {
+    const std::pair<int, int> lefts[] = {{793, 281}, {800, 284}, {1024, 370}, {1280, 468}};
+    for (const auto& [width, left] : lefts) QCOMPARE(TForm3::Edit3Left(width), left);
+    TForm3* form = flow_->Form3();
+    form->ShowScreen();
+    for (int width : {1024, 1280}) {
+        form->resize(width, 700);
+        QCOMPARE(form->Edit3->pos(), QPoint(TForm3::Edit3Left(width), 120));
+        QCOMPARE(form->Button9->pos(), QPoint(392, 200));
+        QCOMPARE(form->Panel1->geometry(), QRect(8, 184, 777, 305));
+    }
+}
+
+void TScreensTest::returnFromResultAndFreshListing() {
+    CALL(RunLevelOneExam());
+    TForm3* form3 = flow_->Form3();
+    TForm4* form4 = flow_->Form4();
+    CALL(Click(form3->Button10));
+    const QString first = form4->Memo1->toPlainText();
+    QCOMPARE(first.count(QLatin1Char('\n')) + 1, 55);
+    CALL(Click(form4->Button1));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    for (QPushButton* button : {form3->Button7, form3->Button8, form3->Button9, form3->Button10})
+        QVERIFY(button->isVisible());
+    CALL(Click(form3->Button10));
+    QCOMPARE(VisibleScreens(), QStringList{"Form4"});
+    QCOMPARE(form4->Memo1->toPlainText(), first);
+    // A close request on the result screen acts as "Возврат".
+    form4->close();
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(terminations_, 0);
+}
+
+void TScreensTest::missingBankShowsErrorAndCourseStays() {
+    QVERIFY(QFile::remove(Dir() + "/Question.txt"));
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(Click(flow_->Form2()->Button2));
+    QCOMPARE(errors_, QStringList{U("File not found.")});
+    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+}
+
+void TScreensTest::refusedRadioExamKeepsCourseScreen() {
+    CALL(Click(flow_->Form1()->RadioGroup1->Item(2)));
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(Click(flow_->Form2()->Button3));
+    QCOMPARE(errors_, QStringList{ErrorBoxText(TEngine::ExamRefusalText())});
+    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+}
+
+void TScreensTest::printedProtocolAsPdf() {
+    // Topic 1 at level 1, every answer wrong: 16 blocks of three lines,
+    // more than one page holds.
+    TForm2* form2 = flow_->Form2();
+    TForm3* form3 = flow_->Form3();
+    flow_->Form1()->Edit1->setText(U("Петров"));
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(Click(form2->RadioGroup1->Item(0)));
+    CALL(Click(form2->Button2));
+    QCOMPARE(form3->Edit4->text(), U("16"));
+    CALL(AnswerAll(true, [](int) { return false; }));
+
+    printDialog_.Confirm = true;
+    printDialog_.Path = Dir() + "/protocol.pdf";
+    CALL(Click(form3->Button9));
+    QVERIFY(errors_.isEmpty());
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    // A topic test leaves no report.
+    QVERIFY(Reports().isEmpty());
+
+    QProcess info;
+    info.start("pdfinfo", {printDialog_.Path});
+    QVERIFY(info.waitForFinished());
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\n")));
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", printDialog_.Path, "-"});
+    QVERIFY(text.waitForFinished());
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected :
+         {"Протокол экзамена", "Ф.И.О.: Петров Иван Иванович,", "Дата: 05-03-04 Время:14-15",
+          "Поставлено вопросов: 16; Правильных:0; Неправильных:16.", "Вопрос: Вопрос 1 общего диплома?",
+          "Ответ слушателя (неправильный):Неверно", "Правильный ответ: Верно 127", "Подпись экзаменуемого"})
+        QVERIFY2(printed.contains(U(expected)), expected);
+
+    // Lines 30 layout units apart are 30/150 inch apart on the page.
+    QProcess boxes;
+    boxes.start("pdftotext", {"-f", "1", "-l", "1", "-bbox", printDialog_.Path, "-"});
+    QVERIFY(boxes.waitForFinished());
+    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    auto top = [&html](const QString& word) {
+        const QRegularExpression re("yMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) + "<");
+        const QRegularExpressionMatch match = re.match(html);
+        return match.hasMatch() ? match.captured(1).toDouble() : -1000.0;
+    };
+    const double gap = top(U("Дата:")) - top(U("Группа"));
+    QVERIFY2(qAbs(gap - 30.0 / 150 * 72) < 0.5, qPrintable(QString::number(gap)));
+}
+
+void TScreensTest::closeRequestsAndExitButtons() {
+    flow_->Form1()->close();
+    QCOMPARE(terminations_, 1);
+    QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+    CALL(Click(flow_->Form1()->Button2));
+    QCOMPARE(terminations_, 2);
+    CALL(Click(flow_->Form1()->Button1));
+    flow_->Form2()->close();
+    QCOMPARE(terminations_, 3);
+    CALL(Click(flow_->Form2()->Button2));
+    flow_->Form3()->close();
+    QCOMPARE(terminations_, 4);
+    CALL(Click(flow_->Form3()->Button6));
+    QCOMPARE(terminations_, 5);
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+}
+
+QTEST_MAIN(TScreensTest)
+#include "ScreensTest.moc"
