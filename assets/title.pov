@@ -8,7 +8,7 @@ global_settings { assumed_gamma 1.0 max_trace_level 6 }
 
 camera {
   location <170, 16, -215>
-  look_at  <-4, 33, 30>
+  look_at  <14, 33, 43>
   angle 41
   right x * image_width / image_height
 }

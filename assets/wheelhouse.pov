@@ -199,8 +199,8 @@ union {
   cylinder { <0, 0, -0.07>, <0, 0, -0.06>, 0.04 texture { Brass } }
 }
 // Shaft from the dashboard.
-cylinder { <-0.55, 0.82, 1.32>, <-0.55, 0.82, 1.05>, 0.035 texture { Brass } }
-object { Wheel translate <-0.55, 0.82, 0.98> }
+cylinder { <-0.85, 0.82, 1.32>, <-0.85, 0.82, 1.05>, 0.035 texture { Brass } }
+object { Wheel translate <-0.85, 0.82, 0.98> }
 
 // Compass in its bowl on the dashboard, ahead of the wheel.
 union {
@@ -217,7 +217,7 @@ union {
     finish { ambient 0.4 }
   }
   cylinder { <0, 0.09, 0>, <0, 0.095, 0>, 0.07 pigment { color rgb <0.95, 0.95, 0.9> } finish { ambient 0.4 } }
-  translate <-0.55, 1.08, 1.6>
+  translate <-0.85, 1.08, 1.6>
 }
 
 // Small radar display on the dashboard, right of the compass.
