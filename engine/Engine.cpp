@@ -22,10 +22,15 @@ inline std::string_view Field(const std::string& line, std::size_t pos, std::siz
     return std::string_view(line).substr(pos - 1, len);
 }
 
-// Exact equality, same length and bytes. The keys are a few characters and
-// most lines differ in the first one: settle that without a library call.
+// Exact equality, same length and bytes. The keys are one to three
+// characters: compare them in place rather than through a library call.
 inline bool Same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+    if (a.size() != b.size()) return false;
+    if (a.size() > 8) return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
 }
 
 const std::string& EndText() {
