@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextCursor>
 
 #include "protocol/ReportWriter.h"
 #include "screens/Printing.h"
@@ -113,6 +114,8 @@ void TFlow::ShowProtocol() {
     form4_->ShowScreen();
     const TProtocolHeader header = Header(wallClock_->Now());
     for (const std::string& line : ListingLines(header, engine_->State)) form4_->Memo1->appendPlainText(QStr(line));
+    // The protocol is read from its head.
+    form4_->Memo1->moveCursor(QTextCursor::Start);
 }
 
 void TFlow::PrintProtocol() {

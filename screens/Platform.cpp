@@ -237,6 +237,8 @@ void TShape::paintEvent(QPaintEvent*) {
 
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption) : QGroupBox(caption, parent) {
     group_.setExclusive(true);
+    // Opaque on the button face, also over a picture.
+    setAutoFillBackground(true);
 }
 
 void TRadioGroup::SetItems(const std::vector<QString>& items) {

@@ -48,6 +48,13 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Edit3 = MakeEdit(this, "Edit3", 88, 528, 121, 21, "Иванович", 11);
     Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", 19);
     Edit4->setReadOnly(true);
+    {
+        // The free face is wider than the one the box was sized for: the
+        // date keeps to the box, slightly condensed.
+        QFont condensed = Edit4->font();
+        condensed.setStretch(QFont::SemiCondensed);
+        Edit4->setFont(condensed);
+    }
     Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", 11);
 
     RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")),
@@ -71,7 +78,12 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
 void TForm1::FormCreate() {
     RunGuarded([this] {
         const TDateTime now = flow_.Now();
-        Edit4->setText(QLocale::system().toString(QDate(now.Year, now.Month, now.Day), QLocale::ShortFormat));
+        QLocale locale = QLocale::system();
+        // A system with no locale chosen (C, POSIX) would show an English
+        // date that the box cuts off: the screens' own language serves.
+        if (locale.language() == QLocale::C) locale = QLocale(QLocale::Russian, QLocale::Russia);
+        Edit4->setText(locale.toString(QDate(now.Year, now.Month, now.Day), QLocale::ShortFormat));
+        Edit4->setCursorPosition(0);
     });
 }
 

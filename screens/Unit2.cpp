@@ -19,7 +19,6 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     for (const std::string& item : TopicListItems()) topics.push_back(QStr(item));
     RadioGroup1->SetItems(topics);
     RadioGroup1->SetItemIndex(10);
-    RadioGroup1->setAutoFillBackground(true);
     RadioGroup1->hide();
 
     Panel1 = MakePanel(this, "Panel1", 368, 360, 425, 209);

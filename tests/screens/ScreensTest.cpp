@@ -252,7 +252,9 @@ void TScreensTest::startUpShowsOnlyTheTitleScreen() {
                                   Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
         QVERIFY(!flags.testFlag(button));
     QCOMPARE(form1->windowTitle(), U("Титульный лист"));
-    QCOMPARE(form1->Edit4->text(), QLocale::system().toString(QDate(2004, 3, 5), QLocale::ShortFormat));
+    QCOMPARE(form1->Edit4->text(), QLocale::system().language() == QLocale::C
+                                       ? U("05.03.2004")
+                                       : QLocale::system().toString(QDate(2004, 3, 5), QLocale::ShortFormat));
     QCOMPARE(form1->RadioGroup1->ItemIndex(), 0);
     QCOMPARE(form1->Edit5->text(), U("Группа №"));
     QCOMPARE(form1->Label4->pos(), QPoint(104, 8));
