@@ -1,0 +1,108 @@
+// gmdss-bank normalize: UTF-8 or CP1251 with any line ends in, CP1251
+// with CR LF out, written whole or not at all.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/tools/BankFixture.h"
+
+namespace gmdss::bank::testing {
+namespace {
+
+const std::string kText = "001\nЧто означает «Мэйдэй» — сигнал № 1?\r\nБедствие\n\nЛ. Ёлка, ё\n";
+
+// Files in the folder other than `keep`: leftovers of a temporary file.
+std::vector<std::string> Others(const TTempDir& dir, const std::vector<std::string>& keep) {
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(keep.begin(), keep.end(), name) == keep.end()) others.push_back(name);
+    }
+    return others;
+}
+
+TEST(BankNormalize, Utf8WithMixedLineEndsBecomesCp1251WithCrLfAndBack) {
+    TTempDir dir;
+    dir.Write("in.txt", "\xEF\xBB\xBF" + kText + "последняя без конца");
+    const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
+    ASSERT_EQ(run.Code, ExitClean) << run.Err;
+    const std::string expected =
+        Cp("001\r\nЧто означает «Мэйдэй» — сигнал № 1?\r\nБедствие\r\n\r\nЛ. Ёлка, ё\r\nпоследняя без конца\r\n");
+    EXPECT_EQ(dir.Read("out.txt"), expected);
+    EXPECT_NE(run.Out.find("6 строк"), std::string::npos) << run.Out;
+
+    // Already CP1251 with CR LF: nothing changes.
+    ASSERT_EQ(RunTool({"normalize", dir.File("out.txt"), dir.File("again.txt")}).Code, ExitClean);
+    EXPECT_EQ(dir.Read("again.txt"), expected);
+    EXPECT_EQ(Others(dir, {"in.txt", "out.txt", "again.txt"}), std::vector<std::string>{});
+}
+
+TEST(BankNormalize, Cp1251WithBareLineFeedsGetsCrLfOnly) {
+    TTempDir dir;
+    dir.Write("in.txt", Cp("Вопрос\nОтвет\r\n") + "\x98\n");  // 0x98 has no character: kept as it is
+    ASSERT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")}).Code, ExitClean);
+    EXPECT_EQ(dir.Read("out.txt"), Cp("Вопрос\r\nОтвет\r\n") + "\x98\r\n");
+}
+
+TEST(BankNormalize, CharacterWithoutCp1251FormIsRefusedWithLineAndColumn) {
+    TTempDir dir;
+    dir.Write("in.txt", "Первая\r\nДа ≤ нет\n");
+    const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
+    EXPECT_EQ(run.Code, ExitProblems);
+    EXPECT_NE(run.Err.find("строка 2, столбец 4: символа «≤» (U+2264) нет в CP1251"), std::string::npos) << run.Err;
+    EXPECT_FALSE(dir.Exists("out.txt"));
+    EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string>{});
+}
+
+TEST(BankNormalize, RefusedCharacterLeavesAnExistingOutAsItWas) {
+    TTempDir dir;
+    dir.Write("in.txt", "ok\n😀\n");
+    dir.Write("out.txt", "old");
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")}).Code, ExitProblems);
+    EXPECT_EQ(dir.Read("out.txt"), "old");
+}
+
+TEST(BankNormalize, BinaryInputIsRefused) {
+    TTempDir dir;
+    dir.Write("in.txt", std::string("ab\0cd\n", 6));
+    const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
+    EXPECT_EQ(run.Code, ExitProblems);
+    EXPECT_FALSE(dir.Exists("out.txt"));
+}
+
+TEST(BankNormalize, SameFileIsRefusedUnlessInPlace) {
+    TTempDir dir;
+    dir.Write("in.txt", "строка\n");
+    ASSERT_EQ(::link(dir.File("in.txt").c_str(), dir.File("link.txt").c_str()), 0);
+    for (const std::string out : {"in.txt", "link.txt"}) {
+        const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File(out)});
+        EXPECT_EQ(run.Code, ExitCannotRun) << out;
+        EXPECT_NE(run.Err.find("--in-place"), std::string::npos);
+        EXPECT_EQ(dir.Read("in.txt"), "строка\n");
+    }
+    ASSERT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("in.txt"), "--in-place"}).Code, ExitClean);
+    EXPECT_EQ(dir.Read("in.txt"), Cp("строка\r\n"));
+}
+
+TEST(BankNormalize, OutKeepsItsPermissions) {
+    TTempDir dir;
+    dir.Write("in.txt", "a\n");
+    dir.Write("out.txt", "");
+    ::chmod(dir.File("out.txt").c_str(), 0640);
+    ASSERT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")}).Code, ExitClean);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.File("out.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(BankNormalize, BadArgumentsCannotRun) {
+    TTempDir dir;
+    dir.Write("in.txt", "a\n");
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt")}).Code, ExitCannotRun);
+    EXPECT_EQ(RunTool({"normalize", dir.File("none.txt"), dir.File("out.txt")}).Code, ExitCannotRun);
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.Path()}).Code, ExitCannotRun);
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("x/out.txt")}).Code, ExitCannotRun);
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt"), "--force"}).Code, ExitCannotRun);
+}
+
+}  // namespace
+}  // namespace gmdss::bank::testing

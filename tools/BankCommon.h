@@ -1,0 +1,58 @@
+#pragma once
+// Helpers shared by the commands of gmdss-bank.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Engine.h"
+
+namespace gmdss::bank {
+
+// The commands; `args` follow the command's name.
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The names of the four files, in the order they are reported.
+extern const std::array<std::string, 4> kBankFiles;  // Question.txt, Ansver1..3
+
+std::string JoinPath(const std::string& dir, const std::string& name);
+bool IsDirectory(const std::string& path);
+
+// A CP1251 text for a message: at most `max` characters in UTF-8 inside
+// «», with its full length when cut, so a 100 MB line prints as a short
+// excerpt.
+std::string Quote(std::string_view cp1251, std::size_t max = 60);
+// The same for text that already is UTF-8 (cut on a character boundary).
+std::string QuoteUtf8(std::string_view utf8, std::size_t max = 60);
+
+// Writes CP1251 text to a UTF-8 terminal piece by piece, so that a long
+// line is never converted whole.
+void WriteCp1251(std::ostream& out, std::string_view cp1251);
+
+// UTF-8 of bytes: length of the well-formed sequence at `i` (1..4), 0 when
+// malformed, kIncomplete when the bytes end inside a sequence that is well
+// formed so far. Overlong forms, surrogates and values beyond U+10FFFF
+// are malformed.
+constexpr std::size_t kIncomplete = static_cast<std::size_t>(-1);
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t* cp = nullptr);
+
+// True when the bytes read as UTF-8 Cyrillic: well-formed UTF-8 holding
+// at least one two-byte sequence with lead byte 0xD0 or 0xD1. In CP1251
+// those pairs are "Р" or "С" followed by a punctuation mark, which
+// Russian text practically never has.
+bool LooksUtf8(std::string_view bytes);
+
+bool IsThreeDigits(std::string_view s);
+
+// The real time of day, for the draws of preview.
+class TSystemClock : public IClock {
+public:
+    std::int64_t MillisecondsOfDay() override;
+};
+
+}  // namespace gmdss::bank

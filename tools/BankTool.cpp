@@ -1,0 +1,91 @@
+#include "tools/BankTool.h"
+
+#include <sys/stat.h>
+
+#include "tools/BankCommon.h"
+
+namespace gmdss::bank {
+
+namespace {
+
+const char* const kHelp = R"(gmdss-bank — проверка, просмотр и приведение в порядок банка вопросов
+(Question.txt, Ansver1.txt, Ansver2.txt, Ansver3.txt).
+
+  gmdss-bank check [ПАПКА]
+      Проверяет четыре файла в папке (по умолчанию — в текущей): концы строк,
+      байт 26, кодировку, коды и номера вопросов, записи ответов. О каждой
+      ошибке сообщает файл, строку, что не так и что из-за этого получит
+      обучаемый; в конце — число вопросов по уровням и темам.
+
+  gmdss-bank preview [--dir ПАПКА] --level 1|2 (--topic 1..10 | --exam)
+  gmdss-bank preview [--dir ПАПКА] --letters БУКВЫ [--exam]
+      Выбирает вопросы так же, как программа по кнопкам «Вперед» и «Экзамен»
+      (со случайным выбором для экзамена), и печатает тест: каждый вопрос
+      целой строкой банка, четыре варианта в порядке файла ответов и после
+      «=» правильный ответ; последняя строка — число вопросов. Тема 10 —
+      это --topic 10 (код «0»). --letters — уровень 3: заглавные буквы
+      отмеченных тем, например --letters АБЛ.
+
+  gmdss-bank normalize IN OUT [--in-place]
+      Записывает IN в OUT в кодировке CP1251 с концами строк CR LF. IN
+      считается текстом в UTF-8, если все его байты — правильный UTF-8 и
+      среди них есть не-ASCII; иначе он уже в CP1251, и меняются только
+      концы строк (LF, CR LF или одиночный CR). Метка BOM в начале UTF-8
+      отбрасывается. Символ, которого нет в CP1251, останавливает работу с
+      указанием строки и столбца. OUT записывается целиком или не меняется
+      вовсе. Если OUT — тот же файл, что IN, нужен ключ --in-place.
+
+Коды выхода: 0 — замечаний нет; 1 — найдены ошибки (или программа отказала
+бы в экзамене); 2 — работа невозможна (неверные аргументы, нет папки или
+файла).
+)";
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string dir;
+    for (const auto& a : args) {
+        if (a.size() > 1 && a[0] == '-') {
+            err << "gmdss-bank check: непонятный аргумент «" << a << "»; см. gmdss-bank --help\n";
+            return ExitCannotRun;
+        }
+        if (!dir.empty()) {
+            err << "gmdss-bank check: нужна одна папка, а не несколько; см. gmdss-bank --help\n";
+            return ExitCannotRun;
+        }
+        dir = a;
+    }
+    const std::string shown = dir.empty() ? "." : dir;
+    if (!IsDirectory(shown)) {
+        struct stat st {};
+        err << "gmdss-bank check: " << (::stat(shown.c_str(), &st) == 0 ? "«" + shown + "» — не папка"
+                                                                          : "папка «" + shown + "» не найдена")
+            << "\n";
+        return ExitCannotRun;
+    }
+    const TCheckResult result = CheckBank(dir);
+    PrintCheck(result, out);
+    return result.FindingCount() == 0 ? ExitClean : ExitProblems;
+}
+
+int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << kHelp;
+            return ExitClean;
+        }
+    }
+    if (args.empty()) {
+        err << "gmdss-bank: нужна команда check, preview или normalize; см. gmdss-bank --help\n";
+        return ExitCannotRun;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string& command = args[0];
+    if (command == "check") return RunCheck(rest, out, err);
+    if (command == "preview") return RunPreview(rest, out, err);
+    if (command == "normalize") return RunNormalize(rest, out, err);
+    err << "gmdss-bank: неизвестная команда «" << command << "»; см. gmdss-bank --help\n";
+    return ExitCannotRun;
+}
+
+}  // namespace gmdss::bank

@@ -1,0 +1,100 @@
+#pragma once
+// gmdss-bank: checks, previews and normalizes the question bank files
+// ("Question.txt", "Ansver1.txt" .. "Ansver3.txt") with the engine's own
+// line reader and selection. Messages are Russian, in UTF-8 for the
+// terminal; the bank itself stays CP1251.
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gmdss::bank {
+
+// Exit codes of every command.
+constexpr int ExitClean = 0;     // nothing wrong
+constexpr int ExitProblems = 1;  // problems found, or the exam was refused
+constexpr int ExitCannotRun = 2; // bad arguments, missing folder or file
+
+// The whole command line after the program name; returns the exit code.
+int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// ---- check ----------------------------------------------------------------
+
+enum class TRule {
+    FileUnreadable,        // missing, a folder, or a read error
+    FileEmpty,
+    BinaryFile,            // NUL bytes: not a text file
+    BareLineFeed,          // LF without CR: lines run together
+    NoLineEnds,            // not one line end: the whole file is one line
+    CtrlZ,                 // byte 26 before the end: the rest is never read
+    Utf8Look,              // UTF-8 text instead of CP1251
+    ByteOrderMark,
+    NoRule,                // a bank line no selection can take (empty, too short)
+    UnknownLevel,          // position 1 not "1", "2" or "3"
+    UnknownTopic,          // levels 1, 2: position 3 not a digit
+    LetterOutside,         // level 3: position 3 not one of the eleven letters
+    LetterWithoutLevel3,   // a topic letter with something other than "3" in position 1
+    NumberMalformed,       // positions 5-7 not three digits
+    NumberOutOfRange,      // levels 1, 2: outside 001..137 or 001..48
+    NumberDuplicate,
+    NumberDescending,
+    NumberGap,             // levels 1, 2: a number of the exam range is missing
+    LevelCount,            // levels 1, 2: not 137 or 48 lines
+    TopicOverflow,         // more than 100 lines: the rest never asked
+    EntryMissing,          // a question of the level has no answer entry
+    EntryOrder,            // entries not in the bank's order
+    EntryNumberMalformed,  // a number line that is not exactly three digits
+    EntryCutShort,         // the file ends inside an entry
+    EntryUnknown,          // an entry for a number the level does not have
+    EntryDuplicate,
+    StrayLine,             // a line outside every entry
+    AnswerMatchesNone,     // the correct answer equals no option
+    AnswerMatchesSeveral,  // ... or more than one
+    OptionLikeNumber,      // an option line of three digits that a lookup takes for a number
+};
+
+struct TFinding {
+    std::string File;    // bare file name, "Question.txt"
+    long long Line = 0;  // 1-based, as the program counts lines; 0: the file as a whole
+    TRule Rule = TRule::NoRule;
+    std::string What;    // what is wrong (UTF-8)
+    std::string Effect;  // what the trainee gets because of it (UTF-8)
+};
+
+// Findings of one rule in one file beyond those kept in full: a broken
+// file of millions of lines must not fill the memory with messages.
+struct TOmitted {
+    std::string File;
+    TRule Rule = TRule::NoRule;
+    long long Count = 0;
+};
+
+struct TCheckResult {
+    std::vector<TFinding> Findings;  // sorted by file, then line
+    std::vector<TOmitted> Omitted;
+    // Every finding, the omitted ones included.
+    long long FindingCount() const;
+    // Lines each topic selection takes, before its limit of 100. Levels 1
+    // and 2: index 1..10 = topic (10 is code "0"); level 3: index 0..10 =
+    // CheckBox1..CheckBox11.
+    std::array<std::array<int, 11>, 4> TopicLines{};
+    // Levels 1, 2: lines with that level digit (the exam pool). Level 3:
+    // lines with a topic letter.
+    std::array<int, 4> LevelLines{};
+    std::array<int, 4> AnswerEntries{};  // entries found in Ansver1..3
+    bool BankRead = false;               // Question.txt could be read as text
+    int SkippedLines = 0;                // bank lines no selection takes
+};
+
+// Findings kept in full per rule and file.
+constexpr int KeptPerRule = 100;
+
+// Checks the four files in `dir` (empty: the working folder). The folder
+// must exist; the caller checks it.
+TCheckResult CheckBank(const std::string& dir);
+
+// The findings, then the summary; at most `perRule` findings of one rule
+// in one file are printed in full.
+void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule = 20);
+
+}  // namespace gmdss::bank

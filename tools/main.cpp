@@ -1,0 +1,21 @@
+#include <exception>
+#include <iostream>
+#include <new>
+
+#include "tools/BankTool.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    try {
+        const int code = gmdss::bank::RunBankTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+        std::cout.flush();
+        return code;
+    } catch (const std::bad_alloc&) {
+        std::cout.flush();
+        std::cerr << "gmdss-bank: не хватило памяти\n";
+    } catch (const std::exception& e) {
+        std::cout.flush();
+        std::cerr << "gmdss-bank: " << e.what() << "\n";
+    }
+    return gmdss::bank::ExitCannotRun;
+}
