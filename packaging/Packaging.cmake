@@ -1,0 +1,79 @@
+# Installation as a desktop program and the Debian package.
+#
+#   cmake --install build --prefix /usr/local
+#   cd build && cpack -G DEB
+#
+# The trainer reads its bank by bare names from its working folder, so the
+# desktop entry starts gmdss-trainer-launch, which picks that folder (see
+# the script) and starts the trainer there.
+
+set(GMDSS_APP_ID gmdss-trainer)
+set(GMDSS_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/${GMDSS_APP_ID}/sample)
+
+if(TARGET gmdss-trainer)
+  install(TARGETS gmdss-trainer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # The launcher finds the sample bank relative to its own folder, so the
+  # installed tree can be moved as a whole.
+  file(RELATIVE_PATH GMDSS_SAMPLE_FROM_BIN
+       /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${GMDSS_SAMPLE_INSTALL_DIR})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/gmdss-trainer-launch
+                 ${PROJECT_BINARY_DIR}/packaging/gmdss-trainer-launch @ONLY)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/gmdss-trainer-launch
+          DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  install(FILES
+            ${PROJECT_SOURCE_DIR}/sample/Question.txt
+            ${PROJECT_SOURCE_DIR}/sample/Ansver1.txt
+            ${PROJECT_SOURCE_DIR}/sample/Ansver2.txt
+            ${PROJECT_SOURCE_DIR}/sample/Ansver3.txt
+            ${PROJECT_SOURCE_DIR}/sample/README.md
+          DESTINATION ${GMDSS_SAMPLE_INSTALL_DIR})
+
+  set(GMDSS_LAUNCHER gmdss-trainer-launch)
+  set(GMDSS_ICON_NAME ${GMDSS_APP_ID})
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/gmdss-trainer.desktop.in
+                 ${PROJECT_BINARY_DIR}/packaging/${GMDSS_APP_ID}.desktop @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/${GMDSS_APP_ID}.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-32.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+          RENAME ${GMDSS_ICON_NAME}.png)
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-256.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
+          RENAME ${GMDSS_ICON_NAME}.png)
+endif()
+
+# gmdss-bank installs itself (tools/CMakeLists.txt) into the same bin/.
+
+set(GMDSS_PACKAGE_MAINTAINER
+    "GMDSS trainer maintainers <maintainers@users.noreply.c-seed-06009fea.example>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+set(CPACK_PACKAGE_NAME ${GMDSS_APP_ID})
+set(CPACK_PACKAGE_VENDOR "GMDSS trainer maintainers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "training and examination program for GMDSS radio operators")
+set(CPACK_PACKAGE_DESCRIPTION
+"Desktop program with a Russian interface for training and examining
+maritime radio operators of the GMDSS (ГМССБ) at three certificate
+levels: topic tests and 12-question exams with a 60-second countdown
+per question, and the examination protocol on screen, on paper and as a
+report file. Comes with a sample question bank; gmdss-bank checks a
+training centre's own bank.")
+set(CPACK_PACKAGE_CONTACT ${GMDSS_PACKAGE_MAINTAINER})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GMDSS_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Qt 6 and libjpeg libraries come from the programs' own links; the
+# screens' faces are mapped to Liberation fonts, which nothing links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+
+include(CPack)
