@@ -255,7 +255,7 @@ private:
                                   " пустые варианты, и любой ответ засчитывается как верный.") +
                     FixHint(file));
         }
-        if (raw.Cr == 0 && raw.Lf == 0) {
+        if (raw.Cr == 0 && raw.Lf == 0 && raw.CtrlZLine == 0) {
             Add(file, 0, TRule::NoLineEnds,
                 "в файле нет ни одного конца строки (CR LF): весь файл — одна строка длиной " +
                     IntToStr(static_cast<long long>(raw.Size)) + " байт",
@@ -775,7 +775,7 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
     if (!result.Findings.empty()) out << "\n";
     out << "Сводка:\n";
     if (!result.BankRead) {
-        out << "  " << BankFile() << " не прочитан: числа вопросов по темам неизвестны\n";
+        out << "  " << BankFile() << " пуст или не читается как текст: числа вопросов по темам неизвестны\n";
     } else {
         for (int level = 1; level <= 3; ++level) {
             const auto& topics = result.TopicLines[static_cast<std::size_t>(level)];

@@ -1,7 +1,5 @@
 // gmdss-bank preview: the engine's own selection, printed in the answer
 // file's order.
-#include <regex>
-
 #include "tests/tools/BankFixture.h"
 
 namespace gmdss::bank::testing {
@@ -129,10 +127,12 @@ TEST(BankPreviewExam, LettersWithoutExamTakeEveryLineOfTheTickedTopics) {
     CleanBank().WriteTo(dir);
     const TRun run = RunTool({"preview", "--dir", dir.Path(), "--letters", "ЛА"});
     ASSERT_EQ(run.Code, ExitClean) << run.Err;
-    const std::regex heads("(^|\n)([0-9]+\\. [^ \n]+)");
+    // The question lines: "k. " and the code up to the first space.
     std::string found;
-    for (auto it = std::sregex_iterator(run.Out.begin(), run.Out.end(), heads); it != std::sregex_iterator(); ++it) {
-        found += (*it)[2].str() + "|";
+    std::istringstream lines(run.Out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+        found += line.substr(0, line.find(' ', line.find(' ') + 1)) + "|";
     }
     EXPECT_EQ(found, "1. 3-А-001|2. 3-А-002|3. 3-Л-021|4. 3-Л-022|");
     EXPECT_NE(run.Out.find("\nВопросов: 4\n"), std::string::npos);
