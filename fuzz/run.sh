@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a
+# given time on one core, one after another, then prints the executions.
+#
+#   fuzz/run.sh [SECONDS_PER_TARGET] [TARGET...]     (default: 60, all)
+#
+# With GMDSS_FUZZ_RUNS=N a target also stops after N executions.
+# New inputs go to build-fuzz/corpus/<target>/ (the seeds in fuzz/corpus/
+# are only read); findings to build-fuzz/findings/. Exits non-zero when a
+# target finds something.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(line_reader selection protocol bank_check)
+
+build=build-fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGMDSS_BUILD_FUZZ=ON -DGMDSS_BUILD_SCREENS=OFF -DGMDSS_BUILD_TESTS=OFF -DGMDSS_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
+
+# Inputs past these sizes only slow the search down.
+declare -A max_len=([line_reader]=4096 [selection]=4096 [protocol]=4096 [bank_check]=4096)
+
+# A small quarantine and no allocation stacks keep the runs fast; replay a
+# finding with the default options for the full report.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=8:malloc_context_size=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+status=0
+summary=()
+for t in "${targets[@]}"; do
+  work="$build/corpus/$t"
+  findings="$build/findings"
+  mkdir -p "$work" "$findings"
+  log="$build/fuzz-$t.log"
+  echo "== $t: $seconds s"
+  set +e
+  "$build/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -dict=fuzz/bank.dict -max_len="${max_len[$t]}" \
+    -max_total_time="$seconds" -runs="${GMDSS_FUZZ_RUNS:--1}" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+    -artifact_prefix="$findings/$t-" >"$log" 2>&1
+  rc=$?
+  set -e
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*')
+  if [ $rc -ne 0 ]; then
+    status=1
+    summary+=("$t: FINDING after ${runs:-?} executions, see $log and $findings/")
+  else
+    summary+=("$t: ${runs:-?} executions, ${rate:-?}/s, coverage ${cov:-?} edges, no finding")
+  fi
+done
+printf '%s\n' "${summary[@]}"
+exit $status
