@@ -1,0 +1,89 @@
+#pragma once
+// Shared by the reliability tests: scratch folders, whole-file reads and
+// writes, a clock that stands still and the sample bank's bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Text.h"
+
+namespace gmdss::reliability {
+
+namespace fs = std::filesystem;
+
+inline const std::string kSampleDir = GMDSS_SAMPLE_DIR;
+inline const char* const kBankFiles[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TScratch {
+public:
+    TScratch() {
+        std::string pattern = (fs::temp_directory_path() / "gmdss-reliability-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TScratch() {
+        std::error_code ec;
+        // Give back any permission a test took away, so everything goes.
+        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
+        }
+        ::chmod(path_.c_str(), 0755);
+        fs::remove_all(path_, ec);
+    }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string SampleBytes(const std::string& name) { return ReadBytes(kSampleDir + "/" + name); }
+
+// The UTF-8 name of the reports folder, as it stands on disk.
+inline std::string ReportsFolderName() { return Utf8FromCp1251(Cp("Отчеты")); }
+
+class TStillClock : public IClock {
+public:
+    std::int64_t MillisecondsOfDay() override { return Ms; }
+    std::int64_t Ms = 45296789;  // 12:34:56.789
+};
+
+// The engine over a bank folder, with windowless screens, as the course
+// and question screens drive it.
+struct TTrainer {
+    explicit TTrainer(const std::string& bankDir) : Engine(Clock, Screens) {
+        Screens.Attach(&Engine);
+        Engine.BankDir = bankDir;
+    }
+    TStillClock Clock;
+    THeadlessScreens Screens;
+    TEngine Engine;
+};
+
+}  // namespace gmdss::reliability
