@@ -70,10 +70,22 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The Qt 6 and libjpeg libraries come from the programs' own links; the
-# screens' faces are mapped to Liberation fonts, which nothing links.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# The screens' faces are mapped to Liberation fonts, which nothing links,
+# so that dependency is always named. The libraries come from the programs'
+# own links where dpkg-shlibdeps (dpkg-dev) is there to read them, and are
+# named by hand otherwise.
+find_program(GMDSS_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(GMDSS_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+else()
+  find_package(Qt6 QUIET COMPONENTS Core)
+  set(qt "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libqt6core6 (>= ${qt}), libqt6gui6 (>= ${qt}), libqt6widgets6 (>= ${qt}), libqt6printsupport6 (>= ${qt}), libjpeg62-turbo (>= 1.3.1), libstdc++6, libc6, fonts-liberation")
+endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# `cmake --build build --target package` makes the .deb.
+set(CPACK_GENERATOR DEB)
 
 include(CPack)
