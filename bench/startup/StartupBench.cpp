@@ -156,11 +156,22 @@ std::pair<int, int> JpegSize(const fs::path& file) {
     Fail("no frame header in " + file.string());
 }
 
+fs::path WorkFolder;
+
+// Removed at every exit, also after a failure.
+void RemoveWorkFolder() {
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(WorkFolder, ignored);
+}
+
 // A working folder as the launcher makes it: the sample bank and "Отчеты".
 fs::path MakeWorkFolder() {
     std::string pattern = (fs::temp_directory_path() / "gmdss-startup-XXXXXX").string();
     if (!mkdtemp(pattern.data())) Fail(std::string("mkdtemp: ") + std::strerror(errno));
     const fs::path dir(pattern);
+    WorkFolder = dir;
+    std::atexit(RemoveWorkFolder);
     for (const char* name : {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"})
         fs::copy_file(fs::path(GMDSS_SAMPLE_DIR) / name, dir / name);
     fs::create_directory(dir / "Отчеты");
@@ -271,8 +282,5 @@ int main(int argc, char* argv[]) {
     std::printf("  median %.3f ms, p90 %.3f ms, min %.3f ms, max %.3f ms; goal median < 5 ms: %s\n", median,
                 Quantile(latency, 0.9), Min(latency), Quantile(latency, 1), Verdict(median < 5.0));
 
-    std::error_code ignored;
-    fs::current_path(fs::temp_directory_path(), ignored);
-    fs::remove_all(work, ignored);
     return 0;
 }
