@@ -17,36 +17,12 @@
 
 #include "engine/Engine.h"
 #include "engine/Text.h"
+#include "tests/support/TempDir.h"
 #include "tools/BankTool.h"
 
 namespace gmdss::bank::testing {
 
-class TTempDir {
-public:
-    TTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gmdss-bank-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(File(name), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(File(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool Exists(const std::string& name) const { return std::filesystem::exists(File(name)); }
-
-private:
-    std::string path_;
-};
+using gmdss::testing::TTempDir;
 
 inline std::string Number(int n) { return TEngine::FormatQuestionNumber(n); }
 
