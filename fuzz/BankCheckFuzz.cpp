@@ -92,14 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bank::TCheckResult result = bank::CheckBank(dir);
 
     // Findings point at a file of the four and at a line it has.
+    std::array<long long, 4> lines{};
+    for (std::size_t f = 0; f < 4; ++f)
+        lines[f] = present[f] ? static_cast<long long>(ModelLines(parts[f]).size()) : 0;
     std::size_t lastFile = 0;
     long long lastLine = 0;
     for (const bank::TFinding& finding : result.Findings) {
         std::size_t f = 0;
         while (f < 4 && finding.File != kFiles[f]) ++f;
         FUZZ_CHECK(f < 4);
-        const long long lines = present[f] ? static_cast<long long>(ModelLines(parts[f]).size()) : 0;
-        FUZZ_CHECK(finding.Line >= 0 && finding.Line <= lines + 1);
+        FUZZ_CHECK(finding.Line >= 0 && finding.Line <= lines[f] + 1);
         FUZZ_CHECK(f > lastFile || (f == lastFile && finding.Line >= lastLine));
         lastFile = f;
         lastLine = finding.Line;
