@@ -197,11 +197,12 @@ std::string CheckName(const TProtocolHeader& h, int number) {
 
 void CheckWritten(const TProtocolHeader& h, const TTestState& s, const std::string& file) {
     namespace fs = std::filesystem;
-    const std::string base = ScratchDir() + "/write";
-    const fs::path folder = fs::path(base) / Utf8FromCp1251(Cp("Отчеты"));
-    std::error_code ec;
-    fs::remove_all(base, ec);
-    fs::create_directories(folder);
+    // The working folder and its "Отчеты" are made once; each written
+    // report is taken away again.
+    static const std::string base = ScratchDir() + "/write";
+    static const fs::path folder = fs::path(base) / Utf8FromCp1251(Cp("Отчеты"));
+    static const bool made = fs::create_directories(folder);
+    (void)made;
     const std::string written = WriteReport(h, s, base);
     FUZZ_CHECK(written == L().Folder + file);
     std::vector<fs::path> entries;
@@ -211,8 +212,11 @@ void CheckWritten(const TProtocolHeader& h, const TTestState& s, const std::stri
     std::string expected;
     for (const std::string& line : ReportLines(h, s)) expected += line + "\r\n";
     FUZZ_CHECK(ReadFile(entries[0].string()) == expected);
-    FUZZ_CHECK(fs::directory_iterator(base) != fs::directory_iterator());
-    fs::remove_all(base, ec);
+    fs::remove(entries[0]);
+    // Nothing landed beside "Отчеты" either.
+    int beside = 0;
+    for (auto it = fs::directory_iterator(base); it != fs::directory_iterator(); ++it) ++beside;
+    FUZZ_CHECK(beside == 1);
 }
 
 }  // namespace
