@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QFontMetrics>
 #include <QIcon>
@@ -66,8 +67,22 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution("Times New Roman Cyr", "Liberation Serif");
 }
 
+// The face itself where it is installed, else its first substitute. Qt
+// would find the substitute too, but only after failing to match the face
+// and asking fontconfig for its whole fallback list, once for each script
+// the text is in; naming the installed face spares that on every font.
+static QString InstalledFace(const QString& face) {
+    const QStringList substitutes = QFont::substitutes(face);
+    if (substitutes.isEmpty()) return face;
+    const QString foundryFrom = face + QStringLiteral(" [");
+    for (const QString& family : QFontDatabase::families())
+        if (family.compare(face, Qt::CaseInsensitive) == 0 || family.startsWith(foundryFrom, Qt::CaseInsensitive))
+            return face;
+    return substitutes.front();
+}
+
 QFont PixelFont(const char* face, int pixels, bool bold) {
-    QFont font(QString::fromUtf8(face));
+    QFont font(InstalledFace(QString::fromUtf8(face)));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;

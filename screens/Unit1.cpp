@@ -12,8 +12,9 @@ namespace {
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
                     const char* text, int pixels) {
-    auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
+    auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
     edit->setFont(PixelFont("MS Sans Serif", pixels));
+    edit->setText(QString::fromUtf8(text));
     SetTextColor(edit, QColor(colors::Blue));
     return edit;
 }
