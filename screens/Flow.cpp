@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QIcon>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
@@ -67,6 +68,10 @@ TFlow::TFlow(const TFlowSettings& settings)
     form2_ = std::make_unique<TForm2>(*this);
     form3_ = std::make_unique<TForm3>(*this);
     form4_ = std::make_unique<TForm4>(*this);
+    // The four screens share one icon, decoded once.
+    const QIcon icon(QStringLiteral(":/icon-32.png"));
+    for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()})
+        screen->setWindowIcon(icon);
 }
 
 TFlow::~TFlow() = default;

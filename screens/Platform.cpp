@@ -7,7 +7,6 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -32,8 +31,6 @@ TTerminateHook& TerminateHook() {
     static TTerminateHook hook;
     return hook;
 }
-
-const char* const WindowIcon = ":/icon.ico";
 
 }  // namespace
 
@@ -175,7 +172,6 @@ TScreen::TScreen(const QString& caption, int clientWidth, int clientHeight)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(caption);
     setFont(PixelFont("MS Sans Serif", 11));
-    if (QFile::exists(WindowIcon)) setWindowIcon(QIcon(WindowIcon));
     resize(clientWidth, clientHeight);
     // Centred for when the window manager un-maximises it.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
