@@ -72,13 +72,18 @@ T* Place(T* control, const char* name, int left, int top, int width, int height)
     return control;
 }
 
-// A label that sizes itself to its caption, as every label here does.
+// A label that sizes itself to its caption, as every label here does: by
+// the time it is first shown, and whenever SetCaption changes the caption.
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text,
                   const QFont& font, QColor color = QColor());
+// Sets the font of an edit box or memo, whose text is laid out in its font
+// at every change: while the control is not visible, only once it is first
+// shown, so that a hidden screen's fonts load when the screen is shown.
+void SetFontWhenShown(QWidget* control, const QFont& font);
 // A panel with the platform's default look: a raised one-pixel bevel on
 // the button face, no caption.
 QFrame* MakePanel(QWidget* parent, const char* name, int left, int top, int width, int height);
-// Sets a label's caption and sizes it to it.
+// Sets the caption of a label made by MakeLabel, which sizes it to it.
 void SetCaption(QLabel* label, const QString& text);
 
 // A screen: one top-level window, created once and shown maximised, with no

@@ -10,7 +10,7 @@ namespace {
 QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, int width, int height,
                          const QFont& font) {
     auto* memo = Place(new QPlainTextEdit(parent), name, left, top, width, height);
-    memo->setFont(font);
+    SetFontWhenShown(memo, font);
     memo->setReadOnly(true);
     memo->setFocusPolicy(Qt::ClickFocus);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -21,8 +21,9 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, i
 
 QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int width, int height,
                      const char* text, const QFont& font) {
-    auto* edit = Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
-    edit->setFont(font);
+    auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
+    SetFontWhenShown(edit, font);
+    edit->setText(QString::fromUtf8(text));
     edit->setReadOnly(true);
     return edit;
 }
