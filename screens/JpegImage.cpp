@@ -1,8 +1,11 @@
 #include "screens/JpegImage.h"
 
+#include <QSysInfo>
+
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h needs FILE and size_t declared first
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -45,25 +48,25 @@ bool CreateJpeg(jpeg_decompress_struct* cinfo, TJpegErrors* errors) {
 
 // Stage 1: read the header and start the decompressor. False on any error.
 bool StartJpeg(jpeg_decompress_struct* cinfo, TJpegErrors* errors, const unsigned char* data,
-               unsigned long size, TJpegSize* out) {
+               unsigned long size, J_COLOR_SPACE space, int components, TJpegSize* out) {
     if (setjmp(errors->jump)) return false;
     jpeg_mem_src(cinfo, data, size);
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
-    cinfo->out_color_space = JCS_RGB;
+    cinfo->out_color_space = space;
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 3) return false;
+    if (cinfo->output_components != components) return false;
     out->width = static_cast<int>(cinfo->output_width);
     out->height = static_cast<int>(cinfo->output_height);
     return true;
 }
 
-// Stage 2: decode every row into the caller's pixel rows. False on any error.
-bool ReadJpegRows(jpeg_decompress_struct* cinfo, TJpegErrors* errors, unsigned char* bits,
-                  std::ptrdiff_t stride) {
+// Stage 2: decode every row into the caller's pixel rows, as many at a
+// time as libjpeg will give. False on any error.
+bool ReadJpegRows(jpeg_decompress_struct* cinfo, TJpegErrors* errors, JSAMPROW* rows) {
     if (setjmp(errors->jump)) return false;
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = bits + static_cast<std::ptrdiff_t>(cinfo->output_scanline) * stride;
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;
+        const JDIMENSION at = cinfo->output_scanline;
+        if (jpeg_read_scanlines(cinfo, rows + at, cinfo->output_height - at) == 0) return false;
     }
     jpeg_finish_decompress(cinfo);
     return true;
@@ -71,8 +74,18 @@ bool ReadJpegRows(jpeg_decompress_struct* cinfo, TJpegErrors* errors, unsigned c
 
 }  // namespace
 
-QImage DecodeJpeg(const QByteArray& data) {
+QImage DecodeJpeg(const QByteArray& data, QImage::Format format) {
     if (data.isEmpty()) return QImage();
+    // RGB32 is 0xffRRGGBB in native byte order: libjpeg fills the alpha
+    // byte of its 32-bit forms with 0xFF.
+    J_COLOR_SPACE space = JCS_RGB;
+    int components = 3;
+    if (format == QImage::Format_RGB32) {
+        space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+        components = 4;
+    } else if (format != QImage::Format_RGB888) {
+        return QImage();
+    }
 
     jpeg_decompress_struct cinfo{};
     TJpegErrors errors{};
@@ -85,12 +98,14 @@ QImage DecodeJpeg(const QByteArray& data) {
     TJpegSize size{};
     if (CreateJpeg(&cinfo, &errors) &&
         StartJpeg(&cinfo, &errors, reinterpret_cast<const unsigned char*>(data.constData()),
-                  static_cast<unsigned long>(data.size()), &size)) {
-        image = QImage(size.width, size.height, QImage::Format_RGB888);
-        if (image.isNull() ||
-            !ReadJpegRows(&cinfo, &errors, image.bits(), image.bytesPerLine())) {
-            image = QImage();
+                  static_cast<unsigned long>(data.size()), space, components, &size)) {
+        image = QImage(size.width, size.height, format);
+        std::vector<JSAMPROW> rows;
+        if (!image.isNull()) {
+            rows.resize(static_cast<std::size_t>(size.height));
+            for (int y = 0; y < size.height; ++y) rows[static_cast<std::size_t>(y)] = image.scanLine(y);
         }
+        if (image.isNull() || !ReadJpegRows(&cinfo, &errors, rows.data())) image = QImage();
     }
     // Safe also after a failed set-up: it frees whatever was allocated.
     jpeg_destroy_decompress(&cinfo);

@@ -275,7 +275,7 @@ void TPicture::paintEvent(QPaintEvent*) {
         QFile file(resource_);
         if (file.open(QIODevice::ReadOnly)) {
             try {
-                image_ = DecodeJpeg(file.readAll());
+                image_ = DecodeJpeg(file.readAll(), QImage::Format_RGB32);
             } catch (const std::exception&) {
                 // A picture that cannot be decoded leaves the screen's face.
                 image_ = QImage();
