@@ -15,6 +15,7 @@
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "screens/Flow.h"
+#include "screens/JpegImage.h"
 #include "screens/Platform.h"
 #include "screens/Unit1.h"
 #include "screens/Unit2.h"
@@ -132,6 +133,8 @@ private slots:
     void backToTopicsResetsQuestionCount();
     void everyViewFieldIsBound();
     void edit3KeepsItsCentreFraction();
+    void hiddenScreensFitLabelsAndTakeFontsWhenShown();
+    void photographsDecodeAlikeInBothForms();
     void returnFromResultAndFreshListing();
     void missingBankShowsErrorAndCourseStays();
     void refusedRadioExamKeepsCourseScreen();
@@ -261,8 +264,10 @@ void TScreensTest::startUpShowsOnlyTheTitleScreen() {
     QCOMPARE(form1->Edit1->geometry(), QRect(88, 433, 121, 21));
     QCOMPARE(form1->Image1->geometry(), form1->rect());
     QVERIFY(!QApplication::quitOnLastWindowClosed());
-    for (TScreen* form : std::initializer_list<TScreen*>{form1, flow_->Form2(), flow_->Form3(), flow_->Form4()})
-        QVERIFY(!form->windowIcon().isNull());
+    // One 32 x 32 icon on all four.
+    QCOMPARE(form1->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    for (TScreen* form : std::initializer_list<TScreen*>{flow_->Form2(), flow_->Form3(), flow_->Form4()})
+        QCOMPARE(form->windowIcon().cacheKey(), form1->windowIcon().cacheKey());
     // The photographs decode when first drawn.
     for (TPicture* image : {flow_->Form2()->Image1, flow_->Form2()->Image2, flow_->Form2()->Image3}) {
         QVERIFY(!image->Decoded());
@@ -492,6 +497,74 @@ void TScreensTest::edit3KeepsItsCentreFraction() {
         QCOMPARE(form->Button9->pos(), QPoint(392, 200));
         QCOMPARE(form->Panel1->geometry(), QRect(8, 184, 777, 305));
     }
+}
+
+// A hidden screen sizes its labels and gives its edit boxes and memos their
+// fonts when it is first shown; by then everything is as it was made.
+void TScreensTest::hiddenScreensFitLabelsAndTakeFontsWhenShown() {
+    const auto expectFitted = [](QWidget* form) {
+        int fitted = 0;
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->isVisible()) continue;
+            QCOMPARE(label->size(), label->sizeHint());
+            ++fitted;
+        }
+        QVERIFY(fitted >= 2);
+    };
+    CALL(expectFitted(flow_->Form1()));
+    // The level-3 course screen: its caption changed while hidden, and the
+    // topic boxes' panel shown while it was.
+    CALL(Click(flow_->Form1()->RadioGroup1->Item(2)));
+    CALL(Click(flow_->Form1()->Button1));
+    QVERIFY(flow_->Form2()->Label3->isVisible());
+    CALL(expectFitted(flow_->Form2()));
+
+    // The countdown's caption: changed while shown, fitted at once; changed
+    // while hidden again, fitted when shown.
+    TForm3* form3 = flow_->Form3();
+    TQuestionView& view = flow_->Engine().View;
+    form3->ShowScreen();
+    flow_->Form4()->ShowScreen();
+    CALL(expectFitted(form3));
+    view.SetSecondsText("60");
+    QCOMPARE(form3->Label9->size(), form3->Label9->sizeHint());
+    const QSize wide = form3->Label9->size();
+    form3->HideScreen();
+    view.SetSecondsText("7");
+    form3->ShowScreen();
+    QCOMPARE(form3->Label9->size(), form3->Label9->sizeHint());
+    QVERIFY(form3->Label9->width() < wide.width());
+
+    const struct {
+        QWidget* Control;
+        int Pixels;
+        bool Bold;
+    } fonts[] = {{form3->Memo1, 19, false}, {form3->Memo2, 16, true}, {form3->Edit1, 16, true},
+                 {form3->Edit3, 32, false}, {flow_->Form4()->Memo1, 16, false}};
+    for (const auto& f : fonts) {
+        QCOMPARE(f.Control->font().pixelSize(), f.Pixels);
+        QCOMPARE(f.Control->font().bold(), f.Bold);
+        QCOMPARE(QFontInfo(f.Control->font()).family(), U("Liberation Sans"));
+    }
+}
+
+// The screens draw the photographs from RGB32: the same pixels as the
+// 24-bit decoding, opaque.
+void TScreensTest::photographsDecodeAlikeInBothForms() {
+    QFile file(":/title.jpg");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    const QImage rgb = DecodeJpeg(data);
+    const QImage rgb32 = DecodeJpeg(data, QImage::Format_RGB32);
+    QCOMPARE(rgb32.format(), QImage::Format_RGB32);
+    QCOMPARE(rgb32.size(), QSize(768, 512));
+    QCOMPARE(rgb32, rgb.convertToFormat(QImage::Format_RGB32));
+    for (int y = 0; y < rgb32.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+        for (int x = 0; x < rgb32.width(); ++x) QCOMPARE(qAlpha(row[x]), 255);
+    }
+    QVERIFY(DecodeJpeg(data.left(data.size() / 2), QImage::Format_RGB32).isNull());
+    QVERIFY(DecodeJpeg(data, QImage::Format_ARGB32).isNull());
 }
 
 void TScreensTest::returnFromResultAndFreshListing() {
