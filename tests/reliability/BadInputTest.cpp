@@ -435,7 +435,7 @@ std::string SampleLine(const std::string& name, int n) {
 }
 
 // What a row says of the selected lines and answers themselves.
-void RowSpecifics(const TRow& row, const TExpect& e, const TTestState& s) {
+void RowDetails(const TRow& row, const TExpect& e, const TTestState& s) {
     const bool topic1 = e.probe == Topic1Level1;
     switch (row.fault) {
         case TFault::HugeLine:
@@ -477,7 +477,7 @@ void RowSpecifics(const TRow& row, const TExpect& e, const TTestState& s) {
 
 class BadInput : public ::testing::TestWithParam<TRow> {};
 
-TEST_P(BadInput, GivesTheSpecifiedOutcomeOverTheWholeRoad) {
+TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
     const TRow& row = GetParam();
     if (row.fault == TFault::Unreadable && ::geteuid() == 0)
         GTEST_SKIP() << "root reads a file without read permission; the folder and read-error rows cover the error";
@@ -547,7 +547,7 @@ TEST_P(BadInput, GivesTheSpecifiedOutcomeOverTheWholeRoad) {
             [&](int j) { return AllEmpty(s.AnswerSets[j]); });
         EXPECT_EQ(answered, e.answered(s));
 
-        RowSpecifics(row, e, s);
+        RowDetails(row, e, s);
 
         RunTest(t.Engine);
         Protocol(s, scratch.Path());
