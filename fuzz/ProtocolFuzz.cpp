@@ -23,11 +23,6 @@ namespace {
 
 constexpr std::size_t kHeaderParts = 5;
 
-// A NUL byte in the surname or group still cuts the report's path short
-// (fuzz/regressions/protocol-nul-in-group, and the disabled test
-// DISABLED_ANulInTheSurnameOrGroupStillGivesAReportFile); such names are
-// left out of the name checks until it is mended.
-constexpr bool kNulInNamesMended = false;
 constexpr std::size_t kParts = kHeaderParts + 3 * MaxQuestions;
 
 // The labels, converted once.
@@ -186,7 +181,7 @@ std::string CheckName(const TProtocolHeader& h, int number) {
     FUZZ_CHECK(name.compare(0, folder.size(), folder) == 0);
     const std::string file = name.substr(folder.size());
     FUZZ_CHECK(file.find_first_of("/\\:") == std::string::npos);
-    FUZZ_CHECK(file.find('\0') == std::string::npos || !kNulInNamesMended);
+    FUZZ_CHECK(file.find('\0') == std::string::npos);
     FUZZ_CHECK(Utf8FromCp1251(file).size() <= 255);
     const std::string tail = "Date_" + h.DateText + "Time_" + h.TimeText +
                              (number > 1 ? "_" + std::to_string(number) : std::string()) + ".txt";
@@ -263,7 +258,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckPrint(h, s);
     const std::string file = CheckName(h, 1);
     CheckName(h, number);
-    const bool nul = (h.Surname + h.Group).find('\0') != std::string::npos;
-    if ((flags & 0x80) && (!nul || kNulInNamesMended)) CheckWritten(h, s, file);
+    if (flags & 0x80) CheckWritten(h, s, file);
     return 0;
 }

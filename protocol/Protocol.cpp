@@ -198,7 +198,8 @@ bool ReportFileWanted(const TTestState& state) {
 std::string SafeNamePart(const std::string& text) {
     std::string safe = text;
     for (char& c : safe) {
-        if (c == '/' || c == '\\' || c == ':') c = '_';
+        // A NUL would cut the name the file system is given short.
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') c = '_';
     }
     return safe;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,12 +86,16 @@ std::string WriteReport(const TProtocolHeader& header, const TTestState& state, 
     const std::string folder = prefix + Utf8FromCp1251(Cp("Отчеты"));
     const std::string firstTarget = prefix + Utf8FromCp1251(ReportFileName(header));
 
-    // The temporary file: a dot-name no report can have; one left behind by
-    // an interrupted write is stepped over, never reused.
+    // The temporary file: a dot-name no report can have, with a random part,
+    // so files left behind by interrupted writes, however many, are stepped
+    // over and never reused.
     std::string temp;
     int fd = -1;
+    std::random_device entropy;
     for (int k = 1; k <= TempAttempts && fd < 0; ++k) {
-        temp = folder + "/.report-" + IntToStr(k) + ".tmp";
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%08x%08x", entropy(), entropy());
+        temp = folder + "/.report-" + suffix + ".tmp";
         fd = fs.Open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) throw InOutErrorFromErrno(errno, firstTarget);
     }

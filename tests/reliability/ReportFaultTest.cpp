@@ -192,10 +192,9 @@ TEST_F(ReportFaults, AWriterKilledHalfWayOrBeforeTheRenameLeavesNoReportAndBlock
     for (const auto& [leftover, bytes] : before) EXPECT_EQ(Read(leftover), bytes) << leftover;
 }
 
-// Every leftover temporary name taken: the write still has to go through.
-// It fails today with "I/O error 17" once 1000 interrupted writes have left
-// their files behind.
-TEST_F(ReportFaults, DISABLED_AThousandLeftoverTemporaryFilesDoNotBlockTheNextWrite) {
+// A thousand interrupted writes have left their temporary files behind:
+// the next write still goes through.
+TEST_F(ReportFaults, AThousandLeftoverTemporaryFilesDoNotBlockTheNextWrite) {
     for (int k = 1; k <= 1000; ++k) WriteBytes(reports_ + "/.report-" + std::to_string(k) + ".tmp", "interrupted");
     const TTestState s = Exam(3);
     std::string name;
@@ -361,12 +360,11 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
     EXPECT_EQ(outside, std::vector<std::string>{"work"});
 }
 
-// A NUL byte in a surname or a group cuts the path the system is given:
-// "a\0b" writes a file named "a" (no ".txt", not the returned name), and a
-// surname of "\0" alone fails with "I/O error 17", so that trainee's report
-// is never written. fuzz/regressions/protocol-nul-in-group is the input the
-// fuzzer found.
-TEST_F(ReportFaults, DISABLED_ANulInTheSurnameOrGroupStillGivesAReportFile) {
+// A NUL byte in a surname or a group would cut the path the system is
+// given short ("a\0b" a file named "a"; "\0" alone no report at all): it
+// becomes "_" like the other unsafe characters.
+// fuzz/regressions/protocol-nul-in-group is the input the fuzzer found.
+TEST_F(ReportFaults, ANulInTheSurnameOrGroupStillGivesAReportFile) {
     const TTestState s = Exam(3);
     const std::pair<std::string, std::string> names[] = {
         {std::string("a\0b", 3), Cp("Группа №")},
