@@ -43,13 +43,7 @@ inline TTestState SmallExam() {
 }
 
 inline TDateTime March5th2004At1415() {
-    TDateTime t;
-    t.Year = 2004;
-    t.Month = 3;
-    t.Day = 5;
-    t.Hour = 14;
-    t.Minute = 15;
-    return t;
+    return TDateTime{2004, 3, 5, 14, 15};
 }
 
 inline TProtocolHeader HeaderOf(const TTestState& s, const std::string& surnameUtf8 = "Иванов",

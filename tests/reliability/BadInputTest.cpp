@@ -340,13 +340,7 @@ void Break(const std::string& dir, int file, TFault fault) {
 // ---- The road of one test ---------------------------------------------------
 
 TDateTime Now() {
-    TDateTime t;
-    t.Year = 2004;
-    t.Month = 3;
-    t.Day = 5;
-    t.Hour = 14;
-    t.Minute = 15;
-    return t;
+    return TDateTime{2004, 3, 5, 14, 15};
 }
 
 bool AllEmpty(const TAnswerSet& set) {

@@ -27,13 +27,7 @@ namespace gmdss::reliability {
 namespace {
 
 TDateTime March5th2004At1415() {
-    TDateTime t;
-    t.Year = 2004;
-    t.Month = 3;
-    t.Day = 5;
-    t.Hour = 14;
-    t.Minute = 15;
-    return t;
+    return TDateTime{2004, 3, 5, 14, 15};
 }
 
 // A finished level-1 exam of `questions` questions; `tag` makes its answers
