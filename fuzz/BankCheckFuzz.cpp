@@ -24,7 +24,7 @@ namespace {
 
 const char* const kFiles[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
 
-bool WellFormedUtf8(const std::string& s) {
+FUZZ_ORACLE bool WellFormedUtf8(const std::string& s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -58,7 +58,7 @@ bool WellFormedUtf8(const std::string& s) {
     return true;
 }
 
-int BoxOf(char c) {
+FUZZ_ORACLE int BoxOf(char c) {
     for (std::size_t b = 0; b < TopicBoxes().size(); ++b) {
         if (TopicBoxes()[b].Letter == c) return static_cast<int>(b);
     }

@@ -84,7 +84,7 @@ std::string ReadFile(const std::string& path) {
     return bytes;
 }
 
-std::vector<std::string> ModelLines(const std::string& bytes) {
+FUZZ_ORACLE std::vector<std::string> ModelLines(const std::string& bytes) {
     const std::string text = bytes.substr(0, bytes.find('\x1A'));
     std::vector<std::string> lines;
     std::size_t i = 0;

@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// The checking code of a target is not the code under test: leaving it out
+// of the coverage instrumentation keeps its branches from steering the
+// search and makes each execution cheaper.
+#if defined(__clang__)
+#define FUZZ_ORACLE __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_ORACLE
+#endif
+
 namespace gmdss::fuzz {
 
 // Parts of one input are separated by this byte sequence; the sample bank
@@ -43,7 +52,7 @@ std::string ReadFile(const std::string& path);
 // The lines of a bank or answer file by the rules, written independently of
 // the engine's reader: the text ends at the first byte 26; a line ends at a
 // CR, and an LF right after the CR belongs to the line end.
-std::vector<std::string> ModelLines(const std::string& bytes);
+FUZZ_ORACLE std::vector<std::string> ModelLines(const std::string& bytes);
 
 // A small generator for the choices a target makes from one control byte.
 class TChoices {

@@ -45,7 +45,7 @@ const TLabels& L() {
     return labels;
 }
 
-void CheckSplit(const std::string& text) {
+FUZZ_ORACLE void CheckSplit(const std::string& text) {
     const std::vector<std::string> pieces = SplitForPrint(text);
     FUZZ_CHECK(!pieces.empty());
     std::string joined;
@@ -70,7 +70,7 @@ void CheckSplit(const std::string& text) {
     FUZZ_CHECK(pieces[0].size() == p - 1);
 }
 
-bool DateShaped(const std::string& text, std::size_t groups) {
+FUZZ_ORACLE bool DateShaped(const std::string& text, std::size_t groups) {
     if (text.size() != groups * 3 - 1) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool dash = i % 3 == 2;
@@ -85,7 +85,7 @@ struct TLine {
 };
 
 // The lines of each question block, before any page is laid out.
-std::vector<std::vector<TLine>> Blocks(const TProtocolHeader& h, const TTestState& s) {
+FUZZ_ORACLE std::vector<std::vector<TLine>> Blocks(const TProtocolHeader& h, const TTestState& s) {
     std::vector<std::vector<TLine>> blocks;
     for (int n = 1; n <= h.AskedCount; ++n) {
         const TResultEntry& e = s.ResultLog[n];
@@ -103,7 +103,7 @@ std::vector<std::vector<TLine>> Blocks(const TProtocolHeader& h, const TTestStat
     return blocks;
 }
 
-void CheckPrint(const TProtocolHeader& h, const TTestState& s) {
+FUZZ_ORACLE void CheckPrint(const TProtocolHeader& h, const TTestState& s) {
     const std::vector<TPrintItem> items = PrintItems(h, s);
     const int headY[7] = {40, 80, 120, 150, 180, 210, 240};
     const int headSize[7] = {20, 14, 12, 12, 12, 12, 12};
@@ -153,7 +153,7 @@ void CheckPrint(const TProtocolHeader& h, const TTestState& s) {
     FUZZ_CHECK(signature.Text == L().Signature);
 }
 
-void CheckLines(const TProtocolHeader& h, const TTestState& s) {
+FUZZ_ORACLE void CheckLines(const TProtocolHeader& h, const TTestState& s) {
     const std::size_t asked = h.AskedCount > 0 ? static_cast<std::size_t>(h.AskedCount) : 0;
     const std::vector<std::string> listing = ListingLines(h, s);
     const std::vector<std::string> report = ReportLines(h, s);
@@ -175,7 +175,7 @@ void CheckLines(const TProtocolHeader& h, const TTestState& s) {
 }
 
 // The name's file part: directly in "Отчеты", never too long for a file name.
-std::string CheckName(const TProtocolHeader& h, int number) {
+FUZZ_ORACLE std::string CheckName(const TProtocolHeader& h, int number) {
     const std::string name = ReportFileNameNumbered(h, number);
     const std::string& folder = L().Folder;
     FUZZ_CHECK(name.compare(0, folder.size(), folder) == 0);
@@ -190,7 +190,7 @@ std::string CheckName(const TProtocolHeader& h, int number) {
     return file;
 }
 
-void CheckWritten(const TProtocolHeader& h, const TTestState& s, const std::string& file) {
+FUZZ_ORACLE void CheckWritten(const TProtocolHeader& h, const TTestState& s, const std::string& file) {
     namespace fs = std::filesystem;
     // The working folder and its "Отчеты" are made once; each written
     // report is taken away again.

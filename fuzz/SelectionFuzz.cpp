@@ -33,11 +33,11 @@ public:
 const char* const kFiles[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
 
 // The characters a line has at 1-based positions pos..pos+len-1.
-std::string FieldOf(const std::string& line, std::size_t pos, std::size_t len) {
+FUZZ_ORACLE std::string FieldOf(const std::string& line, std::size_t pos, std::size_t len) {
     return line.size() >= pos ? line.substr(pos - 1, len) : std::string();
 }
 
-std::string Number3(int n) {
+FUZZ_ORACLE std::string Number3(int n) {
     std::string s = std::to_string(n);
     return std::string(s.size() < 3 ? 3 - s.size() : 0, '0') + s;
 }
@@ -45,7 +45,7 @@ std::string Number3(int n) {
 using TModelSet = std::array<std::string, 6>;  // 1..5 used
 
 // The answer lookup: waits for one number at a time and never goes back.
-std::vector<TModelSet> ModelAnswers(const std::vector<std::string>& file, const TTestState& s, int limit,
+FUZZ_ORACLE std::vector<TModelSet> ModelAnswers(const std::vector<std::string>& file, const TTestState& s, int limit,
                                     bool checkLevel) {
     std::vector<TModelSet> sets(MaxQuestions + 1);
     const std::string level = std::to_string(s.Level);
@@ -64,7 +64,7 @@ std::vector<TModelSet> ModelAnswers(const std::vector<std::string>& file, const 
 
 // One permutation, the same for every question, moved the options; the
 // correct answer's text stayed in element 5.
-void CheckShuffled(const TTestState& s, const std::vector<TModelSet>& model) {
+FUZZ_ORACLE void CheckShuffled(const TTestState& s, const std::vector<TModelSet>& model) {
     std::array<int, 4> p = {1, 2, 3, 4};
     bool found = false;
     do {
@@ -83,7 +83,7 @@ void CheckShuffled(const TTestState& s, const std::vector<TModelSet>& model) {
     }
 }
 
-std::vector<std::string> LetterLines(const std::vector<std::string>& bank, const TTopicTicks& ticks) {
+FUZZ_ORACLE std::vector<std::string> LetterLines(const std::vector<std::string>& bank, const TTopicTicks& ticks) {
     std::vector<std::string> taken;
     for (const std::string& line : bank) {
         if (taken.size() == MaxQuestions) break;
@@ -98,7 +98,7 @@ std::vector<std::string> LetterLines(const std::vector<std::string>& bank, const
     return taken;
 }
 
-void CheckPicked(const TTestState& s, int pool) {
+FUZZ_ORACLE void CheckPicked(const TTestState& s, int pool) {
     FUZZ_CHECK(s.PickedNumbers[13] == pool);
     for (int k = 1; k <= ExamQuestionCount; ++k) {
         FUZZ_CHECK(s.PickedNumbers[k] >= 1 && s.PickedNumbers[k] <= pool);
@@ -249,7 +249,7 @@ void RunAndCheck(TEngine& engine, std::uint8_t seed) {
     FUZZ_CHECK(s.Position == s.QuestionCount + 1 && s.RightCount + s.WrongCount == s.QuestionCount);
 }
 
-void CheckProtocol(const TTestState& s) {
+FUZZ_ORACLE void CheckProtocol(const TTestState& s) {
     TDateTime now;
     now.Year = 2004;
     now.Month = 3;
