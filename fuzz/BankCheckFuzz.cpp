@@ -74,16 +74,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t used = control.Used();
     const std::vector<std::string> parts = SplitInput(data + used, size - used, 4);
 
-    const std::string dir = ScratchDir() + "/bank";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directory(dir);
+    // The folder stays from one input to the next; each of the four names
+    // is brought to the state this input asks for.
+    static const std::string dir = ScratchDir() + "/bank";
+    static const bool made = fs::create_directory(dir);
+    (void)made;
     std::array<bool, 4> present{};
     for (std::size_t f = 0; f < 4; ++f) {
         const std::string path = dir + "/" + kFiles[f];
+        std::error_code ec;
+        const bool isFolder = fs::is_directory(fs::symlink_status(path, ec));
         if (layout & (0x10u << f)) {
-            fs::create_directory(path);
-        } else if (!(layout & (1u << f))) {
+            if (!isFolder) {
+                fs::remove(path, ec);
+                fs::create_directory(path);
+            }
+        } else if (layout & (1u << f)) {
+            fs::remove_all(path, ec);
+        } else {
+            if (isFolder) fs::remove_all(path, ec);
             WriteFile(path, parts[f]);
             present[f] = true;
         }
