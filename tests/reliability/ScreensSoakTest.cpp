@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
-#include <malloc.h>
 #include <memory>
 
+#include "MemoryUse.h"
 #include "engine/Engine.h"
 #include "engine/Text.h"
 #include "screens/Flow.h"
@@ -21,28 +21,10 @@
 #include "screens/Unit3.h"
 #include "screens/Unit4.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GMDSS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GMDSS_ASAN 1
-#endif
-#endif
-#ifdef GMDSS_ASAN
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 using namespace gmdss;
+using gmdss::reliability::HeapInUse;
 
 namespace {
-
-std::size_t HeapInUse() {
-#ifdef GMDSS_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
 
 class TStillClock : public IClock {
 public:

@@ -8,47 +8,16 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <malloc.h>
 #include <string>
-#include <unistd.h>
 
+#include "MemoryUse.h"
 #include "ReliabilitySupport.h"
 #include "engine/Errors.h"
 #include "protocol/Protocol.h"
 #include "protocol/ReportWriter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GMDSS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GMDSS_ASAN 1
-#endif
-#endif
-#ifdef GMDSS_ASAN
-// From the sanitizer runtime; not every compiler ships its header.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
 namespace gmdss::reliability {
 namespace {
-
-// Bytes the program holds on the heap right now.
-std::size_t HeapInUse() {
-#ifdef GMDSS_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
-
-std::size_t ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
 
 // The n-th test of the day, one minute after the one before.
 TDateTime Minute(int n) {
