@@ -16,6 +16,7 @@
 #include "Fixtures.h"
 #include "engine/Errors.h"
 #include "protocol/ReportWriter.h"
+#include "tests/support/NoPermissionOverride.h"
 
 namespace gmdss {
 namespace {
@@ -217,8 +218,10 @@ TEST_F(WriteReportTest, AMissingFolderIsPathNotFoundAndIsNotCreated) {
 }
 
 TEST_F(WriteReportTest, AReadOnlyFolderIsAccessDenied) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder; the seam test covers it";
     ASSERT_EQ(::chmod(reports_.c_str(), 0555), 0);
+    const testing::TNoPermissionOverride asUser;  // root would write anyway
+    if (!asUser.Dropped() && ::access(reports_.c_str(), W_OK) == 0)
+        GTEST_SKIP() << "permission bits do not hold here; the seam test covers it";
     const TTestState s = SmallExam();
     try {
         WriteReport(HeaderOf(s), s, base_);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ReliabilitySupport.h"
+#include "tests/support/NoPermissionOverride.h"
 #include "engine/Errors.h"
 #include "protocol/Protocol.h"
 #include "protocol/ReportWriter.h"
@@ -473,8 +474,6 @@ class BadInput : public ::testing::TestWithParam<TRow> {};
 
 TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
     const TRow& row = GetParam();
-    if (row.fault == TFault::Unreadable && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file without read permission; the folder and read-error rows cover the error";
     if (row.fault == TFault::ReadError && ::access("/proc/self/mem", R_OK) != 0)
         GTEST_SKIP() << "no /proc/self/mem to fail a read with";
 
@@ -484,6 +483,11 @@ TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
     for (const char* name : kBankFiles) fs::copy_file(kSampleDir + "/" + name, bank + "/" + name);
     Break(bank, row.file, row.fault);
     if (::testing::Test::HasFatalFailure()) return;
+    // Run as an ordinary user would, even under root, so the bits count.
+    const gmdss::testing::TNoPermissionOverride asUser;
+    if (row.fault == TFault::Unreadable && ::access((bank + "/" + kBankFiles[row.file]).c_str(), R_OK) == 0 &&
+        !asUser.Dropped())
+        GTEST_SKIP() << "permission bits do not hold here; the folder and read-error rows cover the error";
 
     ASSERT_FALSE(row.expect.empty());
     for (const TExpect& e : row.expect) {
