@@ -5,6 +5,7 @@ GMDSS_PACKAGES=(
   qt6-base-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth poppler-utils
+  clang libclang-rt-dev
 )
 
 gmdss_ensure_packages() {
