@@ -167,10 +167,11 @@ FUZZ_ORACLE bool Is(const std::string& line, std::initializer_list<std::string_v
     return at == line.size();
 }
 
-FUZZ_ORACLE void CheckLines(const TProtocolHeader& h, const TTestState& s) {
+// Returns the report lines, which the written file must hold.
+FUZZ_ORACLE std::vector<std::string> CheckLines(const TProtocolHeader& h, const TTestState& s) {
     const std::size_t asked = h.AskedCount > 0 ? static_cast<std::size_t>(h.AskedCount) : 0;
     const std::vector<std::string> listing = ListingLines(h, s);
-    const std::vector<std::string> report = ReportLines(h, s);
+    std::vector<std::string> report = ReportLines(h, s);
     FUZZ_CHECK(listing.size() == 7 + 4 * asked);
     FUZZ_CHECK(report.size() == 7 + 3 * asked);
     const std::string name = L().Name + h.Surname + " " + h.FirstName + " " + h.Patronymic + ", ";
@@ -189,6 +190,7 @@ FUZZ_ORACLE void CheckLines(const TProtocolHeader& h, const TTestState& s) {
         FUZZ_CHECK(Is(report[8 + 3 * i], {L().FileGiven, e.GivenAnswer, ";"}));
         FUZZ_CHECK(Is(report[9 + 3 * i], {L().Correct, e.CorrectAnswer, ";"}));
     }
+    return report;
 }
 
 // The name's file part: directly in "Отчеты", never too long for a file name.
@@ -207,7 +209,8 @@ FUZZ_ORACLE std::string CheckName(const TProtocolHeader& h, int number) {
     return file;
 }
 
-FUZZ_ORACLE void CheckWritten(const TProtocolHeader& h, const TTestState& s, const std::string& file) {
+FUZZ_ORACLE void CheckWritten(const TProtocolHeader& h, const TTestState& s, const std::string& file,
+                              const std::vector<std::string>& report) {
     namespace fs = std::filesystem;
     // The working folder and its "Отчеты" are made once; each written
     // report is taken away again.
@@ -222,7 +225,10 @@ FUZZ_ORACLE void CheckWritten(const TProtocolHeader& h, const TTestState& s, con
     FUZZ_CHECK(entries.size() == 1);
     FUZZ_CHECK(entries[0].filename().string() == Utf8FromCp1251(file));
     std::string expected;
-    for (const std::string& line : ReportLines(h, s)) expected += line + "\r\n";
+    for (const std::string& line : report) {
+        expected += line;
+        expected += "\r\n";
+    }
     FUZZ_CHECK(ReadFile(entries[0].string()) == expected);
     fs::remove(entries[0]);
     // Nothing landed beside "Отчеты" either.
@@ -273,10 +279,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckSplit(s.ResultLog[n].QuestionLine);
         CheckSplit(s.ResultLog[n].GivenAnswer);
     }
-    CheckLines(h, s);
+    const std::vector<std::string> report = CheckLines(h, s);
     CheckPrint(h, s);
     const std::string file = CheckName(h, 1);
     CheckName(h, number);
-    if (flags & 0x80) CheckWritten(h, s, file);
+    if (flags & 0x80) CheckWritten(h, s, file, report);
     return 0;
 }
