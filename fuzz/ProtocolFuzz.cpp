@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -95,11 +96,11 @@ FUZZ_ORACLE std::vector<std::vector<TLine>> Blocks(const TProtocolHeader& h, con
         const bool wrong = e.GivenAnswer != e.CorrectAnswer;
         std::vector<TLine> lines;
         const std::string body = e.QuestionLine.size() > 8 ? e.QuestionLine.substr(8) : std::string();
-        for (auto& piece : SplitForPrint(std::to_string(n) + L().Question + body)) lines.push_back({piece, false});
+        for (auto& piece : SplitForPrint(std::to_string(n) + L().Question + body)) lines.push_back({std::move(piece), false});
         const std::string& given = wrong ? L().GivenWrong : L().GivenRight;
-        for (auto& piece : SplitForPrint(given + e.GivenAnswer)) lines.push_back({piece, wrong});
+        for (auto& piece : SplitForPrint(given + e.GivenAnswer)) lines.push_back({std::move(piece), wrong});
         if (wrong) {
-            for (auto& piece : SplitForPrint(L().Correct + e.CorrectAnswer)) lines.push_back({piece, false});
+            for (auto& piece : SplitForPrint(L().Correct + e.CorrectAnswer)) lines.push_back({std::move(piece), false});
         }
         blocks.push_back(std::move(lines));
     }
