@@ -1,12 +1,12 @@
-#include "engine/Engine.h"
+#include "Engine.h"
 
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
-#include "engine/Errors.h"
-#include "engine/LineReader.h"
-#include "engine/Text.h"
+#include "Errors.h"
+#include "LineReader.h"
+#include "Text.h"
 
 namespace gmdss {
 

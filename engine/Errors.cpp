@@ -1,9 +1,9 @@
-#include "engine/Errors.h"
+#include "Errors.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
-#include "engine/Text.h"
+#include "Text.h"
 
 namespace gmdss {
 

@@ -1,4 +1,4 @@
-#include "engine/LineReader.h"
+#include "LineReader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/Errors.h"
+#include "Errors.h"
 
 namespace gmdss {
 

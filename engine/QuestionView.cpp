@@ -1,9 +1,9 @@
-#include "engine/QuestionView.h"
+#include "QuestionView.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "engine/Text.h"
+#include "Text.h"
 
 namespace gmdss {
 

@@ -1,6 +1,6 @@
-#include "engine/TestState.h"
+#include "TestState.h"
 
-#include "engine/Text.h"
+#include "Text.h"
 
 namespace gmdss {
 

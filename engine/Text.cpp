@@ -1,4 +1,4 @@
-#include "engine/Text.h"
+#include "Text.h"
 
 #include <array>
 #include <cstdint>

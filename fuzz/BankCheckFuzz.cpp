@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/TestState.h"
-#include "tools/BankTool.h"
+#include "TestState.h"
+#include "BankTool.h"
 
 using namespace gmdss;
 using namespace gmdss::fuzz;

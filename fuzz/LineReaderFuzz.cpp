@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/LineReader.h"
+#include "LineReader.h"
 
 using namespace gmdss;
 using namespace gmdss::fuzz;

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/Text.h"
-#include "protocol/Protocol.h"
-#include "protocol/ReportWriter.h"
+#include "Text.h"
+#include "Protocol.h"
+#include "ReportWriter.h"
 
 using namespace gmdss;
 using namespace gmdss::fuzz;

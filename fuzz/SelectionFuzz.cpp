@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/Engine.h"
-#include "engine/Errors.h"
-#include "protocol/Protocol.h"
+#include "Engine.h"
+#include "Errors.h"
+#include "Protocol.h"
 
 using namespace gmdss;
 using namespace gmdss::fuzz;
@@ -44,6 +44,12 @@ FUZZ_ORACLE std::string Number3(int n) {
 
 using TModelSet = std::array<std::string, 6>;  // 1..5 used
 
+// The model's containers are indexed by the engine's 1-based int positions.
+template <class C>
+FUZZ_ORACLE auto& At(C& c, int i) {
+    return c[static_cast<std::size_t>(i)];
+}
+
 // The answer lookup: waits for one number at a time and never goes back.
 FUZZ_ORACLE std::vector<TModelSet> ModelAnswers(const std::vector<std::string>& file, const TTestState& s, int limit,
                                     bool checkLevel) {
@@ -55,7 +61,7 @@ FUZZ_ORACLE std::vector<TModelSet> ModelAnswers(const std::vector<std::string>& 
         const std::string& line = file[r++];
         const std::string& q = s.QuestionLines[j];
         if (line == FieldOf(q, 5, 3) && (!checkLevel || FieldOf(q, 1, 1) == level)) {
-            for (int e = 1; e <= 5; ++e) sets[j][e] = r < file.size() ? file[r++] : std::string();
+            for (int e = 1; e <= 5; ++e) At(At(sets, j), e) = r < file.size() ? file[r++] : std::string();
             ++j;
         }
     }
@@ -70,15 +76,15 @@ FUZZ_ORACLE void CheckShuffled(const TTestState& s, const std::vector<TModelSet>
     do {
         bool fits = true;
         for (int j = 1; j <= s.QuestionCount && fits; ++j) {
-            for (int k = 1; k <= 4 && fits; ++k) fits = s.AnswerSets[j][p[k - 1]] == model[j][k];
+            for (int k = 1; k <= 4 && fits; ++k) fits = s.AnswerSets[j][At(p, k - 1)] == At(At(model, j), k);
         }
         found = fits;
     } while (!found && std::next_permutation(p.begin(), p.end()));
     FUZZ_CHECK(found);
     for (int j = 1; j <= MaxQuestions; ++j) {
-        FUZZ_CHECK(s.AnswerSets[j][5] == model[j][5]);
+        FUZZ_CHECK(s.AnswerSets[j][5] == At(model, j)[5]);
         if (j > s.QuestionCount) {
-            for (int k = 1; k <= 4; ++k) FUZZ_CHECK(s.AnswerSets[j][k] == model[j][k]);
+            for (int k = 1; k <= 4; ++k) FUZZ_CHECK(s.AnswerSets[j][k] == At(At(model, j), k));
         }
     }
 }
@@ -153,8 +159,8 @@ bool StartAndCheck(TEngine& engine, THeadlessScreens& screens, const TStart& sta
         const int p = static_cast<int>(pool.size());
         CheckPicked(s, p);
         for (int k = 1; k <= MaxQuestions; ++k) {
-            const std::string expected = k <= ExamQuestionCount ? pool[s.PickedNumbers[k] - 1]
-                                         : k <= p                ? pool[k - 1]
+            const std::string expected = k <= ExamQuestionCount ? At(pool, s.PickedNumbers[k] - 1)
+                                         : k <= p                ? At(pool, k - 1)
                                                                  : std::string();
             FUZZ_CHECK(s.QuestionLines[k] == expected);
         }

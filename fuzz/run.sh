@@ -18,9 +18,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(line_reader selection protocol bank_check)
 
 build=build-fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGMDSS_BUILD_FUZZ=ON -DGMDSS_BUILD_SCREENS=OFF -DGMDSS_BUILD_TESTS=OFF -DGMDSS_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j 2 --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j 2 --target "${targets[@]/#/fuzz_}"
 
 # Inputs past these sizes only slow the search down.
 declare -A max_len=([line_reader]=4096 [selection]=4096 [protocol]=4096 [bank_check]=4096)

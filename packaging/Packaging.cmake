@@ -1,5 +1,6 @@
 # Installation as a desktop program and the Debian package.
 #
+#   cmake --preset default && cmake --build --preset default
 #   cmake --install build --prefix /usr/local
 #   cd build && cpack -G DEB
 #

@@ -7,12 +7,12 @@
 // printable area; the figures themselves (X = 100, header at 40 .. 240, a
 // 30-unit grid from 270 down) are the document's own and are not rescaled
 // here. Font sizes are points.
-#include "protocol/Protocol.h"
+#include "Protocol.h"
 
 #include <cstddef>
 #include <utility>
 
-#include "engine/Text.h"
+#include "Text.h"
 
 namespace gmdss {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/TestState.h"
+#include "TestState.h"
 
 namespace gmdss {
 

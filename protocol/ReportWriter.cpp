@@ -1,4 +1,4 @@
-#include "protocol/ReportWriter.h"
+#include "ReportWriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/Errors.h"
-#include "engine/Text.h"
+#include "Errors.h"
+#include "Text.h"
 
 namespace gmdss {
 

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/TestState.h"
-#include "protocol/Protocol.h"
+#include "TestState.h"
+#include "Protocol.h"
 
 namespace gmdss {
 

@@ -1,4 +1,4 @@
-#include "screens/Flow.h"
+#include "Flow.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -7,12 +7,12 @@
 #include <QPrinter>
 #include <QTextCursor>
 
-#include "protocol/ReportWriter.h"
-#include "screens/Printing.h"
-#include "screens/Unit1.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
+#include "ReportWriter.h"
+#include "Printing.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 
 namespace gmdss {
 

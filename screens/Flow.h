@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Engine.h"
-#include "protocol/Protocol.h"
+#include "Engine.h"
+#include "Protocol.h"
 
 class QPrinter;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "screens/JpegImage.h"
+#include "JpegImage.h"
 
 #include <QSysInfo>
 

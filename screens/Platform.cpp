@@ -1,4 +1,4 @@
-#include "screens/Platform.h"
+#include "Platform.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 #include <QStringEncoder>
 #include <exception>
 
-#include "screens/JpegImage.h"
+#include "JpegImage.h"
 
 namespace gmdss {
 

@@ -1,10 +1,10 @@
-#include "screens/Printing.h"
+#include "Printing.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "screens/Platform.h"
+#include "Platform.h"
 
 namespace gmdss {
 

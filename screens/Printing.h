@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "protocol/Protocol.h"
+#include "Protocol.h"
 
 namespace gmdss {
 

@@ -1,10 +1,10 @@
-#include "screens/Unit1.h"
+#include "Unit1.h"
 
 #include <QDate>
 #include <QLocale>
 
-#include "engine/TestState.h"
-#include "screens/Flow.h"
+#include "TestState.h"
+#include "Flow.h"
 
 namespace gmdss {
 

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "screens/Platform.h"
+#include "Platform.h"
 
 namespace gmdss {
 

@@ -1,7 +1,7 @@
-#include "screens/Unit2.h"
+#include "Unit2.h"
 
-#include "engine/Engine.h"
-#include "screens/Flow.h"
+#include "Engine.h"
+#include "Flow.h"
 
 namespace gmdss {
 

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <array>
 
-#include "engine/TestState.h"
-#include "screens/Platform.h"
+#include "TestState.h"
+#include "Platform.h"
 
 namespace gmdss {
 

@@ -1,7 +1,7 @@
-#include "screens/Unit3.h"
+#include "Unit3.h"
 
-#include "engine/Engine.h"
-#include "screens/Flow.h"
+#include "Engine.h"
+#include "Flow.h"
 
 namespace gmdss {
 

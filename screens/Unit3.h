@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "engine/QuestionView.h"
-#include "screens/Platform.h"
+#include "QuestionView.h"
+#include "Platform.h"
 
 namespace gmdss {
 

@@ -1,6 +1,6 @@
-#include "screens/Unit4.h"
+#include "Unit4.h"
 
-#include "screens/Flow.h"
+#include "Flow.h"
 
 namespace gmdss {
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "screens/Platform.h"
+#include "Platform.h"
 
 namespace gmdss {
 

@@ -2,8 +2,8 @@
 // working folder.
 #include <QApplication>
 
-#include "screens/Flow.h"
-#include "screens/Platform.h"
+#include "Flow.h"
+#include "Platform.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -12,12 +12,12 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "engine/Errors.h"
-#include "engine/LineReader.h"
-#include "engine/TestState.h"
-#include "engine/Text.h"
-#include "tools/BankCommon.h"
-#include "tools/BankTool.h"
+#include "Errors.h"
+#include "LineReader.h"
+#include "TestState.h"
+#include "Text.h"
+#include "BankCommon.h"
+#include "BankTool.h"
 
 namespace gmdss::bank {
 

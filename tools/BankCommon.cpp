@@ -1,9 +1,9 @@
-#include "tools/BankCommon.h"
+#include "BankCommon.h"
 
 #include <ctime>
 #include <sys/stat.h>
 
-#include "engine/Text.h"
+#include "Text.h"
 
 namespace gmdss::bank {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "Engine.h"
 
 namespace gmdss::bank {
 

@@ -20,9 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/Text.h"
-#include "tools/BankCommon.h"
-#include "tools/BankTool.h"
+#include "Text.h"
+#include "BankCommon.h"
+#include "BankTool.h"
 
 namespace gmdss::bank {
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "engine/Engine.h"
-#include "engine/Errors.h"
-#include "engine/LineReader.h"
-#include "engine/Text.h"
-#include "tools/BankCommon.h"
-#include "tools/BankTool.h"
+#include "Engine.h"
+#include "Errors.h"
+#include "LineReader.h"
+#include "Text.h"
+#include "BankCommon.h"
+#include "BankTool.h"
 
 namespace gmdss::bank {
 

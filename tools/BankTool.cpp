@@ -1,8 +1,8 @@
-#include "tools/BankTool.h"
+#include "BankTool.h"
 
 #include <sys/stat.h>
 
-#include "tools/BankCommon.h"
+#include "BankCommon.h"
 
 namespace gmdss::bank {
 

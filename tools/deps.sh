@@ -21,8 +21,11 @@ gmdss_ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures and builds one of the presets of CMakePresets.json; further
+# arguments are extra cache settings (-DNAME=VALUE). Every preset sets all
+# of the project's options, so a folder never keeps another script's choice.
 gmdss_build() {
-  local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  local preset=$1; shift
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" -j "$(nproc)"
 }

@@ -2,7 +2,7 @@
 #include <iostream>
 #include <new>
 
-#include "tools/BankTool.h"
+#include "BankTool.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

@@ -20,8 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Text.h"
+#include "Engine.h"
+#include "Text.h"
 
 namespace {
 

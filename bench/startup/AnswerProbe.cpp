@@ -14,11 +14,11 @@
 #include <string>
 
 #include "Monotonic.h"
-#include "screens/Flow.h"
-#include "screens/Platform.h"
-#include "screens/Unit1.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
+#include "Flow.h"
+#include "Platform.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
 
 namespace {
 

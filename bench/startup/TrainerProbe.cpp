@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "FirstPaint.h"
-#include "screens/Flow.h"
-#include "screens/Platform.h"
-#include "screens/Unit1.h"
-#include "screens/Unit2.h"
+#include "Flow.h"
+#include "Platform.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
 int main(int argc, char* argv[]) {
     startup::ReportMainEntered();

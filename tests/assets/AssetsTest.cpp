@@ -18,7 +18,7 @@
 
 #include <jpeglib.h>
 
-#include "screens/JpegImage.h"
+#include "JpegImage.h"
 
 namespace {
 
@@ -81,10 +81,10 @@ QByteArray EncodeTestJpeg(int width, int height, bool grey) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 95, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * cinfo.input_components);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width * cinfo.input_components));
     while (cinfo.next_scanline < cinfo.image_height) {
-        for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const bool left = x < static_cast<std::size_t>(width) / 2;
             if (grey) {
                 row[x] = left ? 40 : 220;
             } else {
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Assets, PictureTest,
                                          PictureCase{"Course1", "course1.jpg", 800, 600},
                                          PictureCase{"Course2", "course2.jpg", 752, 600},
                                          PictureCase{"Course3", "course3.jpg", 435, 280}),
-                         [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.id); });
+                         [](const testing::TestParamInfo<PictureCase>& param_info) { return std::string(param_info.param.id); });
 
 // ---------------------------------------------------------------- the icon
 
@@ -186,7 +186,7 @@ TEST(IconTest, IsOne32By32ImageIn16ColoursMatchingItsPng) {
     for (int i = 0; i < 16; ++i) {
         const QRgb rgb = Byte(ico, paletteAt + 4 * i + 2) << 16 | Byte(ico, paletteAt + 4 * i + 1) << 8 |
                          Byte(ico, paletteAt + 4 * i);
-        EXPECT_EQ(rgb, kPalette[i]) << "palette entry " << i;
+        EXPECT_EQ(rgb, kPalette.at(static_cast<std::size_t>(i))) << "palette entry " << i;
     }
 
     // The same picture as icon-32.png, and not a flat fill.
@@ -199,7 +199,7 @@ TEST(IconTest, IsOne32By32ImageIn16ColoursMatchingItsPng) {
             const unsigned packed = Byte(ico, pixelsAt + (31 - y) * 16 + x / 2);
             const int index = static_cast<int>(x % 2 == 0 ? packed >> 4 : packed & 0x0F);
             used.insert(index);
-            ASSERT_EQ(png.pixel(x, y) & 0xFFFFFF, kPalette[index]) << "at " << x << "," << y;
+            ASSERT_EQ(png.pixel(x, y) & 0xFFFFFF, kPalette.at(static_cast<std::size_t>(index))) << "at " << x << "," << y;
         }
     }
     EXPECT_GE(used.size(), 6);

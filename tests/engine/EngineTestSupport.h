@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Text.h"
-#include "tests/support/TempDir.h"
+#include "Engine.h"
+#include "Text.h"
+#include "TempDir.h"
 
 namespace gmdss::testing {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Errors.h"
-#include "engine/LineReader.h"
+#include "Errors.h"
+#include "LineReader.h"
 
 namespace gmdss::testing {
 namespace {

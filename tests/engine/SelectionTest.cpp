@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "engine/Errors.h"
+#include "Errors.h"
 
 namespace gmdss::testing {
 namespace {

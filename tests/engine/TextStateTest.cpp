@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/QuestionView.h"
-#include "engine/TestState.h"
-#include "engine/Text.h"
+#include "QuestionView.h"
+#include "TestState.h"
+#include "Text.h"
 
 namespace gmdss {
 namespace {

@@ -3,9 +3,9 @@
 // held, like the program holds them, as CP1251.
 #include <string>
 
-#include "engine/TestState.h"
-#include "engine/Text.h"
-#include "protocol/Protocol.h"
+#include "TestState.h"
+#include "Text.h"
+#include "Protocol.h"
 
 namespace gmdss::testing {
 

@@ -34,7 +34,14 @@ TPrintItem Break() {
 const std::string Signature = "Подпись экзаменуемого ____________________";
 
 // The items after the seven header lines.
-std::vector<TPrintItem> Body(const std::vector<TPrintItem>& items) {
+// The items after the seven heading lines, indexed by the int positions the
+// layout counts in.
+struct TBody : std::vector<TPrintItem> {
+    using std::vector<TPrintItem>::vector;
+    const TPrintItem& operator[](int i) const { return at(static_cast<std::size_t>(i)); }
+};
+
+TBody Body(const std::vector<TPrintItem>& items) {
     return {items.begin() + 7, items.end()};
 }
 
@@ -210,7 +217,7 @@ TEST(PrintItems, NoBreakAfterTheLastBlockEvenOnLine39) {
 
 TEST(PrintItems, ManyLongAnswersRunOverThreePages) {
     TTestState s = StartedExam();
-    for (int n = 1; n <= 60; ++n) {
+    for (std::size_t n = 1; n <= 60; ++n) {
         const std::string given(40 + 37 * (n % 7), static_cast<char>('a' + n % 26));
         const std::string correct(20 + 41 * (n % 5), 'z');
         LogAnswer(s, "1-1-001 Как " + std::string(30 + 29 * (n % 4), 'w'), n % 3 ? given : correct, correct);
@@ -223,7 +230,7 @@ TEST(PrintItems, ManyLongAnswersRunOverThreePages) {
     std::vector<bool> breakBefore;
     bool pendingBreak = false;
     int n = 0;
-    for (std::size_t i = 0; i + 1 < body.size(); ++i) {
+    for (int i = 0; i + 1 < static_cast<int>(body.size()); ++i) {
         if (body[i].PageBreak) {
             ASSERT_FALSE(pendingBreak) << "two breaks in a row";
             ASSERT_TRUE(IsBlockStart(body[i + 1], n + 1)) << "a break inside block " << n;

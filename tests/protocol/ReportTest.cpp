@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Fixtures.h"
-#include "engine/Errors.h"
-#include "protocol/ReportWriter.h"
-#include "tests/support/NoPermissionOverride.h"
+#include "Errors.h"
+#include "ReportWriter.h"
+#include "NoPermissionOverride.h"
 
 namespace gmdss {
 namespace {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "ReliabilitySupport.h"
-#include "tests/support/NoPermissionOverride.h"
-#include "engine/Errors.h"
-#include "protocol/Protocol.h"
-#include "protocol/ReportWriter.h"
+#include "NoPermissionOverride.h"
+#include "Errors.h"
+#include "Protocol.h"
+#include "ReportWriter.h"
 
 namespace gmdss::reliability {
 namespace {

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Text.h"
+#include "Engine.h"
+#include "Text.h"
 
 namespace gmdss::reliability {
 

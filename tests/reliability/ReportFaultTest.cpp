@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "ReliabilitySupport.h"
-#include "engine/Errors.h"
-#include "protocol/Protocol.h"
-#include "protocol/ReportWriter.h"
+#include "Errors.h"
+#include "Protocol.h"
+#include "ReportWriter.h"
 
 namespace gmdss::reliability {
 namespace {

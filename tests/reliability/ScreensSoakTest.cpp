@@ -12,14 +12,14 @@
 #include <memory>
 
 #include "MemoryUse.h"
-#include "engine/Engine.h"
-#include "engine/Text.h"
-#include "screens/Flow.h"
-#include "screens/Platform.h"
-#include "screens/Unit1.h"
-#include "screens/Unit2.h"
-#include "screens/Unit3.h"
-#include "screens/Unit4.h"
+#include "Engine.h"
+#include "Text.h"
+#include "Flow.h"
+#include "Platform.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 
 using namespace gmdss;
 using gmdss::reliability::HeapInUse;

@@ -12,9 +12,9 @@
 
 #include "MemoryUse.h"
 #include "ReliabilitySupport.h"
-#include "engine/Errors.h"
-#include "protocol/Protocol.h"
-#include "protocol/ReportWriter.h"
+#include "Errors.h"
+#include "Protocol.h"
+#include "ReportWriter.h"
 
 namespace gmdss::reliability {
 namespace {

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Engine.h"
+#include "Engine.h"
 
 namespace gmdss {
 namespace {
@@ -163,7 +163,7 @@ TEST_P(SampleDiploma, DrawnExamsGetTwelveAnsweredQuestions) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SampleDiploma,
                          ::testing::Values(TDiplomaCase{1, 10, 137}, TDiplomaCase{2, 3, 48}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.Level); });
+                         [](const auto& param_info) { return "Level" + std::to_string(param_info.param.Level); });
 
 TEST_F(SampleBank, EveryLevel3BoxSelectsItsQuestionsWithAnswers) {
     int total = 0;

@@ -2,7 +2,7 @@
 // makes that rule fire at the right file and line.
 #include <functional>
 
-#include "tests/tools/BankFixture.h"
+#include "BankFixture.h"
 
 namespace gmdss::bank::testing {
 namespace {
@@ -251,7 +251,7 @@ TEST_P(BankRule, FiresAtItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BankRule, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& param_info) { return std::string(param_info.param.Name); });
 
 TEST(BankCheck, CleanBankHasNoFindingsAndCountsTopics) {
     TTempDir dir;

@@ -1,5 +1,5 @@
 // The built gmdss-bank program: exit codes, bad input, and the sample bank.
-#include "tests/tools/BankFixture.h"
+#include "BankFixture.h"
 
 namespace gmdss::bank::testing {
 namespace {
@@ -62,7 +62,7 @@ TEST_P(BankBadInput, ClearMessageAndNonZeroExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, BankBadInput, ::testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& param_info) { return std::string(param_info.param.Name); });
 
 TEST(BankCommand, SampleBankIsClean) {
     const TRun run = RunExe(std::string("check '") + GMDSS_SAMPLE_DIR + "'");

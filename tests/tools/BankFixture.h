@@ -15,10 +15,10 @@
 #include <sys/wait.h>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Text.h"
-#include "tests/support/TempDir.h"
-#include "tools/BankTool.h"
+#include "Engine.h"
+#include "Text.h"
+#include "TempDir.h"
+#include "BankTool.h"
 
 namespace gmdss::bank::testing {
 
@@ -88,11 +88,11 @@ inline TBank CleanBank() {
     TBank bank;
     const std::string codes = "1234567890";
     int n = 0;
-    for (int t = 0; t < 10; ++t) {
+    for (std::size_t t = 0; t < 10; ++t) {
         for (int i = 0; i < (t < 7 ? 14 : 13); ++i) AddQuestion(bank, 1, codes.substr(t, 1), ++n);
         if (t == 4) {
             int m = 0;
-            for (int u = 0; u < 10; ++u) {
+            for (std::size_t u = 0; u < 10; ++u) {
                 for (int j = 0; j < (u < 8 ? 5 : 4); ++j) AddQuestion(bank, 2, codes.substr(u, 1), ++m);
             }
         }

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/tools/BankFixture.h"
+#include "BankFixture.h"
 
 namespace gmdss::bank::testing {
 namespace {

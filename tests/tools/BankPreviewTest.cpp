@@ -1,6 +1,6 @@
 // gmdss-bank preview: the engine's own selection, printed in the answer
 // file's order.
-#include "tests/tools/BankFixture.h"
+#include "BankFixture.h"
 
 namespace gmdss::bank::testing {
 namespace {
