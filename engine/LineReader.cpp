@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "Errors.h"
+#include "SystemCall.h"
 
 namespace gmdss {
 
@@ -23,10 +24,7 @@ TLineReader::~TLineReader() { Close(); }
 
 void TLineReader::Open(const std::string& path) {
     Close();
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) throw InOutErrorFromErrno(errno, path);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -52,10 +50,7 @@ void TLineReader::Close() {
 
 bool TLineReader::Fill() {
     if (eof_ || stopped_ || fd_ < 0) return false;
-    ssize_t got;
-    do {
-        got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = RetryOnInterrupt([&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
     if (got < 0) throw InOutErrorFromErrno(errno, path_);
     pos_ = 0;
     len_ = static_cast<std::size_t>(got);
