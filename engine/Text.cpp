@@ -1,7 +1,7 @@
 #include "Text.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
 
 namespace gmdss {
 
@@ -31,10 +31,41 @@ constexpr std::array<char32_t, 128> kHigh = {
 int ByteOf(char32_t cp) {
     if (cp < 0x80) return static_cast<int>(cp);
     if (cp >= 0x0410 && cp <= 0x044F) return static_cast<int>(cp - 0x0410 + 0xC0);
-    for (std::size_t i = 0; i < 0x40; ++i) {
-        if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+    // Bytes 0xC0..0xFF are the letters above; search 0x80..0xBF only.
+    const auto end = kHigh.begin() + 0x40;
+    const auto at = std::find(kHigh.begin(), end, cp);
+    return at == end ? -1 : static_cast<int>(0x80 + (at - kHigh.begin()));
+}
+
+}  // namespace
+
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t* cp) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        if (cp) *cp = b0;
+        return 1;
     }
-    return -1;
+    std::size_t len;
+    char32_t value;
+    char32_t min;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, value = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, value = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, value = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        if (i + k >= s.size()) return kIncomplete;
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (b & 0x3F);
+    }
+    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    if (cp) *cp = value;
+    return len;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -43,41 +74,17 @@ void AppendUtf8(std::string& out, char32_t cp) {
     } else if (cp < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
+    } else if (cp < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-// Decodes one UTF-8 sequence at `i`; returns its length, 0 when malformed.
-std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return len;
-}
-
-}  // namespace
 
 std::string Cp1251FromUtf8(std::string_view utf8, std::size_t* firstBad) {
     std::string out;
@@ -86,16 +93,13 @@ std::string Cp1251FromUtf8(std::string_view utf8, std::size_t* firstBad) {
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = 0;
-        std::size_t len = DecodeUtf8(utf8, i, cp);
-        int byte = len ? ByteOf(cp) : -1;
-        if (byte < 0) {
-            if (firstBad && *firstBad == std::string::npos) *firstBad = i;
-            out.push_back('?');
-            i += len ? len : 1;
-            continue;
-        }
-        out.push_back(static_cast<char>(byte));
-        i += len;
+        const std::size_t len = Utf8Sequence(utf8, i, &cp);
+        const bool wellFormed = len != 0 && len != kIncomplete;
+        const int byte = wellFormed ? ByteOf(cp) : -1;
+        if (byte < 0 && firstBad && *firstBad == std::string::npos) *firstBad = i;
+        out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+        // A malformed sequence counts one byte, so what follows still reads.
+        i += wellFormed ? len : 1;
     }
     return out;
 }

@@ -16,6 +16,19 @@ std::string Cp1251FromUtf8(std::string_view utf8, std::size_t* firstBad = nullpt
 // CP1251 to UTF-8. The one unassigned byte (0x98) becomes U+FFFD.
 std::string Utf8FromCp1251(std::string_view cp1251);
 
+// One step of UTF-8 decoding, the only decoder there is. Returns the length
+// (1..4) of the well-formed sequence at byte `i` (i < s.size()) and stores
+// its code point in `cp` when given; 0 when the sequence is malformed: a
+// stray or invalid byte, an overlong form, a surrogate, a value past
+// U+10FFFF. kIncomplete when `s` ends inside a sequence whose bytes are
+// well formed so far, so that a reader of pieces can wait for the rest; the
+// value is judged only once the sequence is whole.
+constexpr std::size_t kIncomplete = static_cast<std::size_t>(-1);
+std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t* cp = nullptr);
+
+// Appends the UTF-8 form of a code point (not a surrogate, at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
+
 // A literal of the program's own, given in UTF-8, as CP1251 bytes.
 inline std::string Cp(std::string_view utf8) { return Cp1251FromUtf8(utf8); }
 

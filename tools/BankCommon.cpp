@@ -1,7 +1,7 @@
 #include "BankCommon.h"
 
 #include <ctime>
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "Text.h"
 
@@ -10,14 +10,12 @@ namespace gmdss::bank {
 const std::array<std::string, 4> kBankFiles = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-    if (dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
+    return (std::filesystem::path(dir) / name).string();
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
 }
 
 namespace {
@@ -30,10 +28,7 @@ std::string Visible(std::string_view utf8) {
     for (char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F) {
-            const char32_t picture = b == 0x7F ? 0x2421 : 0x2400 + b;
-            out.push_back(static_cast<char>(0xE0 | (picture >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((picture >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (picture & 0x3F)));
+            AppendUtf8(out, b == 0x7F ? 0x2421 : 0x2400 + b);
         } else {
             out.push_back(c);
         }
@@ -45,7 +40,7 @@ std::string Visible(std::string_view utf8) {
 
 std::string Quote(std::string_view cp1251, std::size_t max) {
     std::string out = "«" + Visible(Utf8FromCp1251(cp1251.substr(0, max)));
-    if (cp1251.size() > max) out += "…» (всего " + IntToStr(static_cast<long long>(cp1251.size())) + " байт)";
+    if (cp1251.size() > max) out += "…» (всего " + std::to_string(cp1251.size()) + " байт)";
     else out += "»";
     return out;
 }
@@ -55,41 +50,12 @@ std::string QuoteUtf8(std::string_view utf8, std::size_t max) {
     std::size_t cut = max;
     while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
     return "«" + Visible(utf8.substr(0, cut)) + "…» (всего " +
-           IntToStr(static_cast<long long>(utf8.size())) + " байт)";
+           std::to_string(utf8.size()) + " байт)";
 }
 
 void WriteCp1251(std::ostream& out, std::string_view cp1251) {
     constexpr std::size_t kPiece = 64 * 1024;
     for (std::size_t at = 0; at < cp1251.size(); at += kPiece) out << Utf8FromCp1251(cp1251.substr(at, kPiece));
-}
-
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t* cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    if (b0 < 0x80) {
-        if (cp) *cp = b0;
-        return 1;
-    }
-    std::size_t len;
-    char32_t value;
-    char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, value = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, value = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, value = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-        if (i + k >= s.size()) return kIncomplete;
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) return 0;
-        value = (value << 6) | (b & 0x3F);
-    }
-    if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    if (cp) *cp = value;
-    return len;
 }
 
 bool LooksUtf8(std::string_view bytes) {

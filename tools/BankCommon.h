@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "Text.h"  // the code page and UTF-8 steps every command uses
 
 namespace gmdss::bank {
 
@@ -33,13 +34,6 @@ std::string QuoteUtf8(std::string_view utf8, std::size_t max = 60);
 // Writes CP1251 text to a UTF-8 terminal piece by piece, so that a long
 // line is never converted whole.
 void WriteCp1251(std::ostream& out, std::string_view cp1251);
-
-// UTF-8 of bytes: length of the well-formed sequence at `i` (1..4), 0 when
-// malformed, kIncomplete when the bytes end inside a sequence that is well
-// formed so far. Overlong forms, surrogates and values beyond U+10FFFF
-// are malformed.
-constexpr std::size_t kIncomplete = static_cast<std::size_t>(-1);
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t* cp = nullptr);
 
 // True when the bytes read as UTF-8 Cyrillic: well-formed UTF-8 holding
 // at least one two-byte sequence with lead byte 0xD0 or 0xD1. In CP1251

@@ -48,11 +48,70 @@ TEST(Text, UnmappableAndMalformedBecomeQuestionMarks) {
         {"\xD0", "?", 0},                       // a cut sequence
         {"\xC0\x80", "??", 0},                  // an overlong NUL
         {"x\xED\xA0\x80", "x???", 1},           // a surrogate, byte by byte
+        {"\xF4\x90\x80\x80" "a", "????a", 0},   // past U+10FFFF
+        {"\xF0\x9F\x98\x80", "?", 0},           // well formed, no CP1251 form
     };
     for (const auto& c : cases) {
         std::size_t bad = 0;
         EXPECT_EQ(Cp1251FromUtf8(c.utf8, &bad), c.cp1251);
         EXPECT_EQ(bad, c.firstBad);
+    }
+}
+
+TEST(Text, Utf8SequenceEdgeCases) {
+    struct Case {
+        std::string bytes;
+        std::size_t at;
+        std::size_t length;  // 0: malformed
+        char32_t cp;         // when well formed
+    };
+    const Case cases[] = {
+        {"A", 0, 1, U'A'},
+        {"\x7F", 0, 1, 0x7F},
+        {"ab\xD0\x90", 2, 2, 0x410},              // "А" behind two bytes
+        // The smallest and largest value of each length.
+        {"\xC2\x80", 0, 2, 0x80},
+        {"\xDF\xBF", 0, 2, 0x7FF},
+        {"\xE0\xA0\x80", 0, 3, 0x800},
+        {"\xEF\xBF\xBF", 0, 3, 0xFFFF},
+        {"\xF0\x90\x80\x80", 0, 4, 0x10000},
+        {"\xF4\x8F\xBF\xBF", 0, 4, 0x10FFFF},
+        // Overlong forms.
+        {"\xC0\x80", 0, 0, 0},                    // NUL
+        {"\xC1\xBF", 0, 0, 0},
+        {"\xE0\x9F\xBF", 0, 0, 0},
+        {"\xF0\x8F\xBF\xBF", 0, 0, 0},
+        // Surrogates, and the values either side of them.
+        {"\xED\x9F\xBF", 0, 3, 0xD7FF},
+        {"\xED\xA0\x80", 0, 0, 0},
+        {"\xED\xBF\xBF", 0, 0, 0},
+        {"\xEE\x80\x80", 0, 3, 0xE000},
+        // Past U+10FFFF.
+        {"\xF4\x90\x80\x80", 0, 0, 0},
+        {"\xF7\xBF\xBF\xBF", 0, 0, 0},
+        {"\xF8\x88\x80\x80\x80", 0, 0, 0},        // a five-byte lead
+        // Stray and invalid bytes.
+        {"\x80", 0, 0, 0},
+        {"\xBF\x41", 0, 0, 0},
+        {"\xFF", 0, 0, 0},
+        {"\xD0\x41", 0, 0, 0},                    // a lead without its continuation
+        // Truncated: the bytes end inside a sequence.
+        {"\xD0", 0, kIncomplete, 0},
+        {"a\xE2\x82", 1, kIncomplete, 0},
+        {"\xF0\x9F\x98", 0, kIncomplete, 0},
+        {"\xC0", 0, kIncomplete, 0},              // judged only once whole
+        {"\xE2\x41", 0, 0, 0},                    // already wrong before the end
+    };
+    for (const auto& c : cases) {
+        char32_t cp = 0xDEAD;
+        EXPECT_EQ(Utf8Sequence(c.bytes, c.at, &cp), c.length) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(cp, c.length == 0 || c.length == kIncomplete ? char32_t{0xDEAD} : c.cp)
+            << ::testing::PrintToString(c.bytes);
+        if (c.length != 0 && c.length != kIncomplete) {
+            std::string encoded;
+            AppendUtf8(encoded, c.cp);
+            EXPECT_EQ(encoded, c.bytes.substr(c.at)) << ::testing::PrintToString(c.bytes);
+        }
     }
 }
 
