@@ -14,6 +14,7 @@
 
 #include "Errors.h"
 #include "LineReader.h"
+#include "SystemCall.h"
 #include "TestState.h"
 #include "Text.h"
 #include "BankCommon.h"
@@ -32,21 +33,10 @@ namespace {
 const std::string& BankFile() { return kBankFiles[0]; }
 const std::string& AnswerFile(int level) { return kBankFiles[static_cast<std::size_t>(level)]; }
 
-std::string Level(int level) { return IntToStr(level); }
-
 // "3" for levels 1 and 2 (index 10 is code "0"), "«Б»" for level 3.
 std::string TopicLabel(int level, int index) {
     if (level == 3) return "«" + Utf8FromCp1251(std::string(1, TopicBoxes()[static_cast<std::size_t>(index)].Letter)) + "»";
-    return IntToStr(index);
-}
-
-// The topic box (0..10) whose letter `c` is, or -1.
-int BoxOf(char c) {
-    const auto& boxes = TopicBoxes();
-    for (std::size_t b = 0; b < boxes.size(); ++b) {
-        if (boxes[b].Letter == c) return static_cast<int>(b);
-    }
-    return -1;
+    return std::to_string(index);
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -57,8 +47,17 @@ std::string_view Field(const std::string& line, std::size_t pos, std::size_t len
     return std::string_view(line).substr(pos - 1, len);
 }
 
-const char* const kAllRight = "у него и у всех следующих вопросов теста пустые варианты, и любой ответ "
-                              "засчитывается как верный";
+// What a question whose answers are not found does to the score. Most
+// effects end in this phrase.
+const std::string kAnyAnswerRight = "любой ответ засчитывается как верный";
+const std::string kEmptyOptions = "пустые варианты, и " + kAnyAnswerRight;
+// The lookup of answers stops at the first one it misses, so the questions
+// after it in the same test lose theirs too.
+const std::string kAllRight = "у него и у всех следующих вопросов теста " + kEmptyOptions;
+// The places of an exam's questions that were drawn but not found.
+const std::string kEmptyPlaces = "остаются пустыми, и любой ответ на них засчитывается как верный";
+
+std::string LevelAllRight(int level) { return "у всех вопросов уровня " + std::to_string(level) + " " + kEmptyOptions; }
 
 std::string FixHint(const std::string& file) {
     return " Исправление: gmdss-bank normalize " + file + " " + file + " --in-place";
@@ -82,11 +81,8 @@ struct TRawFacts {
 
 TRawFacts ScanRaw(const std::string& path) {
     TRawFacts f;
-    int fd;
-    do {
-        // Non-blocking, so that opening a pipe does not wait for a writer.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0) {
         f.OpenError = InOutErrorFromErrno(errno, path).what();
         return f;
@@ -110,10 +106,7 @@ TRawFacts ScanRaw(const std::string& path) {
     bool prevCr = false;
     bool stopped = false;  // a byte 26 was met
     for (;;) {
-        ssize_t got;
-        do {
-            got = ::read(fd, buffer.data(), buffer.size());
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = RetryOnInterrupt([&] { return ::read(fd, buffer.data(), buffer.size()); });
         if (got < 0) {
             f.ReadError = InOutErrorFromErrno(errno, path).what();
             break;
@@ -178,6 +171,40 @@ struct TUtf8Sample {
     std::string AsCp1251;  // what the program shows
 };
 
+// One file read as the program reads it.
+struct TSource {
+    TSource(const std::string& file, int level) : File(file), Level(level) {}
+    const std::string& File;
+    int Level;  // 0: the bank
+    TLineReader Reader;
+    long long No() const { return Reader.LineNumber() - 1; }  // the line last read
+};
+
+// One entry of an answer file as the program reads it: the number line and
+// the five lines after it, read without an end-of-file test.
+struct TEntry {
+    long long Start = 0;               // line of the number
+    std::string NumberLine;            // as the file has it
+    std::string Number;                // its three digits
+    bool Malformed = false;            // meant as a number, but not exactly three digits
+    std::array<std::string, 5> Lines;  // options 1..4 and the correct answer; missing ones empty
+    int Got = 0;                       // how many of them the file has
+};
+
+// What the entries of one answer file have shown so far.
+struct TEntryScan {
+    explicit TEntryScan(const TLevelNumbers* bank)
+        : Bank(bank), EntryLine(bank ? bank->Numbers.size() : 0, 0), Covered(EntryLine.size(), false) {}
+    const TLevelNumbers* Bank;         // the level's questions; null when the bank was not read
+    std::vector<long long> EntryLine;  // where each question's entry starts
+    std::vector<bool> Covered;         // named by a malformed number line
+    // The entry furthest on in bank order so far.
+    long long MaxIndex = -1;
+    std::string MaxNumber;
+    long long MaxLine = 0;
+    int Entries = 0;
+};
+
 class TChecker {
 public:
     explicit TChecker(const std::string& dir) : dir_(dir) {}
@@ -210,72 +237,90 @@ private:
         result_.Omitted.push_back(TOmitted{file, rule, count});
     }
 
+    // A file the program cannot open or read: `who` stops with its error.
+    void AddUnreadable(const std::string& file, long long line, const std::string& what, const std::string& who,
+                       const std::string& error) {
+        Add(file, line, TRule::FileUnreadable, what + error, who + " останавливается с сообщением «" + error + ".»");
+    }
+
+    // The next line of `src`, checked on the way; false at its end.
+    bool Next(TSource& src, std::string& line) {
+        if (src.Reader.AtEnd()) return false;
+        src.Reader.ReadLine(line);
+        CheckLine(src.File, src.Level, src.No(), line);
+        return true;
+    }
+
     // The raw findings of a file; false when its lines are not worth reading.
     bool CheckRaw(const std::string& file, int level) {
         utf8Lines_ = highLines_ = 0;
         utf8Samples_.clear();
-        const TRawFacts raw = ScanRaw(JoinPath(dir_, file));
-        raw_ = raw;
-        const std::string who = level == 0 ? "любой тест любого уровня" : "любой тест уровня " + Level(level);
-        if (!raw.OpenError.empty()) {
-            Add(file, 0, TRule::FileUnreadable, "файл не открывается: " + raw.OpenError,
-                who + " останавливается с сообщением «" + raw.OpenError + ".»");
+        raw_ = ScanRaw(JoinPath(dir_, file));
+        return CheckReadable(file, level) && CheckText(file, level);
+    }
+
+    // Whether the program can read the file at all.
+    bool CheckReadable(const std::string& file, int level) {
+        const std::string who = level == 0 ? "любой тест любого уровня" : "любой тест уровня " + std::to_string(level);
+        if (!raw_.OpenError.empty()) {
+            AddUnreadable(file, 0, "файл не открывается: ", who, raw_.OpenError);
             return false;
         }
-        if (raw.NotRegular) {
+        if (raw_.NotRegular) {
             Add(file, 0, TRule::FileUnreadable, "это не обычный файл (устройство или канал), он не проверяется",
                 who + " читает из него неизвестно что или ждёт без конца");
             return false;
         }
-        if (!raw.ReadError.empty()) {
-            Add(file, 0, TRule::FileUnreadable, "файл не читается: " + raw.ReadError,
-                who + " останавливается с сообщением «" + raw.ReadError + ".»");
+        if (!raw_.ReadError.empty()) {
+            AddUnreadable(file, 0, "файл не читается: ", who, raw_.ReadError);
             return false;
         }
-        if (raw.Size == 0) {
+        return true;
+    }
+
+    // What the bytes do to the lines the program sees: line ends, byte 26,
+    // a byte-order mark; false when the file is empty or not text.
+    bool CheckText(const std::string& file, int level) {
+        if (raw_.Size == 0) {
             Add(file, 0, TRule::FileEmpty, "файл пуст",
                 level == 0 ? "тесты по темам пусты (0 вопросов), экзамены состоят из пустых вопросов"
-                           : std::string("у всех вопросов уровня ") + Level(level) +
-                                 " пустые варианты, и любой ответ засчитывается как верный");
+                           : LevelAllRight(level));
             return false;
         }
-        if (raw.NulLine != 0) {
-            Add(file, raw.NulLine, TRule::BinaryFile,
+        if (raw_.NulLine != 0) {
+            Add(file, raw_.NulLine, TRule::BinaryFile,
                 "нулевой байт: это не текстовый файл, его строки дальше не проверяются",
                 level == 0 ? "вместо вопросов обучаемый увидит бессмыслицу"
                            : "вместо вариантов ответа обучаемый увидит бессмыслицу");
             return false;
         }
-        if (raw.Cr == 0 && raw.Lf > 0) {
+        // With no line end the program sees one line, and no answer entry.
+        const std::string oneLine = level == 0 ? std::string("в банке видна одна-единственная строка")
+                                               : "ни одна запись ответов не находится: " + LevelAllRight(level);
+        if (raw_.Cr == 0 && raw_.Lf > 0) {
             Add(file, 0, TRule::BareLineFeed,
-                "строки разделены одиночными LF (" + IntToStr(static_cast<long long>(raw.Lf)) +
+                "строки разделены одиночными LF (" + std::to_string(raw_.Lf) +
                     ") без CR: программа читает весь файл как одну строку",
-                (level == 0 ? std::string("в банке видна одна-единственная строка, остальные вопросы пропадают.")
-                            : "ни одна запись ответов не находится: у всех вопросов уровня " + Level(level) +
-                                  " пустые варианты, и любой ответ засчитывается как верный.") +
-                    FixHint(file));
+                oneLine + (level == 0 ? ", остальные вопросы пропадают." : ".") + FixHint(file));
         }
-        if (raw.Cr == 0 && raw.Lf == 0 && raw.CtrlZLine == 0) {
+        if (raw_.Cr == 0 && raw_.Lf == 0 && raw_.CtrlZLine == 0) {
             Add(file, 0, TRule::NoLineEnds,
                 "в файле нет ни одного конца строки (CR LF): весь файл — одна строка длиной " +
-                    IntToStr(static_cast<long long>(raw.Size)) + " байт",
-                level == 0 ? std::string("в банке видна одна-единственная строка")
-                           : "ни одна запись ответов не находится: у всех вопросов уровня " + Level(level) +
-                                 " пустые варианты, и любой ответ засчитывается как верный");
+                    std::to_string(raw_.Size) + " байт",
+                oneLine);
         }
-        if (raw.CtrlZLine != 0) {
-            Add(file, raw.CtrlZLine, TRule::CtrlZ,
+        if (raw_.CtrlZLine != 0) {
+            Add(file, raw_.CtrlZLine, TRule::CtrlZ,
                 "байт 26 (Ctrl-Z) для программы означает конец файла: всё, что после него (" +
-                    IntToStr(static_cast<long long>(raw.AfterCtrlZ)) + " байт текста), не читается",
+                    std::to_string(raw_.AfterCtrlZ) + " байт текста), не читается",
                 level == 0 ? "вопросы после него не задаются никогда"
-                           : "записи ответов после него не находятся: у их вопросов пустые варианты, и любой "
-                             "ответ засчитывается как верный");
+                           : "записи ответов после него не находятся: у их вопросов " + kEmptyOptions);
         }
-        if (raw.Bom) {
+        if (raw_.Bom) {
             Add(file, 1, TRule::ByteOrderMark, "файл начинается с метки порядка байтов (BOM, байты EF BB BF)",
                 (level == 0 ? std::string("первая строка не попадает ни в один тест: на месте цифры уровня стоит байт метки.")
-                            : std::string("номер первой записи не узнаётся: у её вопроса и у всех следующих вопросов "
-                                          "теста пустые варианты, и любой ответ засчитывается как верный.")) +
+                            : "номер первой записи не узнаётся: у её вопроса и у всех следующих вопросов теста " +
+                                  kEmptyOptions + ".") +
                     FixHint(file));
         }
         return true;
@@ -308,7 +353,7 @@ private:
             const TUtf8Sample& s = utf8Samples_.front();
             Add(file, s.Line, TRule::Utf8Look,
                 "файл в кодировке UTF-8, а программа читает CP1251 (строк с русским текстом: " +
-                    IntToStr(utf8Lines_) + "), например " + s.AsUtf8,
+                    std::to_string(utf8Lines_) + "), например " + s.AsUtf8,
                 "обучаемый увидит " + s.AsCp1251 + extra + FixHint(file));
             return;
         }
@@ -325,20 +370,13 @@ private:
     void CheckBankFile() {
         const std::string& file = BankFile();
         if (!CheckRaw(file, 0)) return;
-        TLineReader reader;
+        TSource src(file, 0);
         std::string line;
-        long long no = 0;
         try {
-            reader.Open(JoinPath(dir_, file));
-            while (!reader.AtEnd()) {
-                reader.ReadLine(line);
-                ++no;
-                CheckLine(file, 0, no, line);
-                CheckBankLine(no, line);
-            }
+            src.Reader.Open(JoinPath(dir_, file));
+            while (Next(src, line)) CheckBankLine(src.No(), line);
         } catch (const EInOutError& e) {
-            Add(file, no, TRule::FileUnreadable, std::string("файл не читается: ") + e.what(),
-                std::string("любой тест останавливается с сообщением «") + e.what() + ".»");
+            AddUnreadable(file, src.No(), "файл не читается: ", "любой тест", e.what());
             return;
         }
         result_.BankRead = true;
@@ -372,7 +410,7 @@ private:
             } else {
                 Add(file, no, TRule::UnknownTopic,
                     "код темы " + Quote(std::string(1, code)) + " в позиции 3 — не цифра: " + Quote(line),
-                    "в тест по теме вопрос не попадает никогда; в экзамене уровня " + Level(level) +
+                    "в тест по теме вопрос не попадает никогда; в экзамене уровня " + std::to_string(level) +
                         " он может выпасть по номеру");
             }
             CheckNumber(level, no, line);
@@ -385,7 +423,7 @@ private:
             }
             ++result_.SkippedLines;
             std::string what;
-            if (static_cast<unsigned char>(code) == 201) {
+            if (code == '\xC9') {  // "Й" in CP1251
                 what = "буква темы «Й» в позиции 3: темы Й нет, эта буква не используется";
             } else if (IsDigit(code)) {
                 what = "код темы " + Quote(std::string(1, code)) +
@@ -408,12 +446,10 @@ private:
     void LetterWithoutLevel3(long long no, const std::string& line, int box) {
         CountTopic(3, box, no);
         ++result_.LevelLines[3];
-        std::string effect = "флажок темы выбирает этот вопрос, но после «Вперед» его ответы не находятся: ";
-        effect += kAllRight;
         Add(BankFile(), no, TRule::LetterWithoutLevel3,
             "буква темы " + Quote(std::string(1, line[2])) + " в позиции 3, а в позиции 1 " +
                 Quote(std::string(1, line[0])) + " вместо «3»: " + Quote(line),
-            effect);
+            "флажок темы выбирает этот вопрос, но после «Вперед» его ответы не находятся: " + kAllRight);
     }
 
     void CountTopic(int level, int index, long long no) {
@@ -434,12 +470,13 @@ private:
         }
         const int value = std::stoi(std::string(number));
         const std::string nnn(number);
+        const std::string levelText = std::to_string(level);
         TLevelNumbers& numbers = numbers_[static_cast<std::size_t>(level)];
         if (level != 3) {
             const int pool = LevelInfo(level).ExamPoolSize;
             if (value < 1 || value > pool) {
                 Add(file, no, TRule::NumberOutOfRange,
-                    "номер " + nnn + " вне номеров экзамена уровня " + Level(level) + " (001–" +
+                    "номер " + nnn + " вне номеров экзамена уровня " + levelText + " (001–" +
                         TEngine::FormatQuestionNumber(pool) + ")",
                     "экзамен этот вопрос не вытянет никогда");
             }
@@ -448,20 +485,18 @@ private:
         if (!fresh) {
             const long long first = numbers.Numbers[it->second].Line;
             Add(file, no, TRule::NumberDuplicate,
-                "номер " + nnn + " на уровне " + Level(level) + " уже есть в строке " + IntToStr(first),
+                "номер " + nnn + " на уровне " + levelText + " уже есть в строке " + std::to_string(first),
                 "экзамен, вытянувший " + nnn + ", берёт первую из этих строк; в тесте по теме этот вопрос "
-                "получает чужие варианты или пустые, и тогда любой ответ засчитывается как верный");
+                "получает чужие варианты или пустые, и тогда " + kAnyAnswerRight);
             return;
         }
         if (value < numbers.MaxValue) {
             Add(file, no, TRule::NumberDescending,
-                "номер " + nnn + " меньше номера " + numbers.MaxNumber + " в строке " + IntToStr(numbers.MaxLine) +
-                    ": номера уровня " + Level(level) + " идут не по возрастанию",
-                level == 3 ? "в тесте, где есть оба вопроса, ответы одного из них не находятся: у него и у всех "
-                             "следующих вопросов теста пустые варианты, и любой ответ засчитывается как верный"
+                "номер " + nnn + " меньше номера " + numbers.MaxNumber + " в строке " + std::to_string(numbers.MaxLine) +
+                    ": номера уровня " + levelText + " идут не по возрастанию",
+                level == 3 ? "в тесте, где есть оба вопроса, ответы одного из них не находятся: " + kAllRight
                            : "в экзамене, где выпадут оба номера, вопрос " + nnn +
-                                 " не находится: его место и места всех следующих вопросов экзамена остаются "
-                                 "пустыми, и любой ответ на них засчитывается как верный");
+                                 " не находится: его место и места всех следующих вопросов экзамена " + kEmptyPlaces);
         } else {
             numbers.MaxValue = value;
             numbers.MaxNumber = nnn;
@@ -471,53 +506,59 @@ private:
     }
 
     void FinishNumbering() {
-        const std::string& file = BankFile();
         for (int level = 1; level <= 2; ++level) {
-            const int pool = LevelInfo(level).ExamPoolSize;
-            const TLevelNumbers& numbers = numbers_[static_cast<std::size_t>(level)];
-            std::vector<bool> present(static_cast<std::size_t>(pool) + 1, false);
-            for (const auto& n : numbers.Numbers) {
-                const int v = std::stoi(n.Number);
-                if (v >= 1 && v <= pool) present[static_cast<std::size_t>(v)] = true;
-            }
-            for (int a = 1; a <= pool; ++a) {
-                if (present[static_cast<std::size_t>(a)]) continue;
-                int b = a;
-                while (b + 1 <= pool && !present[static_cast<std::size_t>(b + 1)]) ++b;
-                // The gap belongs before the first line with a larger number.
-                long long at = 0;
-                for (const auto& n : numbers.Numbers) {
-                    if (std::stoi(n.Number) > b) {
-                        at = n.Line;
-                        break;
-                    }
-                }
-                const std::string range = a == b ? "с номером " + TEngine::FormatQuestionNumber(a)
-                                                 : "с номерами " + TEngine::FormatQuestionNumber(a) + "–" +
-                                                       TEngine::FormatQuestionNumber(b);
-                Add(file, at, TRule::NumberGap, "нет вопроса уровня " + Level(level) + " " + range,
-                    "экзамен, вытянувший такой номер, не находит ни его, ни следующих вытянутых номеров: их места "
-                    "остаются пустыми, и любой ответ на них засчитывается как верный");
-                a = b;
-            }
-            const int lines = result_.LevelLines[static_cast<std::size_t>(level)];
-            if (lines != pool) {
-                Add(file, 0, TRule::LevelCount,
-                    "строк уровня " + Level(level) + ": " + IntToStr(lines) + ", а экзамен уровня рассчитан ровно на " +
-                        IntToStr(pool) + " (номера 001–" + TEngine::FormatQuestionNumber(pool) + ")",
-                    lines < pool ? "экзамен вытягивает и номера, которых нет: их места остаются пустыми"
-                                 : "вопросы сверх " + IntToStr(pool) + " экзамен не вытягивает никогда");
-            }
+            CheckGaps(level);
+            CheckLevelCount(level);
         }
         for (const auto& [key, overflow] : overflow_) {
             const auto [level, index] = key;
             const int count = result_.TopicLines[static_cast<std::size_t>(level)][static_cast<std::size_t>(index)];
-            Add(file, overflow.FirstLine, TRule::TopicOverflow,
-                "в теме " + TopicLabel(level, index) + " уровня " + Level(level) +
-                    " строк: " + IntToStr(count) + ", больше " + IntToStr(MaxQuestions),
-                "тест по теме берёт только первые " + IntToStr(MaxQuestions) + ": эта строка и ещё " +
-                    IntToStr(count - MaxQuestions - 1) + " после неё не задаются никогда");
+            Add(BankFile(), overflow.FirstLine, TRule::TopicOverflow,
+                "в теме " + TopicLabel(level, index) + " уровня " + std::to_string(level) +
+                    " строк: " + std::to_string(count) + ", больше " + std::to_string(MaxQuestions),
+                "тест по теме берёт только первые " + std::to_string(MaxQuestions) + ": эта строка и ещё " +
+                    std::to_string(count - MaxQuestions - 1) + " после неё не задаются никогда");
         }
+    }
+
+    // Levels 1 and 2: the exam numbers no line has, one finding a run.
+    void CheckGaps(int level) {
+        const int pool = LevelInfo(level).ExamPoolSize;
+        const TLevelNumbers& numbers = numbers_[static_cast<std::size_t>(level)];
+        std::vector<bool> present(static_cast<std::size_t>(pool) + 1, false);
+        for (const auto& n : numbers.Numbers) {
+            const int v = std::stoi(n.Number);
+            if (v >= 1 && v <= pool) present[static_cast<std::size_t>(v)] = true;
+        }
+        for (int a = 1; a <= pool; ++a) {
+            if (present[static_cast<std::size_t>(a)]) continue;
+            int b = a;
+            while (b + 1 <= pool && !present[static_cast<std::size_t>(b + 1)]) ++b;
+            // The gap belongs before the first line with a larger number.
+            const auto after = std::find_if(numbers.Numbers.begin(), numbers.Numbers.end(),
+                                            [b](const TBankNumber& n) { return std::stoi(n.Number) > b; });
+            const long long at = after == numbers.Numbers.end() ? 0 : after->Line;
+            const std::string range = a == b ? "с номером " + TEngine::FormatQuestionNumber(a)
+                                             : "с номерами " + TEngine::FormatQuestionNumber(a) + "–" +
+                                                   TEngine::FormatQuestionNumber(b);
+            Add(BankFile(), at, TRule::NumberGap, "нет вопроса уровня " + std::to_string(level) + " " + range,
+                "экзамен, вытянувший такой номер, не находит ни его, ни следующих вытянутых номеров: их места " +
+                    kEmptyPlaces);
+            a = b;
+        }
+    }
+
+    // Levels 1 and 2: the exam draws from exactly its pool of numbers.
+    void CheckLevelCount(int level) {
+        const int pool = LevelInfo(level).ExamPoolSize;
+        const int lines = result_.LevelLines[static_cast<std::size_t>(level)];
+        if (lines == pool) return;
+        Add(BankFile(), 0, TRule::LevelCount,
+            "строк уровня " + std::to_string(level) + ": " + std::to_string(lines) +
+                ", а экзамен уровня рассчитан ровно на " + std::to_string(pool) + " (номера 001–" +
+                TEngine::FormatQuestionNumber(pool) + ")",
+            lines < pool ? "экзамен вытягивает и номера, которых нет: их места остаются пустыми"
+                         : "вопросы сверх " + std::to_string(pool) + " экзамен не вытягивает никогда");
     }
 
     // ---- Ansver1.txt .. Ansver3.txt ----------------------------------------
@@ -533,9 +574,9 @@ private:
         while (e > b && blank(line[e - 1])) --e;
         if (e > b && line[e - 1] == '.') --e;
         if (e - b < 1 || e - b > 4) return false;
-        for (std::size_t i = b; i < e; ++i) {
-            if (!IsDigit(line[i])) return false;
-        }
+        if (!std::all_of(line.begin() + static_cast<std::ptrdiff_t>(b), line.begin() + static_cast<std::ptrdiff_t>(e),
+                         IsDigit))
+            return false;
         digits = line.substr(b, e - b);
         if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
         return true;
@@ -544,141 +585,150 @@ private:
     void CheckAnswerFile(int level) {
         const std::string& file = AnswerFile(level);
         if (!CheckRaw(file, level)) return;
-        const TLevelNumbers* bank = result_.BankRead ? &numbers_[static_cast<std::size_t>(level)] : nullptr;
-        const std::size_t count = bank ? bank->Numbers.size() : 0;
-        std::vector<long long> entryLine(count, 0);  // where each question's entry starts
-        std::vector<bool> covered(count, false);     // named by a malformed number line
-        long long maxIndex = -1;
-        std::string maxNumber;
-        long long maxLine = 0;
-        int entries = 0;
-
-        TLineReader reader;
-        std::string line;
-        std::array<std::string, 5> entry;
-        long long no = 0;
+        TEntryScan scan(result_.BankRead ? &numbers_[static_cast<std::size_t>(level)] : nullptr);
+        TSource src(file, level);
         try {
-            reader.Open(JoinPath(dir_, file));
-            while (!reader.AtEnd()) {
-                reader.ReadLine(line);
-                ++no;
-                CheckLine(file, level, no, line);
-                const long long start = no;
-                std::string number;
-                bool malformed = false;
-                if (IsThreeDigits(line)) {
-                    number = line;
-                } else if (NumberLike(line, number)) {
-                    malformed = true;
-                } else {
-                    Add(file, no, TRule::StrayLine, "строка вне записей ответов: " + Quote(line),
-                        "программа её пропускает; если в соседней записи не хватает или лишняя строка, "
-                        "варианты и правильные ответы следующих записей сдвинуты");
-                    continue;
-                }
-                ++entries;
-                // The five lines of the entry, as the program reads them:
-                // without an end-of-file test, the missing ones empty.
-                int got = 0;
-                for (auto& text : entry) {
-                    if (reader.AtEnd()) {
-                        text.clear();
-                        continue;
-                    }
-                    reader.ReadLine(text);
-                    ++no;
-                    ++got;
-                    CheckLine(file, level, no, text);
-                }
-                if (malformed) {
-                    std::size_t idx = 0;
-                    const bool known = bank && Find(*bank, number, idx);
-                    if (known) covered[idx] = true;
-                    Add(file, start, TRule::EntryNumberMalformed,
-                        "номер записи " + Quote(line) + " — не ровно три цифры без других символов",
-                        "программа не узнаёт эту запись" + (known ? " вопроса " + number : std::string()) +
-                            ": в тесте с этим вопросом " + kAllRight);
-                } else if (bank) {
-                    std::size_t idx = 0;
-                    if (!Find(*bank, number, idx)) {
-                        Add(file, start, TRule::EntryUnknown,
-                            "запись " + number + ", а вопроса с таким номером на уровне " + Level(level) + " в " +
-                                BankFile() + " нет",
-                            "программа эту запись не читает; её строки она сверяет с номерами, которые ищет");
-                    } else if (entryLine[idx] != 0) {
-                        Add(file, start, TRule::EntryDuplicate,
-                            "вторая запись " + number + " (первая в строке " + IntToStr(entryLine[idx]) + ")",
-                            "программа читает только первую запись с этим номером");
-                    } else {
-                        entryLine[idx] = start;
-                        if (static_cast<long long>(idx) < maxIndex) {
-                            Add(file, start, TRule::EntryOrder,
-                                "запись " + number + " стоит после записи " + maxNumber + " (строка " +
-                                    IntToStr(maxLine) + "), а в " + BankFile() + " вопрос " + number +
-                                    " идёт раньше вопроса " + maxNumber,
-                                "в тесте, где есть оба вопроса, ответы вопроса " + maxNumber + " не находятся: " +
-                                    kAllRight);
-                        } else {
-                            maxIndex = static_cast<long long>(idx);
-                            maxNumber = number;
-                            maxLine = start;
-                        }
-                    }
-                }
-                if (got < 5) {
-                    Add(file, start, TRule::EntryCutShort,
-                        "файл кончается внутри записи " + Quote(line) + ": после номера " + IntToStr(got) +
-                            " строк из 5",
-                        got == 4 ? "недостающий правильный ответ читается пустым: ни один вариант с ним не совпадает, "
-                                   "и любой ответ засчитывается как неверный"
-                                 : "недостающие строки читаются пустыми: пустые варианты совпадают с пустым правильным "
-                                   "ответом и засчитываются как верные");
-                } else {
-                    CheckAnswer(file, start, number, entry);
-                }
-                if (bank) {
-                    for (int k = 0; k < got; ++k) {
-                        const std::string& text = entry[static_cast<std::size_t>(k)];
-                        std::size_t idx = 0;
-                        if (IsThreeDigits(text) && Find(*bank, text, idx)) {
-                            Add(file, start + 1 + k, TRule::OptionLikeNumber,
-                                std::string(k == 4 ? "правильный ответ" : "вариант") + " «" + text +
-                                    "» — ровно три цифры, как номер вопроса " + text + " уровня " + Level(level),
-                                "программа, ища запись вопроса " + text + ", может принять эту строку за номер и "
-                                "взять пять следующих строк как его ответы");
-                        }
-                    }
-                }
+            src.Reader.Open(JoinPath(dir_, file));
+            TEntry entry;
+            while (ReadEntry(src, entry)) {
+                ++scan.Entries;
+                CheckEntryNumber(src, entry, scan);
+                CheckEntryLines(src, entry, scan.Bank);
             }
         } catch (const EInOutError& e) {
-            Add(file, no, TRule::FileUnreadable, std::string("файл не читается: ") + e.what(),
-                "любой тест уровня " + Level(level) + " останавливается с сообщением «" + e.what() + ".»");
+            AddUnreadable(file, src.No(), "файл не читается: ", "любой тест уровня " + std::to_string(level), e.what());
             return;
         }
-        result_.AnswerEntries[static_cast<std::size_t>(level)] = entries;
+        result_.AnswerEntries[static_cast<std::size_t>(level)] = scan.Entries;
         FinishUtf8(file, level);
-        if (!bank || count == 0) return;
-        if (entries == 0) {
-            Add(file, 0, TRule::EntryMissing,
-                "нет ни одной записи ответов, а вопросов уровня " + Level(level) + ": " + IntToStr(static_cast<long long>(count)),
-                "у всех вопросов уровня " + Level(level) + " пустые варианты, и любой ответ засчитывается как верный");
+        CheckMissingEntries(src, scan);
+    }
+
+    // The next entry; the stray lines before it are reported. False at the
+    // end of the file.
+    bool ReadEntry(TSource& src, TEntry& entry) {
+        while (Next(src, entry.NumberLine)) {
+            const std::string& line = entry.NumberLine;
+            entry.Malformed = false;
+            if (IsThreeDigits(line)) {
+                entry.Number = line;
+            } else if (NumberLike(line, entry.Number)) {
+                entry.Malformed = true;
+            } else {
+                Add(src.File, src.No(), TRule::StrayLine, "строка вне записей ответов: " + Quote(line),
+                    "программа её пропускает; если в соседней записи не хватает или лишняя строка, "
+                    "варианты и правильные ответы следующих записей сдвинуты");
+                continue;
+            }
+            entry.Start = src.No();
+            entry.Got = 0;
+            for (auto& text : entry.Lines) {
+                if (Next(src, text)) ++entry.Got;
+                else text.clear();
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // The entry's number: one the program recognises, for a question of the
+    // level, not given before, and in the bank's order.
+    void CheckEntryNumber(const TSource& src, const TEntry& entry, TEntryScan& scan) {
+        const std::string& file = src.File;
+        const std::string& number = entry.Number;
+        const std::string levelText = std::to_string(src.Level);
+        std::size_t idx = 0;
+        if (entry.Malformed) {
+            const bool known = scan.Bank && Find(*scan.Bank, number, idx);
+            if (known) scan.Covered[idx] = true;
+            Add(file, entry.Start, TRule::EntryNumberMalformed,
+                "номер записи " + Quote(entry.NumberLine) + " — не ровно три цифры без других символов",
+                "программа не узнаёт эту запись" + (known ? " вопроса " + number : std::string()) +
+                    ": в тесте с этим вопросом " + kAllRight);
             return;
         }
-        // A missing entry is placed before the entry of the next question
-        // that has one.
-        long long next = no + 1;
+        if (!scan.Bank) return;
+        if (!Find(*scan.Bank, number, idx)) {
+            Add(file, entry.Start, TRule::EntryUnknown,
+                "запись " + number + ", а вопроса с таким номером на уровне " + levelText + " в " + BankFile() +
+                    " нет",
+                "программа эту запись не читает; её строки она сверяет с номерами, которые ищет");
+        } else if (scan.EntryLine[idx] != 0) {
+            Add(file, entry.Start, TRule::EntryDuplicate,
+                "вторая запись " + number + " (первая в строке " + std::to_string(scan.EntryLine[idx]) + ")",
+                "программа читает только первую запись с этим номером");
+        } else {
+            scan.EntryLine[idx] = entry.Start;
+            if (static_cast<long long>(idx) < scan.MaxIndex) {
+                Add(file, entry.Start, TRule::EntryOrder,
+                    "запись " + number + " стоит после записи " + scan.MaxNumber + " (строка " +
+                        std::to_string(scan.MaxLine) + "), а в " + BankFile() + " вопрос " + number +
+                        " идёт раньше вопроса " + scan.MaxNumber,
+                    "в тесте, где есть оба вопроса, ответы вопроса " + scan.MaxNumber + " не находятся: " + kAllRight);
+            } else {
+                scan.MaxIndex = static_cast<long long>(idx);
+                scan.MaxNumber = number;
+                scan.MaxLine = entry.Start;
+            }
+        }
+    }
+
+    // The five lines after the number: all there, the correct answer one of
+    // the options, no option a lookup can take for a question's number.
+    void CheckEntryLines(const TSource& src, const TEntry& entry, const TLevelNumbers* bank) {
+        const std::string& file = src.File;
+        if (entry.Got < 5) {
+            Add(file, entry.Start, TRule::EntryCutShort,
+                "файл кончается внутри записи " + Quote(entry.NumberLine) + ": после номера " +
+                    std::to_string(entry.Got) + " строк из 5",
+                entry.Got == 4 ? "недостающий правильный ответ читается пустым: ни один вариант с ним не совпадает, "
+                                 "и любой ответ засчитывается как неверный"
+                               : "недостающие строки читаются пустыми: пустые варианты совпадают с пустым правильным "
+                                 "ответом и засчитываются как верные");
+        } else {
+            CheckAnswer(file, entry.Start, entry.Number, entry.Lines);
+        }
+        if (!bank) return;
+        for (int k = 0; k < entry.Got; ++k) {
+            const std::string& text = entry.Lines[static_cast<std::size_t>(k)];
+            std::size_t idx = 0;
+            if (IsThreeDigits(text) && Find(*bank, text, idx)) {
+                Add(file, entry.Start + 1 + k, TRule::OptionLikeNumber,
+                    std::string(k == 4 ? "правильный ответ" : "вариант") + " «" + text +
+                        "» — ровно три цифры, как номер вопроса " + text + " уровня " + std::to_string(src.Level),
+                    "программа, ища запись вопроса " + text + ", может принять эту строку за номер и "
+                    "взять пять следующих строк как его ответы");
+            }
+        }
+    }
+
+    // The questions of the level without an entry, each placed before the
+    // entry of the next question that has one.
+    void CheckMissingEntries(const TSource& src, const TEntryScan& scan) {
+        const std::size_t count = scan.EntryLine.size();
+        if (!scan.Bank || count == 0) return;
+        const std::string& file = src.File;
+        const std::string levelText = std::to_string(src.Level);
+        if (scan.Entries == 0) {
+            Add(file, 0, TRule::EntryMissing,
+                "нет ни одной записи ответов, а вопросов уровня " + levelText + ": " + std::to_string(count),
+                LevelAllRight(src.Level));
+            return;
+        }
+        const long long end = src.No();
+        long long next = end + 1;
         std::vector<long long> place(count, 0);
         for (std::size_t i = count; i-- > 0;) {
             place[i] = next;
-            if (entryLine[i] != 0) next = entryLine[i];
+            if (scan.EntryLine[i] != 0) next = scan.EntryLine[i];
         }
         for (std::size_t i = 0; i < count; ++i) {
-            if (entryLine[i] != 0 || covered[i]) continue;
-            const TBankNumber& q = bank->Numbers[i];
+            if (scan.EntryLine[i] != 0 || scan.Covered[i]) continue;
+            const TBankNumber& q = scan.Bank->Numbers[i];
             Add(file, place[i], TRule::EntryMissing,
-                "нет записи ответов вопроса " + q.Number + " (" + BankFile() + ", строка " + IntToStr(q.Line) +
-                    "); ей место " + (place[i] > no ? std::string("в конце файла") : "перед этой строкой"),
-                std::string("в тесте с этим вопросом ") + kAllRight);
+                "нет записи ответов вопроса " + q.Number + " (" + BankFile() + ", строка " + std::to_string(q.Line) +
+                    "); ей место " + (place[i] > end ? std::string("в конце файла") : "перед этой строкой"),
+                "в тесте с этим вопросом " + kAllRight);
         }
     }
 
@@ -707,7 +757,7 @@ private:
             };
             for (int k = 0; k < 4; ++k) {
                 if (trimmed(entry[static_cast<std::size_t>(k)]) == trimmed(correct)) {
-                    what += " — от варианта " + IntToStr(k + 1) + " он отличается только пробелами";
+                    what += " — от варианта " + std::to_string(k + 1) + " он отличается только пробелами";
                     break;
                 }
             }
@@ -718,22 +768,20 @@ private:
         }
         std::string list;
         for (std::size_t i = 0; i < same.size(); ++i) {
-            list += (i == 0 ? "" : i + 1 == same.size() ? " и " : ", ") + IntToStr(same[i]);
+            list += (i == 0 ? "" : i + 1 == same.size() ? " и " : ", ") + std::to_string(same[i]);
         }
         Add(file, start + 5, TRule::AnswerMatchesSeveral,
             "правильный ответ " + Quote(correct) + " (запись " + number + ") совпадает с вариантами " + list,
             "каждый из этих вариантов засчитывается как верный");
     }
 
+    // Findings by file in the order of kBankFiles, then by line.
     void Finish() {
-        auto order = [](const std::string& file) {
-            for (std::size_t i = 0; i < kBankFiles.size(); ++i) {
-                if (kBankFiles[i] == file) return static_cast<int>(i);
-            }
-            return 4;
+        const auto order = [](const std::string& file) {
+            return std::find(kBankFiles.begin(), kBankFiles.end(), file) - kBankFiles.begin();
         };
         std::stable_sort(result_.Findings.begin(), result_.Findings.end(), [&](const TFinding& a, const TFinding& b) {
-            const int fa = order(a.File), fb = order(b.File);
+            const auto fa = order(a.File), fb = order(b.File);
             if (fa != fb) return fa < fb;
             return a.Line < b.Line;
         });

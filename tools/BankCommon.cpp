@@ -1,8 +1,10 @@
 #include "BankCommon.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
+#include "TestState.h"
 #include "Text.h"
 
 namespace gmdss::bank {
@@ -76,8 +78,13 @@ bool LooksUtf8(std::string_view bytes) {
 }
 
 bool IsThreeDigits(std::string_view s) {
-    return s.size() == 3 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9' && s[2] >= '0' &&
-           s[2] <= '9';
+    return s.size() == 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int BoxOf(char c) {
+    const auto& boxes = TopicBoxes();
+    const auto box = std::find_if(boxes.begin(), boxes.end(), [c](const TTopicBox& b) { return b.Letter == c; });
+    return box == boxes.end() ? -1 : static_cast<int>(box - boxes.begin());
 }
 
 std::int64_t TSystemClock::MillisecondsOfDay() {
