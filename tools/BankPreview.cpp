@@ -1,7 +1,8 @@
 // gmdss-bank preview: the test the program would give, drawn by the
 // engine's own selection with a real clock, printed instead of asked.
+#include <charconv>
+#include <filesystem>
 #include <optional>
-#include <sys/stat.h>
 
 #include "Engine.h"
 #include "Errors.h"
@@ -25,144 +26,147 @@ public:
     void HideCourseScreen() override {}
 };
 
+// What to select, from the command line. 0: not given.
+struct TPreviewRequest {
+    std::string Dir;
+    int Level = 0;
+    int Topic = 0;
+    std::optional<std::string> Letters;  // level 3: the ticked boxes
+    bool Exam = false;
+    TTopicTicks Ticks{};
+};
+
+// Starts a message on why the command cannot run.
+std::ostream& Refuse(std::ostream& err) { return err << "gmdss-bank preview: "; }
+
+// A number of one or two digits from `low` to `high`.
 bool ParseNumber(const std::string& text, int low, int high, int& value) {
-    if (text.empty() || text.size() > 2) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    value = std::stoi(text);
-    return value >= low && value <= high;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return text.size() <= 2 && error == std::errc() && stop == end && value >= low && value <= high;
 }
 
-}  // namespace
-
-int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string dir;
-    std::optional<int> level;
-    std::optional<int> topic;
-    std::optional<std::string> letters;
-    bool exam = false;
-    auto value = [&](std::size_t& i, const std::string& option, std::string& into) {
-        if (i + 1 >= args.size()) {
-            err << "gmdss-bank preview: после " << option << " нужно значение\n";
-            return false;
-        }
-        into = args[++i];
-        return true;
-    };
+// The options as given; false after a message when one is not understood.
+bool ParseArgs(const std::vector<std::string>& args, TPreviewRequest& req, std::ostream& err) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        std::string v;
+        const bool takesValue = a == "--dir" || a == "--level" || a == "--topic" || a == "--letters";
+        if (takesValue && i + 1 >= args.size()) {
+            Refuse(err) << "после " << a << " нужно значение\n";
+            return false;
+        }
         if (a == "--dir") {
-            if (!value(i, a, dir)) return ExitCannotRun;
+            req.Dir = args[++i];
         } else if (a == "--level") {
-            int n = 0;
-            if (!value(i, a, v)) return ExitCannotRun;
-            if (!ParseNumber(v, 1, 3, n)) {
-                err << "gmdss-bank preview: уровень «" << v << "» — нужен 1 или 2 (уровень 3 — через --letters)\n";
-                return ExitCannotRun;
+            const std::string& v = args[++i];
+            if (!ParseNumber(v, 1, 3, req.Level)) {
+                Refuse(err) << "уровень «" << v << "» — нужен 1 или 2 (уровень 3 — через --letters)\n";
+                return false;
             }
-            level = n;
         } else if (a == "--topic") {
-            int n = 0;
-            if (!value(i, a, v)) return ExitCannotRun;
-            if (!ParseNumber(v, 1, 10, n)) {
-                err << "gmdss-bank preview: тема «" << v << "» — нужен номер от 1 до 10\n";
-                return ExitCannotRun;
+            const std::string& v = args[++i];
+            if (!ParseNumber(v, 1, 10, req.Topic)) {
+                Refuse(err) << "тема «" << v << "» — нужен номер от 1 до 10\n";
+                return false;
             }
-            topic = n;
         } else if (a == "--letters") {
-            if (!value(i, a, v)) return ExitCannotRun;
-            letters = v;
+            req.Letters = args[++i];
         } else if (a == "--exam") {
-            exam = true;
+            req.Exam = true;
         } else {
-            err << "gmdss-bank preview: непонятный аргумент «" << a << "»; см. gmdss-bank --help\n";
-            return ExitCannotRun;
+            Refuse(err) << "непонятный аргумент «" << a << "»; см. gmdss-bank --help\n";
+            return false;
         }
     }
+    return true;
+}
 
-    TTopicTicks ticks{};
-    if (letters) {
-        if ((level && *level != 3) || topic) {
-            err << "gmdss-bank preview: --letters задаёт уровень 3 и не сочетается с --level 1|2 и --topic\n";
-            return ExitCannotRun;
-        }
-        std::size_t bad = std::string::npos;
-        const std::string cp = Cp1251FromUtf8(*letters, &bad);
-        if (cp.empty() || bad != std::string::npos) {
-            err << "gmdss-bank preview: --letters «" << *letters
-                << "» — нужны заглавные русские буквы тем: А Б В Г Д Е Ж З И К Л\n";
-            return ExitCannotRun;
-        }
-        for (char c : cp) {
-            bool known = false;
-            for (std::size_t b = 0; b < TopicBoxes().size(); ++b) {
-                if (TopicBoxes()[b].Letter == c) ticks[b] = known = true;
-            }
-            if (!known) {
-                err << "gmdss-bank preview: буквы «" << Utf8FromCp1251(std::string(1, c))
-                    << "» нет среди тем уровня 3 (А Б В Г Д Е Ж З И К Л, без Й)\n";
-                return ExitCannotRun;
-            }
-        }
-        level = 3;
-    } else {
-        if (!level || *level == 3) {
-            err << "gmdss-bank preview: нужен --level 1|2 с --topic или --exam, либо --letters; см. gmdss-bank --help\n";
-            return ExitCannotRun;
-        }
-        if (topic.has_value() == exam) {
-            err << "gmdss-bank preview: нужен ровно один из --topic N и --exam\n";
-            return ExitCannotRun;
-        }
+// The ticked boxes of level 3 from their capital letters (UTF-8).
+bool TicksOf(const std::string& letters, TTopicTicks& ticks, std::ostream& err) {
+    std::size_t bad = std::string::npos;
+    const std::string cp = Cp1251FromUtf8(letters, &bad);
+    if (cp.empty() || bad != std::string::npos) {
+        Refuse(err) << "--letters «" << letters << "» — нужны заглавные русские буквы тем: А Б В Г Д Е Ж З И К Л\n";
+        return false;
     }
-    if (!dir.empty() && !IsDirectory(dir)) {
-        err << "gmdss-bank preview: папка «" << dir << "» не найдена\n";
-        return ExitCannotRun;
+    for (char c : cp) {
+        const int box = BoxOf(c);
+        if (box < 0) {
+            Refuse(err) << "буквы «" << Utf8FromCp1251(std::string(1, c))
+                        << "» нет среди тем уровня 3 (А Б В Г Д Е Ж З И К Л, без Й)\n";
+            return false;
+        }
+        ticks[static_cast<std::size_t>(box)] = true;
     }
+    return true;
+}
 
-    TSystemClock clock;
-    TPreviewScreens screens;
-    TEngine engine(clock, screens);
-    engine.BankDir = dir;
-    // The files the selection opens, tried first so that a failure names
-    // its file; the program itself shows only the error's text.
-    for (const std::string& name : {kBankFiles[0], kBankFiles[static_cast<std::size_t>(*level)]}) {
-        const std::string path = JoinPath(dir, name);
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-            err << "gmdss-bank preview: " << name << ": не обычный файл (устройство или канал)\n";
-            return ExitCannotRun;
+// Whether the options make one test: letters for level 3, or level 1 or 2
+// with a topic or the exam.
+bool CheckChoice(TPreviewRequest& req, std::ostream& err) {
+    if (req.Letters) {
+        if ((req.Level != 0 && req.Level != 3) || req.Topic != 0) {
+            Refuse(err) << "--letters задаёт уровень 3 и не сочетается с --level 1|2 и --topic\n";
+            return false;
+        }
+        req.Level = 3;
+        return TicksOf(*req.Letters, req.Ticks, err);
+    }
+    if (req.Level == 0 || req.Level == 3) {
+        Refuse(err) << "нужен --level 1|2 с --topic или --exam, либо --letters; см. gmdss-bank --help\n";
+        return false;
+    }
+    if ((req.Topic != 0) == req.Exam) {
+        Refuse(err) << "нужен ровно один из --topic N и --exam\n";
+        return false;
+    }
+    return true;
+}
+
+// The folder, and the files the selection opens, tried first so that a
+// failure names its file; the program itself shows only the error's text.
+bool CheckFiles(const TPreviewRequest& req, std::ostream& err) {
+    if (!req.Dir.empty() && !IsDirectory(req.Dir)) {
+        Refuse(err) << "папка «" << req.Dir << "» не найдена\n";
+        return false;
+    }
+    for (const std::string& name : {kBankFiles[0], kBankFiles[static_cast<std::size_t>(req.Level)]}) {
+        const std::string path = JoinPath(req.Dir, name);
+        std::error_code ignored;
+        const auto status = std::filesystem::status(path, ignored);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+            !std::filesystem::is_directory(status)) {
+            Refuse(err) << name << ": не обычный файл (устройство или канал)\n";
+            return false;
         }
         try {
             TLineReader probe;
             probe.Open(path);
         } catch (const EInOutError& e) {
-            err << "gmdss-bank preview: " << name << ": " << e.what() << ".\n";
-            return ExitCannotRun;
+            Refuse(err) << name << ": " << e.what() << ".\n";
+            return false;
         }
     }
-    try {
-        if (*level == 3 && exam) {
-            engine.StartRadioExam(2, ticks);
-        } else if (*level == 3) {
-            // The topic list stands on "Экзамен" until a topic is chosen at
-            // level 1 or 2; at level 3 it only decides whether the run
-            // advances by itself, never which questions are taken.
-            engine.StartTopicTest(2, 10, ticks);
-        } else {
-            engine.StartTopicTest(*level - 1, exam ? 10 : *topic - 1, ticks);
-        }
-    } catch (const EExamRefused& e) {
-        out << Utf8FromCp1251(e.what()) << "\n";
-        return ExitProblems;
-    } catch (const EInOutError& e) {
-        err << "gmdss-bank preview: " << e.what() << ".\n";
-        return ExitCannotRun;
-    }
+    return true;
+}
 
-    const TTestState& state = engine.State;
+// The engine's selection, as the course screen's buttons start it.
+void Select(TEngine& engine, const TPreviewRequest& req) {
+    if (req.Level == 3 && req.Exam) {
+        engine.StartRadioExam(2, req.Ticks);
+    } else if (req.Level == 3) {
+        // The topic list stands on "Экзамен" until a topic is chosen at
+        // level 1 or 2; at level 3 it only decides whether the run
+        // advances by itself, never which questions are taken.
+        engine.StartTopicTest(2, 10, req.Ticks);
+    } else {
+        engine.StartTopicTest(req.Level - 1, req.Exam ? 10 : req.Topic - 1, req.Ticks);
+    }
+}
+
+// Each question: the whole bank line, the four options in the answer
+// file's order and, after "=", the correct answer; then the count.
+void PrintTest(const TTestState& state, std::ostream& out) {
     for (int k = 1; k <= state.QuestionCount; ++k) {
         out << k << ". ";
         WriteCp1251(out, state.QuestionLines[k]);
@@ -178,6 +182,27 @@ int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << "\n";
     }
     out << "Вопросов: " << state.QuestionCount << "\n";
+}
+
+}  // namespace
+
+int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    TPreviewRequest req;
+    if (!ParseArgs(args, req, err) || !CheckChoice(req, err) || !CheckFiles(req, err)) return ExitCannotRun;
+    TSystemClock clock;
+    TPreviewScreens screens;
+    TEngine engine(clock, screens);
+    engine.BankDir = req.Dir;
+    try {
+        Select(engine, req);
+    } catch (const EExamRefused& e) {
+        out << Utf8FromCp1251(e.what()) << "\n";
+        return ExitProblems;
+    } catch (const EInOutError& e) {
+        Refuse(err) << e.what() << ".\n";
+        return ExitCannotRun;
+    }
+    PrintTest(engine.State, out);
     return ExitClean;
 }
 

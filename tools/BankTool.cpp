@@ -1,6 +1,6 @@
 #include "BankTool.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 #include "BankCommon.h"
 
@@ -57,9 +57,9 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     const std::string shown = dir.empty() ? "." : dir;
     if (!IsDirectory(shown)) {
-        struct stat st {};
-        err << "gmdss-bank check: " << (::stat(shown.c_str(), &st) == 0 ? "«" + shown + "» — не папка"
-                                                                          : "папка «" + shown + "» не найдена")
+        std::error_code ignored;
+        err << "gmdss-bank check: "
+            << (std::filesystem::exists(shown, ignored) ? "«" + shown + "» — не папка" : "папка «" + shown + "» не найдена")
             << "\n";
         return ExitCannotRun;
     }
