@@ -228,13 +228,11 @@ private:
     }
 
     void Omit(const std::string& file, TRule rule, long long count) {
-        for (auto& o : result_.Omitted) {
-            if (o.File == file && o.Rule == rule) {
-                o.Count += count;
-                return;
-            }
-        }
-        result_.Omitted.push_back(TOmitted{file, rule, count});
+        auto& omitted = result_.Omitted;
+        const auto it = std::find_if(omitted.begin(), omitted.end(),
+                                     [&](const TOmitted& o) { return o.File == file && o.Rule == rule; });
+        if (it != omitted.end()) it->Count += count;
+        else omitted.push_back(TOmitted{file, rule, count});
     }
 
     // A file the program cannot open or read: `who` stops with its error.

@@ -62,16 +62,10 @@ void WriteCp1251(std::ostream& out, std::string_view cp1251) {
 
 bool LooksUtf8(std::string_view bytes) {
     bool cyrillic = false;
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t len = Utf8Sequence(bytes, i);
         if (len == 0 || len == kIncomplete) return false;
-        if (len == 2 && (b == 0xD0 || b == 0xD1)) cyrillic = true;
+        if (len == 2 && (bytes[i] == '\xD0' || bytes[i] == '\xD1')) cyrillic = true;
         i += len;
     }
     return cyrillic;

@@ -33,8 +33,6 @@ struct TBank {
     // Bytes written instead of the lines; nullopt: the file is left out.
     std::map<std::string, std::optional<std::string>> Raw;
 
-    static std::string Name(int level) { return "Ansver" + std::to_string(level) + ".txt"; }
-
     std::string Bytes(const std::string& name) const {
         const auto& lines = name == "Question.txt" ? Question : Answers[static_cast<std::size_t>(name[6] - '0')];
         std::string out;
