@@ -62,7 +62,7 @@ TEST(Text, Utf8SequenceEdgeCases) {
     struct Case {
         std::string bytes;
         std::size_t at;
-        std::size_t length;  // 0: malformed
+        std::size_t length;  // 0: malformed; kIncomplete: cut short
         char32_t cp;         // when well formed
     };
     const Case cases[] = {
