@@ -12,9 +12,6 @@ namespace gmdss {
 
 namespace {
 
-const std::string kBankFile = "Question.txt";
-const std::string kRadioAnswerFile = "Ansver3.txt";
-
 // The characters a line actually has at 1-based positions pos..pos+len-1:
 // shorter, or empty, on a short line, so that it never equals a whole key.
 inline std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
@@ -144,7 +141,7 @@ void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
         const int from = State.PickedNumbers[k];
         if (from != k) State.QuestionLines[k] = State.QuestionLines[from];
     }
-    LoadAnswerSets(kRadioAnswerFile, ExamQuestionCount, false);
+    LoadAnswerSets(LevelInfo(State.Level).AnswerFileName, ExamQuestionCount, false);
     State.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(true);
 }
@@ -194,7 +191,7 @@ int TEngine::CollectTopicLines() {
     const std::string key = IntToStr(State.TopicChoice);
     const std::string level = IntToStr(State.Level);
     TLineReader reader;
-    reader.Open(BankPath(kBankFile));
+    reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
@@ -207,7 +204,7 @@ int TEngine::CollectTopicLines() {
 int TEngine::CollectExamLines() {
     const std::string level = IntToStr(State.Level);
     TLineReader reader;
-    reader.Open(BankPath(kBankFile));
+    reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int i = 1;
     std::string key = FormatQuestionNumber(State.PickedNumbers[i]);
@@ -227,7 +224,7 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
         if (ticks[b]) wanted[static_cast<unsigned char>(TopicBoxes()[b].Letter)] = true;
     }
     TLineReader reader;
-    reader.Open(BankPath(kBankFile));
+    reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {

@@ -8,20 +8,25 @@ void IndexOutOfRange(int index, int size) {
     throw std::out_of_range("index " + IntToStr(index) + " outside 1.." + IntToStr(size));
 }
 
+const std::array<std::string, 4>& BankFiles() {
+    static const std::array<std::string, 4> files = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
+    return files;
+}
+
 namespace {
 
 std::array<TLevelInfo, 3> MakeLevels() {
     return {{
         {1, Cp("Общий диплом оператора ГМССБ"), Cp("Общий диплом оператора ГМССБ"), Cp(" или экзамен"),
-         TTopicChooser::TopicList, TCoursePicture::Image1, 137, "Ansver1.txt",
+         TTopicChooser::TopicList, TCoursePicture::Image1, 137, BankFiles()[1],
          Cp("на общий диплом оператора ГМССБ")},
         {2, Cp("Ограниченный дилом оператора ГМССБ"), Cp("Ограниченный диплом оператора ГМССБ"),
-         Cp(" или экзамен"), TTopicChooser::TopicList, TCoursePicture::Image2, 48, "Ansver2.txt",
+         Cp(" или экзамен"), TTopicChooser::TopicList, TCoursePicture::Image2, 48, BankFiles()[2],
          Cp("на ограниченный диплом оператора ГМССБ")},
         {3, Cp("Диплом оператора радиотелефониста"),
          Cp("Операторы радиотелефонисты малых (неконвенционных) судов прибрежного плавания"),
          Cp(" или все изученные темы для экзамена"), TTopicChooser::TopicBoxes, TCoursePicture::Image3, 0,
-         "Ansver3.txt", Cp("на диплом оператора радио телефониста")},
+         BankFiles()[3], Cp("на диплом оператора радио телефониста")},
     }};
 }
 

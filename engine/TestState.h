@@ -84,6 +84,12 @@ struct TLevelInfo {
 // Row `level` (1..3) of the catalogue; throws std::out_of_range otherwise.
 const TLevelInfo& LevelInfo(int level);
 
+// The bank files by their bare names: index 0 the question bank
+// "Question.txt", index 1..3 the answer file of that level ("Ansver1.txt"
+// .. "Ansver3.txt", each level's AnswerFileName).
+const std::array<std::string, 4>& BankFiles();
+inline const std::string& QuestionFileName() { return BankFiles()[0]; }
+
 // The course screen's fixed first prompt line.
 const std::string& CoursePromptFirstLine();
 

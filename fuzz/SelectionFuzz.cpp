@@ -30,8 +30,6 @@ public:
     std::int64_t Ms = 0;
 };
 
-const char* const kFiles[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
-
 // The characters a line has at 1-based positions pos..pos+len-1.
 FUZZ_ORACLE std::string FieldOf(const std::string& line, std::size_t pos, std::size_t len) {
     return line.size() >= pos ? line.substr(pos - 1, len) : std::string();
@@ -281,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& dir = ScratchDir();
     std::vector<std::vector<std::string>> files;
     for (std::size_t f = 0; f < 4; ++f) {
-        WriteFile(dir + "/" + kFiles[f], parts[f]);
+        WriteFile(dir + "/" + BankFiles()[f], parts[f]);
         files.push_back(ModelLines(parts[f]));
     }
 

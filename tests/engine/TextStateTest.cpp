@@ -1,7 +1,9 @@
 // Code page text, the level catalogue, the test state and the question view.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "QuestionView.h"
@@ -127,6 +129,8 @@ TEST(LevelCatalogue, RowsAsTheScreensAndProtocolUseThem) {
     }
     EXPECT_THROW(LevelInfo(0), std::out_of_range);
     EXPECT_THROW(LevelInfo(4), std::out_of_range);
+    EXPECT_EQ(BankFiles(), (std::array<std::string, 4>{"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"}));
+    EXPECT_EQ(QuestionFileName(), "Question.txt");
     EXPECT_EQ(CoursePromptFirstLine(), Cp(" Выберите тему для закрепления материала"));
 }
 

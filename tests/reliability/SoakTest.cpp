@@ -88,7 +88,7 @@ void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
 TEST(Soak, AThousandTestsInARowKeepMemoryFlat) {
     TScratch scratch;
     const std::string work = scratch.Path();
-    for (const char* name : kBankFiles) fs::copy_file(kSampleDir + "/" + name, work + "/" + name);
+    for (const std::string& name : BankFiles()) fs::copy_file(kSampleDir + "/" + name, work + "/" + name);
     fs::create_directory(work + "/" + ReportsFolderName());
 
     TTrainer t(work);
