@@ -182,14 +182,14 @@ void TEngine::DrawExamNumbers(int n) {
 }
 
 std::string TEngine::FormatQuestionNumber(int n) {
-    if (n < 10) return "00" + IntToStr(n);
-    if (n < 100) return "0" + IntToStr(n);
-    return IntToStr(n);
+    if (n < 10) return "00" + std::to_string(n);
+    if (n < 100) return "0" + std::to_string(n);
+    return std::to_string(n);
 }
 
 int TEngine::CollectTopicLines() {
-    const std::string key = IntToStr(State.TopicChoice);
-    const std::string level = IntToStr(State.Level);
+    const std::string key = std::to_string(State.TopicChoice);
+    const std::string level = std::to_string(State.Level);
     TLineReader reader;
     reader.Open(BankPath(QuestionFileName()));
     std::string line;
@@ -202,7 +202,7 @@ int TEngine::CollectTopicLines() {
 }
 
 int TEngine::CollectExamLines() {
-    const std::string level = IntToStr(State.Level);
+    const std::string level = std::to_string(State.Level);
     TLineReader reader;
     reader.Open(BankPath(QuestionFileName()));
     std::string line;
@@ -235,7 +235,7 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
 }
 
 void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel) {
-    const std::string level = IntToStr(State.Level);
+    const std::string level = std::to_string(State.Level);
     TLineReader reader;
     reader.Open(BankPath(fileName));
     std::string line;
@@ -261,7 +261,7 @@ void TEngine::BeginQuestionRun(bool radioExam) {
     View.SetAdvanceCaption(StartCaption());
     View.SetAdvanceEnabled(true);
     State.Position = 1;
-    View.SetTotalText(IntToStr(State.QuestionCount));
+    View.SetTotalText(std::to_string(State.QuestionCount));
     View.SetEndButtonsVisible(false);
     View.SetOptionsEnabled(false);
     // Hiding the course screen shuffles the freshly loaded options.
@@ -305,7 +305,7 @@ void TEngine::ShowNextQuestion() {
         View.SetEndButtonsVisible(true);
         return;
     }
-    View.SetSecondsText(IntToStr(State.SecondsLeft));
+    View.SetSecondsText(std::to_string(State.SecondsLeft));
     View.SetOptionsEnabled(true);
     View.SetIndicator(TIndicator::Neutral);
     View.SetAdvanceCaption(NextCaption());
@@ -316,7 +316,7 @@ void TEngine::ShowNextQuestion() {
 }
 
 void TEngine::AnswerQuestion(int k) {
-    if (k < 1 || k > 4) throw std::out_of_range("option " + IntToStr(k) + " outside 1..4");
+    if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
     const int at = State.Position;
     const TAnswerSet& set = State.AnswerSets[at];
     if (set[k] == set[5]) {
@@ -329,8 +329,8 @@ void TEngine::AnswerQuestion(int k) {
     State.ResultLog[at] = TResultEntry{State.QuestionLines[at], set[k], set[5]};
     ++State.Position;
     View.SetOptionsEnabled(false);
-    View.SetRightText(IntToStr(State.RightCount));
-    View.SetWrongText(IntToStr(State.WrongCount));
+    View.SetRightText(std::to_string(State.RightCount));
+    View.SetWrongText(std::to_string(State.WrongCount));
     if (State.TopicChoice == 11) {
         ShowNextQuestion();
         View.SetAdvanceEnabled(false);
@@ -347,8 +347,8 @@ void TEngine::CountdownTick() {
         View.SetOptionsEnabled(false);
         ++State.WrongCount;
         View.SetIndicator(TIndicator::Wrong);
-        View.SetRightText(IntToStr(State.RightCount));
-        View.SetWrongText(IntToStr(State.WrongCount));
+        View.SetRightText(std::to_string(State.RightCount));
+        View.SetWrongText(std::to_string(State.WrongCount));
         State.SecondsLeft = -1;
         View.SetQuestionText(TimeUpText());
         if (State.TopicChoice == 11) {
@@ -358,7 +358,7 @@ void TEngine::CountdownTick() {
         return;
     }
     if (View.OptionsEnabled()) --State.SecondsLeft;
-    const std::string digits = IntToStr(State.SecondsLeft);
+    const std::string digits = std::to_string(State.SecondsLeft);
     View.SetSecondsText(State.SecondsLeft <= 9 ? "0" + digits : digits);
 }
 

@@ -5,7 +5,7 @@
 namespace gmdss {
 
 void IndexOutOfRange(int index, int size) {
-    throw std::out_of_range("index " + IntToStr(index) + " outside 1.." + IntToStr(size));
+    throw std::out_of_range("index " + std::to_string(index) + " outside 1.." + std::to_string(size));
 }
 
 const std::array<std::string, 4>& BankFiles() {
@@ -34,7 +34,7 @@ std::array<TLevelInfo, 3> MakeLevels() {
 
 const TLevelInfo& LevelInfo(int level) {
     static const std::array<TLevelInfo, 3> levels = MakeLevels();
-    if (level < 1 || level > 3) throw std::out_of_range("level " + IntToStr(level) + " outside 1..3");
+    if (level < 1 || level > 3) throw std::out_of_range("level " + std::to_string(level) + " outside 1..3");
     return levels[static_cast<std::size_t>(level - 1)];
 }
 

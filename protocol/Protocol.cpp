@@ -32,8 +32,8 @@ std::string NameLine(const TProtocolHeader& h) {
 }
 
 std::string CountsTail(const TProtocolHeader& h) {
-    return IntToStr(h.AskedCount) + Cp("; Правильных:") + IntToStr(h.RightCount) +
-           Cp("; Неправильных:") + IntToStr(h.WrongCount) + ".";
+    return std::to_string(h.AskedCount) + Cp("; Правильных:") + std::to_string(h.RightCount) +
+           Cp("; Неправильных:") + std::to_string(h.WrongCount) + ".";
 }
 
 // Title, level, name and group: the four lines every rendering opens with.
@@ -87,7 +87,7 @@ std::vector<std::string> ListingLines(const TProtocolHeader& header, const TTest
     for (int n = 1; n <= header.AskedCount; ++n) {
         const TResultEntry& e = state.ResultLog[n];
         lines.push_back(separator);
-        lines.push_back(" " + IntToStr(n) + question + e.QuestionLine + "; ");
+        lines.push_back(" " + std::to_string(n) + question + e.QuestionLine + "; ");
         lines.push_back(given + e.GivenAnswer + ";");
         lines.push_back(correct + e.CorrectAnswer + ";");
     }
@@ -165,7 +165,7 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
 
         // The block's lines, each with its underline.
         std::vector<std::pair<std::string, bool>> lines;
-        for (auto& piece : SplitForPrint(IntToStr(n) + question + body)) lines.emplace_back(piece, false);
+        for (auto& piece : SplitForPrint(std::to_string(n) + question + body)) lines.emplace_back(piece, false);
         for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer))
             lines.emplace_back(piece, isWrong);
         if (isWrong) {
@@ -219,7 +219,7 @@ std::string ReportFileNameNumbered(const TProtocolHeader& header, int number) {
     std::string surname = SafeNamePart(header.Surname);
     std::string group = SafeNamePart(header.Group);
     const std::string tail = Cp("Date_") + header.DateText + "Time_" + header.TimeText +
-                             (number > 1 ? "_" + IntToStr(number) : std::string()) + ".txt";
+                             (number > 1 ? "_" + std::to_string(number) : std::string()) + ".txt";
     const std::size_t fixedBytes = Utf8Size("_N" + tail);
     std::size_t surnameBytes = Utf8Size(surname);
     std::size_t groupBytes = Utf8Size(group);

@@ -12,20 +12,20 @@
 namespace gmdss::testing {
 namespace {
 
-std::string TwoDigits(int n) { return n <= 9 ? "0" + IntToStr(n) : IntToStr(n); }
+std::string TwoDigits(int n) { return n <= 9 ? "0" + std::to_string(n) : std::to_string(n); }
 
 class Run : public EngineFixture {
 protected:
     Run() {
         std::vector<std::string> bank, answers1, answers3;
         for (int n = 1; n <= 137; ++n) {
-            bank.push_back(BankLine("1", IntToStr(n % 10), n, "Вопрос " + IntToStr(n)));
+            bank.push_back(BankLine("1", std::to_string(n % 10), n, "Вопрос " + std::to_string(n)));
             for (auto& l : AnswerEntry("", n)) answers1.push_back(l);
         }
         // Level 3: box 1 (А) holds one question, box 2 (Б) two.
         const std::pair<const char*, int> lettered[] = {{"А", 1}, {"Б", 2}, {"Б", 3}};
         for (const auto& [letter, n] : lettered) {
-            bank.push_back(BankLine("3", letter, n, "Вопрос 3-" + IntToStr(n)));
+            bank.push_back(BankLine("3", letter, n, "Вопрос 3-" + std::to_string(n)));
             for (auto& l : AnswerEntry("3-", n)) answers3.push_back(l);
         }
         dir.Write("Question.txt", CpLines(bank));
@@ -62,8 +62,8 @@ protected:
     void ExpectCounters(int right, int wrong) {
         EXPECT_EQ(engine.State.RightCount, right);
         EXPECT_EQ(engine.State.WrongCount, wrong);
-        EXPECT_EQ(engine.View.RightText(), IntToStr(right));
-        EXPECT_EQ(engine.View.WrongText(), IntToStr(wrong));
+        EXPECT_EQ(engine.View.RightText(), std::to_string(right));
+        EXPECT_EQ(engine.View.WrongText(), std::to_string(wrong));
         EXPECT_EQ(engine.State.RightCount + engine.State.WrongCount, engine.State.Position - 1);
     }
     TResultEntry Logged(int position, const std::string& given) const {

@@ -44,10 +44,10 @@ protected:
         dir.Write("Ansver2.txt", CpLines(answers2));
     }
     static std::string DiplomaLine(int level, int n) {
-        return BankLine(IntToStr(level), IntToStr(n % 10), n, "Вопрос " + IntToStr(level) + "-" + IntToStr(n));
+        return BankLine(std::to_string(level), std::to_string(n % 10), n, "Вопрос " + std::to_string(level) + "-" + std::to_string(n));
     }
     static std::string LetterLine(int n, const std::string& letter, const std::string& level = "3") {
-        return BankLine(level, letter, n, "Вопрос 3-" + IntToStr(n));
+        return BankLine(level, letter, n, "Вопрос 3-" + std::to_string(n));
     }
     // `count` level-3 lines, numbered from 1, letters cycling through the boxes.
     void WriteLetterBank(int count, std::vector<std::string> extra = {}) {
@@ -81,7 +81,7 @@ protected:
         EXPECT_EQ(engine.State.RightCount, 0);
         EXPECT_EQ(engine.State.WrongCount, 0);
         EXPECT_EQ(engine.State.SecondsLeft, 60);
-        EXPECT_EQ(engine.View.TotalText(), IntToStr(engine.State.QuestionCount));
+        EXPECT_EQ(engine.View.TotalText(), std::to_string(engine.State.QuestionCount));
         EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Старт"));
         EXPECT_TRUE(engine.View.AdvanceEnabled());
         EXPECT_FALSE(engine.View.OptionsEnabled());
@@ -109,7 +109,7 @@ TEST_F(Selection, TopicTestTakesTheTopicLinesOfTheLevel) {
         EXPECT_EQ(engine.State.TopicChoice, c.topicChoice);
         int k = 0;
         for (int n = 1; n <= c.poolSize; ++n) {
-            if (n % 10 == c.topicChoice) ExpectQuestion(++k, DiplomaLine(level, n), IntToStr(level) + "-", n);
+            if (n % 10 == c.topicChoice) ExpectQuestion(++k, DiplomaLine(level, n), std::to_string(level) + "-", n);
         }
         EXPECT_EQ(engine.State.QuestionCount, k);
         ExpectEmptyFrom(k + 1);
@@ -120,7 +120,7 @@ TEST_F(Selection, TopicTestTakesTheTopicLinesOfTheLevel) {
 TEST_F(Selection, TopicTestKeepsTheFirstHundredLines) {
     std::vector<std::string> bank, answers;
     for (int n = 1; n <= 150; ++n) {
-        bank.push_back(BankLine("1", "5", n, "Вопрос " + IntToStr(n)));
+        bank.push_back(BankLine("1", "5", n, "Вопрос " + std::to_string(n)));
         for (auto& l : AnswerEntry("", n)) answers.push_back(l);
     }
     dir.Write("Question.txt", CpLines(bank));
@@ -165,7 +165,7 @@ TEST_F(Selection, DiplomaExamDrawsTwelveNumbersOfThePool) {
                 if (k > 1) {
                     EXPECT_LT(picked[k - 1], picked[k]) << "distinct and ascending";
                 }
-                ExpectQuestion(k, DiplomaLine(level, picked[k]), IntToStr(level) + "-", picked[k]);
+                ExpectQuestion(k, DiplomaLine(level, picked[k]), std::to_string(level) + "-", picked[k]);
             }
             ExpectEmptyFrom(13);
             ExpectHandedOver(false);

@@ -177,7 +177,7 @@ TEST(PrintItems, QuestionLineOfEightCharactersOrFewerPrintsTheLabelAlone) {
 // Page layout of a long protocol.
 
 bool IsBlockStart(const TPrintItem& item, int n) {
-    return item.Text.rfind(IntToStr(n) + Cp("  Вопрос: "), 0) == 0;
+    return item.Text.rfind(std::to_string(n) + Cp("  Вопрос: "), 0) == 0;
 }
 
 TEST(PrintItems, BreaksAfterTheBlockEndingOnLine39OfPageOne) {
