@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -23,7 +25,6 @@ inline std::string_view Field(const std::string& line, std::size_t pos, std::siz
 // characters: compare them in place rather than through a library call.
 inline bool Same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    if (a.size() > 8) return a == b;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i]) return false;
     }
@@ -48,6 +49,16 @@ const std::string& StartCaption() {
 const std::string& NextCaption() {
     static const std::string text = Cp("Дальше");
     return text;
+}
+
+// Fills `count` slots from `first` with distinct numbers 1..n, slot by slot:
+// a number drawn already is drawn again for the same slot.
+template <class It>
+void DrawDistinct(TRandom& random, It first, int count, int n) {
+    for (It slot = first; slot != first + count;) {
+        const int v = random.Draw(n) + 1;
+        if (std::find(first, slot, v) == slot) *slot++ = v;
+    }
 }
 
 }  // namespace
@@ -101,26 +112,24 @@ const std::string& TEngine::TimeoutAnswerText() {
 void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& ticks) {
     ClearSelection();
     State.Level = levelIndex + 1;
-    // The topic list is read at every level, also at level 3 where it is
-    // hidden: its choice decides whether the test advances by itself.
+    // The topic list is read at every level, also at the topic-box level
+    // where it is hidden: its choice decides whether the test advances by
+    // itself.
     State.TopicChoice = topicIndex + 1;
-    if (State.Level == 3) State.QuestionCount = CollectLetterLines(ticks);
-    if (State.TopicChoice == 10) State.TopicChoice = 0;
-    const bool diploma = State.Level == 1 || State.Level == 2;
-    const bool exam = State.TopicChoice == 11;
-    if (diploma) {
-        int kept;
-        if (exam) {
-            DrawExamNumbers(LevelInfo(State.Level).ExamPoolSize);
-            kept = CollectExamLines();
-        } else {
-            kept = CollectTopicLines();
-        }
-        State.QuestionCount = kept;
+    const TLevelInfo& level = LevelInfo(State.Level);
+    const bool topicList = level.TopicChooser == TTopicChooser::TopicList;
+    if (!topicList) State.QuestionCount = CollectLetterLines(ticks);
+    if (State.TopicChoice == TenthTopicEntry) State.TopicChoice = TenthTopicCode;
+    const bool exam = topicList && State.TopicChoice == ExamChoice;
+    if (exam) {
+        DrawExamNumbers(level.ExamPoolSize);
+        State.QuestionCount = CollectExamLines();
+    } else if (topicList) {
+        State.QuestionCount = CollectTopicLines();
     }
-    LoadAnswerSets(LevelInfo(State.Level).AnswerFileName, MaxQuestions, true);
+    LoadAnswerSets(level.AnswerFileName, MaxQuestions, true);
     // Drawn numbers missing from the bank still count: their slots stay empty.
-    if (diploma && exam) State.QuestionCount = ExamQuestionCount;
+    if (exam) State.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(false);
 }
 
@@ -161,24 +170,8 @@ void TEngine::DrawExamNumbers(int n) {
     auto& picked = State.PickedNumbers;
     picked[13] = n;
     Reseed();
-    int k = 1;
-    while (k <= ExamQuestionCount) {
-        const int v = random_.Draw(n) + 1;
-        picked[k] = v;
-        bool repeated = false;
-        for (int i = 1; i < k; ++i) {
-            if (picked[i] == v) {
-                repeated = true;
-                break;
-            }
-        }
-        if (!repeated) ++k;
-    }
-    for (int pass = 1; pass <= ExamQuestionCount; ++pass) {
-        for (int i = 1; i < ExamQuestionCount; ++i) {
-            if (picked[i + 1] < picked[i]) std::swap(picked[i], picked[i + 1]);
-        }
-    }
+    DrawDistinct(random_, picked.begin(), ExamQuestionCount, n);
+    std::sort(picked.begin(), picked.begin() + ExamQuestionCount);
 }
 
 std::string TEngine::FormatQuestionNumber(int n) {
@@ -274,22 +267,14 @@ void TEngine::BeginQuestionRun(bool radioExam) {
 
 void TEngine::ShuffleAnswerOrder() {
     Reseed();
-    int perm[5] = {};
-    for (int a = 1; a <= 4; ++a) {
-        int v;
-        bool repeated;
-        do {
-            v = random_.Draw(4) + 1;
-            repeated = false;
-            for (int i = 1; i < a; ++i) repeated = repeated || perm[i] == v;
-        } while (repeated);
-        perm[a] = v;
-    }
+    // The option in slot k moves to slot perm[k - 1], in every question.
+    std::array<int, 4> perm{};
+    DrawDistinct(random_, perm.begin(), 4, 4);
     for (int j = 1; j <= State.QuestionCount; ++j) {
         TAnswerSet& set = State.AnswerSets[j];
-        std::string old[5];
-        for (int k = 1; k <= 4; ++k) old[k] = std::move(set[k]);
-        for (int k = 1; k <= 4; ++k) set[perm[k]] = std::move(old[k]);
+        std::string old[4];
+        for (int k = 1; k <= 4; ++k) old[k - 1] = std::move(set[k]);
+        for (int k = 1; k <= 4; ++k) set[perm[static_cast<std::size_t>(k - 1)]] = std::move(old[k - 1]);
     }
 }
 
@@ -317,49 +302,38 @@ void TEngine::ShowNextQuestion() {
 
 void TEngine::AnswerQuestion(int k) {
     if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
-    const int at = State.Position;
-    const TAnswerSet& set = State.AnswerSets[at];
-    if (set[k] == set[5]) {
-        ++State.RightCount;
-        View.SetIndicator(TIndicator::Right);
-    } else {
-        ++State.WrongCount;
-        View.SetIndicator(TIndicator::Wrong);
-    }
-    State.ResultLog[at] = TResultEntry{State.QuestionLines[at], set[k], set[5]};
-    ++State.Position;
-    View.SetOptionsEnabled(false);
-    View.SetRightText(std::to_string(State.RightCount));
-    View.SetWrongText(std::to_string(State.WrongCount));
-    if (State.TopicChoice == 11) {
-        ShowNextQuestion();
-        View.SetAdvanceEnabled(false);
-    }
+    const TAnswerSet& set = State.AnswerSets[State.Position];
+    CloseQuestion(set[k], set[k] == set[5]);
 }
 
 void TEngine::CountdownTick() {
     if (State.SecondsLeft < 0) return;
     if (State.SecondsLeft == 0 && View.OptionsEnabled()) {
-        const int at = State.Position;
-        State.ResultLog[at] =
-            TResultEntry{State.QuestionLines[at], TimeoutAnswerText(), State.AnswerSets[at][5]};
-        ++State.Position;
-        View.SetOptionsEnabled(false);
-        ++State.WrongCount;
-        View.SetIndicator(TIndicator::Wrong);
-        View.SetRightText(std::to_string(State.RightCount));
-        View.SetWrongText(std::to_string(State.WrongCount));
+        // Time is up: the question counts as answered wrong.
         State.SecondsLeft = -1;
         View.SetQuestionText(TimeUpText());
-        if (State.TopicChoice == 11) {
-            ShowNextQuestion();
-            View.SetAdvanceEnabled(false);
-        }
+        CloseQuestion(TimeoutAnswerText(), false);
         return;
     }
     if (View.OptionsEnabled()) --State.SecondsLeft;
     const std::string digits = std::to_string(State.SecondsLeft);
     View.SetSecondsText(State.SecondsLeft <= 9 ? "0" + digits : digits);
+}
+
+// The step an answer and a time-out share: score, log, move on.
+void TEngine::CloseQuestion(const std::string& given, bool right) {
+    const int at = State.Position;
+    ++(right ? State.RightCount : State.WrongCount);
+    View.SetIndicator(right ? TIndicator::Right : TIndicator::Wrong);
+    State.ResultLog[at] = TResultEntry{State.QuestionLines[at], given, State.AnswerSets[at][5]};
+    ++State.Position;
+    View.SetOptionsEnabled(false);
+    View.SetRightText(std::to_string(State.RightCount));
+    View.SetWrongText(std::to_string(State.WrongCount));
+    if (State.TopicChoice == ExamChoice) {
+        ShowNextQuestion();
+        View.SetAdvanceEnabled(false);
+    }
 }
 
 void TEngine::ClearQuestionTexts() {

@@ -104,6 +104,7 @@ public:
 private:
     std::string BankPath(const std::string& name) const;
     void Reseed();
+    void CloseQuestion(const std::string& given, bool right);
 
     IClock& clock_;
     IScreenFlow& flow_;

@@ -12,6 +12,13 @@ constexpr int MaxQuestions = 100;
 constexpr int ExamQuestionCount = 12;
 constexpr int AnswerSeconds = 60;
 
+// TopicChoice is the course screen's topic list entry, 0-based index + 1,
+// with two codes of its own: the list's last entry, "Экзамен", and the
+// tenth topic, which is kept as its code in the bank.
+constexpr int ExamChoice = 11;
+constexpr int TenthTopicEntry = 10;  // "10 Документация" as the list gives it
+constexpr int TenthTopicCode = 0;    // ... and as TopicChoice keeps it
+
 [[noreturn]] void IndexOutOfRange(int index, int size);
 
 // A fixed array indexed 1..N. Every access is checked: a wrong index is a
@@ -52,7 +59,7 @@ struct TResultEntry {
 struct TTestState {
     // The selected test.
     std::int32_t Level = 0;        // 0 before the first selection, then 1..3
-    std::int32_t TopicChoice = 0;  // 1..9, 0 for topic 10, 11 for the exam
+    std::int32_t TopicChoice = 0;  // 1..9, TenthTopicCode, or ExamChoice
     TArray1<std::string, MaxQuestions> QuestionLines;
     TArray1<TAnswerSet, MaxQuestions> AnswerSets;
     std::int32_t QuestionCount = 0;

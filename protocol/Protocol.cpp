@@ -192,7 +192,10 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
 }
 
 bool ReportFileWanted(const TTestState& state) {
-    return (state.TopicChoice == 11 && state.Level != 3) || state.RadioExamFlag;
+    // The exam entry of the topic list counts only where the list is shown;
+    // the topic-box level's exam has a button and a flag of its own.
+    if (state.RadioExamFlag) return true;
+    return state.TopicChoice == ExamChoice && LevelInfo(state.Level).TopicChooser == TTopicChooser::TopicList;
 }
 
 std::string SafeNamePart(const std::string& text) {
