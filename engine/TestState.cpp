@@ -1,5 +1,7 @@
 #include "TestState.h"
 
+#include <string_view>
+
 #include "Text.h"
 
 namespace gmdss {
@@ -15,13 +17,19 @@ const std::array<std::string, 4>& BankFiles() {
 
 namespace {
 
+// "дилом" and "изберательный" are the system's own spellings, as its
+// trainees have always seen them, not typos: keep them.
+constexpr std::string_view kRestrictedDiplomaChoice = "Ограниченный дилом оператора ГМССБ";
+constexpr std::string_view kTopicNine = "9   Цифровой изберательный вызов";
+constexpr std::string_view kGeneralDiploma = "Общий диплом оператора ГМССБ";  // list item and caption
+constexpr std::string_view kOrExam = " или экзамен";                          // both diploma levels
+
 std::array<TLevelInfo, 3> MakeLevels() {
     return {{
-        {1, Cp("Общий диплом оператора ГМССБ"), Cp("Общий диплом оператора ГМССБ"), Cp(" или экзамен"),
-         TTopicChooser::TopicList, TCoursePicture::Image1, 137, BankFiles()[1],
-         Cp("на общий диплом оператора ГМССБ")},
-        {2, Cp("Ограниченный дилом оператора ГМССБ"), Cp("Ограниченный диплом оператора ГМССБ"),
-         Cp(" или экзамен"), TTopicChooser::TopicList, TCoursePicture::Image2, 48, BankFiles()[2],
+        {1, Cp(kGeneralDiploma), Cp(kGeneralDiploma), Cp(kOrExam), TTopicChooser::TopicList, TCoursePicture::Image1,
+         137, BankFiles()[1], Cp("на общий диплом оператора ГМССБ")},
+        {2, Cp(kRestrictedDiplomaChoice), Cp("Ограниченный диплом оператора ГМССБ"), Cp(kOrExam),
+         TTopicChooser::TopicList, TCoursePicture::Image2, 48, BankFiles()[2],
          Cp("на ограниченный диплом оператора ГМССБ")},
         {3, Cp("Диплом оператора радиотелефониста"),
          Cp("Операторы радиотелефонисты малых (неконвенционных) судов прибрежного плавания"),
@@ -53,7 +61,7 @@ const std::array<std::string, 11>& TopicListItems() {
         Cp("6   Использование радиотелекса"),
         Cp("7   Сигналы особой важности"),
         Cp("8   Аварийные средства радиосвязи"),
-        Cp("9   Цифровой изберательный вызов"),
+        Cp(kTopicNine),
         Cp("10 Документация"),
         Cp("Экзамен"),
     };

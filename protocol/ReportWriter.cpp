@@ -40,7 +40,7 @@ std::string WriteReport(const TProtocolHeader& header, const TTestState& state, 
     for (const std::string& line : ReportLines(header, state)) content += line + "\r\n";
 
     const std::string prefix = baseDir.empty() || baseDir.back() == '/' ? baseDir : baseDir + "/";
-    const std::string folder = prefix + Utf8FromCp1251(Cp("Отчеты"));
+    const std::string folder = prefix + Utf8FromCp1251(ReportsFolder());
     const std::string firstTarget = prefix + Utf8FromCp1251(ReportFileName(header));
     auto check = [&](int err) {
         if (err != 0) throw InOutErrorFromErrno(err, firstTarget);
