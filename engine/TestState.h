@@ -26,7 +26,6 @@ constexpr int TenthTopicCode = 0;    // ... and as TopicChoice keeps it
 template <class T, int N>
 class TArray1 {
 public:
-    static constexpr int Size = N;
     T& operator[](int i) {
         if (i < 1 || i > N) IndexOutOfRange(i, N);
         return items_[static_cast<std::size_t>(i - 1)];

@@ -3,7 +3,6 @@
 // still, and an engine wired to windowless screens.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -63,14 +62,6 @@ protected:
     EngineFixture() : engine(clock, screens) {
         screens.Attach(&engine);
         engine.BankDir = dir.Path();
-    }
-
-    // The options of entry `j`, whatever order the shuffle left them in.
-    std::vector<std::string> SortedOptions(int j) const {
-        std::vector<std::string> v;
-        for (int k = 1; k <= 4; ++k) v.push_back(engine.State.AnswerSets[j][k]);
-        std::sort(v.begin(), v.end());
-        return v;
     }
 
     // Presses the option button that carries the correct text.
