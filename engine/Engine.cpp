@@ -63,11 +63,6 @@ void DrawDistinct(TRandom& random, It first, int count, int n) {
 
 }  // namespace
 
-void THeadlessScreens::HideCourseScreen() {
-    CourseVisible = false;
-    if (engine_) engine_->ShuffleAnswerOrder();
-}
-
 void TRandom::Seed(std::uint64_t seed) { state_ = seed; }
 
 // splitmix64: small, fast and well spread for any seed, zero included.
@@ -111,63 +106,63 @@ const std::string& TEngine::TimeoutAnswerText() {
 
 void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& ticks) {
     ClearSelection();
-    State.Level = levelIndex + 1;
+    state_.Level = levelIndex + 1;
     // The topic list is read at every level, also at the topic-box level
     // where it is hidden: its choice decides whether the test advances by
     // itself.
-    State.TopicChoice = topicIndex + 1;
-    const TLevelInfo& level = LevelInfo(State.Level);
+    state_.TopicChoice = topicIndex + 1;
+    const TLevelInfo& level = LevelInfo(state_.Level);
     const bool topicList = level.TopicChooser == TTopicChooser::TopicList;
-    if (!topicList) State.QuestionCount = CollectLetterLines(ticks);
-    if (State.TopicChoice == TenthTopicEntry) State.TopicChoice = TenthTopicCode;
-    const bool exam = topicList && State.TopicChoice == ExamChoice;
+    if (!topicList) state_.QuestionCount = CollectLetterLines(ticks);
+    if (state_.TopicChoice == TenthTopicEntry) state_.TopicChoice = TenthTopicCode;
+    const bool exam = topicList && state_.TopicChoice == ExamChoice;
     if (exam) {
         DrawExamNumbers(level.ExamPoolSize);
-        State.QuestionCount = CollectExamLines();
+        state_.QuestionCount = CollectExamLines();
     } else if (topicList) {
-        State.QuestionCount = CollectTopicLines();
+        state_.QuestionCount = CollectTopicLines();
     }
     LoadAnswerSets(level.AnswerFileName, MaxQuestions, true);
     // Drawn numbers missing from the bank still count: their slots stay empty.
-    if (exam) State.QuestionCount = ExamQuestionCount;
+    if (exam) state_.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(false);
 }
 
 void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
-    State.Level = levelIndex + 1;
+    state_.Level = levelIndex + 1;
     ClearSelection();
     const int pool = CollectLetterLines(ticks);
     if (pool < ExamQuestionCount) {
         // Twelve distinct questions cannot be drawn from fewer: refuse, and
         // leave only the emptied selection behind.
-        for (int k = 1; k <= pool; ++k) State.QuestionLines[k].clear();
+        for (int k = 1; k <= pool; ++k) state_.QuestionLines[k].clear();
         throw EExamRefused(ExamRefusalText());
     }
     DrawExamNumbers(pool);
     // In place: the indices are distinct and ascending, so PickedNumbers[k] >= k
     // and no source line has been overwritten yet.
     for (int k = 1; k <= ExamQuestionCount; ++k) {
-        const int from = State.PickedNumbers[k];
-        if (from != k) State.QuestionLines[k] = State.QuestionLines[from];
+        const int from = state_.PickedNumbers[k];
+        if (from != k) state_.QuestionLines[k] = state_.QuestionLines[from];
     }
-    LoadAnswerSets(LevelInfo(State.Level).AnswerFileName, ExamQuestionCount, false);
-    State.QuestionCount = ExamQuestionCount;
+    LoadAnswerSets(LevelInfo(state_.Level).AnswerFileName, ExamQuestionCount, false);
+    state_.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(true);
 }
 
 void TEngine::ClearSelection() {
-    for (auto& line : State.QuestionLines) line.clear();
-    for (auto& set : State.AnswerSets) {
+    for (auto& line : state_.QuestionLines) line.clear();
+    for (auto& set : state_.AnswerSets) {
         for (auto& text : set) text.clear();
     }
-    for (int k = 1; k <= ExamQuestionCount; ++k) State.PickedNumbers[k] = 0;
+    for (int k = 1; k <= ExamQuestionCount; ++k) state_.PickedNumbers[k] = 0;
 }
 
 void TEngine::DrawExamNumbers(int n) {
     // Twelve distinct numbers cannot come from a smaller pool; drawing them
     // would never end.
     if (n < ExamQuestionCount) throw std::invalid_argument("DrawExamNumbers needs n >= 12");
-    auto& picked = State.PickedNumbers;
+    auto& picked = state_.PickedNumbers;
     picked[13] = n;
     Reseed();
     DrawDistinct(random_, picked.begin(), ExamQuestionCount, n);
@@ -181,31 +176,31 @@ std::string TEngine::FormatQuestionNumber(int n) {
 }
 
 int TEngine::CollectTopicLines() {
-    const std::string key = std::to_string(State.TopicChoice);
-    const std::string level = std::to_string(State.Level);
+    const std::string key = std::to_string(state_.TopicChoice);
+    const std::string level = std::to_string(state_.Level);
     TLineReader reader;
     reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (Same(Field(line, 3, 1), key) && Same(Field(line, 1, 1), level)) State.QuestionLines[++kept] = line;
+        if (Same(Field(line, 3, 1), key) && Same(Field(line, 1, 1), level)) state_.QuestionLines[++kept] = line;
     }
     return kept;
 }
 
 int TEngine::CollectExamLines() {
-    const std::string level = std::to_string(State.Level);
+    const std::string level = std::to_string(state_.Level);
     TLineReader reader;
     reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int i = 1;
-    std::string key = FormatQuestionNumber(State.PickedNumbers[i]);
+    std::string key = FormatQuestionNumber(state_.PickedNumbers[i]);
     while (!reader.AtEnd() && i <= ExamQuestionCount) {
         reader.ReadLine(line);
         if (Same(Field(line, 5, 3), key) && Same(Field(line, 1, 1), level)) {
-            State.QuestionLines[i] = line;
-            if (++i <= ExamQuestionCount) key = FormatQuestionNumber(State.PickedNumbers[i]);
+            state_.QuestionLines[i] = line;
+            if (++i <= ExamQuestionCount) key = FormatQuestionNumber(state_.PickedNumbers[i]);
         }
     }
     return i - 1;
@@ -222,45 +217,45 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (line.size() >= 3 && wanted[static_cast<unsigned char>(line[2])]) State.QuestionLines[++kept] = line;
+        if (line.size() >= 3 && wanted[static_cast<unsigned char>(line[2])]) state_.QuestionLines[++kept] = line;
     }
     return kept;
 }
 
 void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel) {
-    const std::string level = std::to_string(State.Level);
+    const std::string level = std::to_string(state_.Level);
     TLineReader reader;
     reader.Open(BankPath(fileName));
     std::string line;
     int j = 1;
     while (!reader.AtEnd() && j <= limit) {
         reader.ReadLine(line);
-        const std::string& question = State.QuestionLines[j];
+        const std::string& question = state_.QuestionLines[j];
         if (Same(line, Field(question, 5, 3)) && (!checkLevel || Same(Field(question, 1, 1), level))) {
             // The five lines of the entry, read on even past the end of the file.
-            for (int e = 1; e <= 5; ++e) reader.ReadLine(State.AnswerSets[j][e]);
+            for (int e = 1; e <= 5; ++e) reader.ReadLine(state_.AnswerSets[j][e]);
             ++j;
         }
     }
 }
 
 void TEngine::BeginQuestionRun(bool radioExam) {
-    State.SecondsLeft = AnswerSeconds;
-    View.SetIndicator(TIndicator::Neutral);
-    State.RightCount = 0;
-    State.WrongCount = 0;
-    View.SetRightText("0");
-    View.SetWrongText("0");
-    View.SetAdvanceCaption(StartCaption());
-    View.SetAdvanceEnabled(true);
-    State.Position = 1;
-    View.SetTotalText(std::to_string(State.QuestionCount));
-    View.SetEndButtonsVisible(false);
-    View.SetOptionsEnabled(false);
+    state_.SecondsLeft = AnswerSeconds;
+    view_.SetIndicator(TIndicator::Neutral);
+    state_.RightCount = 0;
+    state_.WrongCount = 0;
+    view_.SetRightText("0");
+    view_.SetWrongText("0");
+    view_.SetAdvanceCaption(StartCaption());
+    view_.SetAdvanceEnabled(true);
+    state_.Position = 1;
+    view_.SetTotalText(std::to_string(state_.QuestionCount));
+    view_.SetEndButtonsVisible(false);
+    view_.SetOptionsEnabled(false);
     // Hiding the course screen shuffles the freshly loaded options.
     flow_.ShowQuestionScreen();
     flow_.HideCourseScreen();
-    State.RadioExamFlag = radioExam;
+    state_.RadioExamFlag = radioExam;
 }
 
 // ---- Shuffle --------------------------------------------------------------
@@ -270,75 +265,75 @@ void TEngine::ShuffleAnswerOrder() {
     // The option in slot k moves to slot perm[k - 1], in every question.
     std::array<int, 4> perm{};
     DrawDistinct(random_, perm.begin(), 4, 4);
-    for (int j = 1; j <= State.QuestionCount; ++j) {
-        TAnswerSet& set = State.AnswerSets[j];
+    for (int j = 1; j <= state_.QuestionCount; ++j) {
+        TAnswerSet& set = state_.AnswerSets[j];
         std::string old[4];
         for (int k = 1; k <= 4; ++k) old[k - 1] = std::move(set[k]);
         for (int k = 1; k <= 4; ++k) set[perm[static_cast<std::size_t>(k - 1)]] = std::move(old[k - 1]);
     }
 }
 
-void TEngine::CourseScreenShown() { State.QuestionCount = 0; }
+void TEngine::CourseScreenShown() { state_.QuestionCount = 0; }
 
 // ---- Question run ---------------------------------------------------------
 
 void TEngine::ShowNextQuestion() {
-    if (!View.OptionsEnabled()) State.SecondsLeft = AnswerSeconds;
-    if (State.QuestionCount < State.Position) {
-        View.SetAdvanceCaption(EndText());
-        View.SetQuestionText(EndText());
-        View.SetEndButtonsVisible(true);
+    if (!view_.OptionsEnabled()) state_.SecondsLeft = AnswerSeconds;
+    if (state_.QuestionCount < state_.Position) {
+        view_.SetAdvanceCaption(EndText());
+        view_.SetQuestionText(EndText());
+        view_.SetEndButtonsVisible(true);
         return;
     }
-    View.SetSecondsText(std::to_string(State.SecondsLeft));
-    View.SetOptionsEnabled(true);
-    View.SetIndicator(TIndicator::Neutral);
-    View.SetAdvanceCaption(NextCaption());
-    const std::string& line = State.QuestionLines[State.Position];
-    View.SetQuestionText(line.size() > 8 ? line.substr(8) : std::string());
-    const TAnswerSet& set = State.AnswerSets[State.Position];
-    for (int k = 1; k <= 4; ++k) View.SetOptionText(k, set[k]);
+    view_.SetSecondsText(std::to_string(state_.SecondsLeft));
+    view_.SetOptionsEnabled(true);
+    view_.SetIndicator(TIndicator::Neutral);
+    view_.SetAdvanceCaption(NextCaption());
+    const std::string& line = state_.QuestionLines[state_.Position];
+    view_.SetQuestionText(line.size() > 8 ? line.substr(8) : std::string());
+    const TAnswerSet& set = state_.AnswerSets[state_.Position];
+    for (int k = 1; k <= 4; ++k) view_.SetOptionText(k, set[k]);
 }
 
 void TEngine::AnswerQuestion(int k) {
     if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
-    const TAnswerSet& set = State.AnswerSets[State.Position];
+    const TAnswerSet& set = state_.AnswerSets[state_.Position];
     CloseQuestion(set[k], set[k] == set[5]);
 }
 
 void TEngine::CountdownTick() {
-    if (State.SecondsLeft < 0) return;
-    if (State.SecondsLeft == 0 && View.OptionsEnabled()) {
+    if (state_.SecondsLeft < 0) return;
+    if (state_.SecondsLeft == 0 && view_.OptionsEnabled()) {
         // Time is up: the question counts as answered wrong.
-        State.SecondsLeft = -1;
-        View.SetQuestionText(TimeUpText());
+        state_.SecondsLeft = -1;
+        view_.SetQuestionText(TimeUpText());
         CloseQuestion(TimeoutAnswerText(), false);
         return;
     }
-    if (View.OptionsEnabled()) --State.SecondsLeft;
-    const std::string digits = std::to_string(State.SecondsLeft);
-    View.SetSecondsText(State.SecondsLeft <= 9 ? "0" + digits : digits);
+    if (view_.OptionsEnabled()) --state_.SecondsLeft;
+    const std::string digits = std::to_string(state_.SecondsLeft);
+    view_.SetSecondsText(state_.SecondsLeft <= 9 ? "0" + digits : digits);
 }
 
 // The step an answer and a time-out share: score, log, move on.
 void TEngine::CloseQuestion(const std::string& given, bool right) {
-    const int at = State.Position;
-    ++(right ? State.RightCount : State.WrongCount);
-    View.SetIndicator(right ? TIndicator::Right : TIndicator::Wrong);
-    State.ResultLog[at] = TResultEntry{State.QuestionLines[at], given, State.AnswerSets[at][5]};
-    ++State.Position;
-    View.SetOptionsEnabled(false);
-    View.SetRightText(std::to_string(State.RightCount));
-    View.SetWrongText(std::to_string(State.WrongCount));
-    if (State.TopicChoice == ExamChoice) {
+    const int at = state_.Position;
+    ++(right ? state_.RightCount : state_.WrongCount);
+    view_.SetIndicator(right ? TIndicator::Right : TIndicator::Wrong);
+    state_.ResultLog[at] = TResultEntry{state_.QuestionLines[at], given, state_.AnswerSets[at][5]};
+    ++state_.Position;
+    view_.SetOptionsEnabled(false);
+    view_.SetRightText(std::to_string(state_.RightCount));
+    view_.SetWrongText(std::to_string(state_.WrongCount));
+    if (state_.TopicChoice == ExamChoice) {
         ShowNextQuestion();
-        View.SetAdvanceEnabled(false);
+        view_.SetAdvanceEnabled(false);
     }
 }
 
 void TEngine::ClearQuestionTexts() {
-    View.SetQuestionText(std::string());
-    for (int k = 1; k <= 4; ++k) View.SetOptionText(k, std::string());
+    view_.SetQuestionText(std::string());
+    for (int k = 1; k <= 4; ++k) view_.SetOptionText(k, std::string());
 }
 
 }  // namespace gmdss

@@ -71,13 +71,13 @@ void TQuestionView::SetEndButtonsVisible(bool on) {
     Notify(TViewField::EndButtonsVisible);
 }
 
-int TQuestionView::Subscribe(TListener listener) {
+int TQuestionView::Subscribe(TListener listener) const {
     const int id = nextId_++;
     listeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
-void TQuestionView::Unsubscribe(int id) {
+void TQuestionView::Unsubscribe(int id) const {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if (it->first == id) {
             listeners_.erase(it);

@@ -17,6 +17,7 @@
 #include "FuzzSupport.h"
 #include "Engine.h"
 #include "Errors.h"
+#include "HeadlessScreens.h"
 #include "Protocol.h"
 
 using namespace gmdss;
@@ -134,7 +135,7 @@ TStart ReadStart(TControl& c) {
 // was refused.
 bool StartAndCheck(TEngine& engine, THeadlessScreens& screens, const TStart& start,
                    const std::vector<std::vector<std::string>>& files) {
-    TTestState& s = engine.State;
+    const TTestState& s = engine.State();
     const std::vector<std::string>& bank = files[0];
     engine.CourseScreenShown();
     screens.QuestionVisible = false;
@@ -202,15 +203,15 @@ bool StartAndCheck(TEngine& engine, THeadlessScreens& screens, const TStart& sta
     }
     FUZZ_CHECK(screens.QuestionVisible && !screens.CourseVisible);
     FUZZ_CHECK(s.Position == 1 && s.RightCount == 0 && s.WrongCount == 0 && s.SecondsLeft == AnswerSeconds);
-    FUZZ_CHECK(engine.View.AdvanceEnabled() && !engine.View.EndButtonsVisible() && !engine.View.OptionsEnabled());
+    FUZZ_CHECK(engine.View().AdvanceEnabled() && !engine.View().EndButtonsVisible() && !engine.View().OptionsEnabled());
     return true;
 }
 
 // Answers, time-outs, repeated advance presses and loose ticks, as the
 // choices say, until the end state.
 void RunAndCheck(TEngine& engine, std::uint8_t seed) {
-    TTestState& s = engine.State;
-    const TQuestionView& v = engine.View;
+    const TTestState& s = engine.State();
+    const TQuestionView& v = engine.View();
     TChoices choices(seed);
     int right = 0;
     int wrong = 0;
@@ -292,17 +293,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (StartAndCheck(engine, screens, first, files)) {
         RunAndCheck(engine, first.runSeed);
-        CheckProtocol(engine.State);
+        CheckProtocol(engine.State());
     }
     engine.ClearQuestionTexts();
-    const std::vector<TResultEntry> earlier(engine.State.ResultLog.begin(), engine.State.ResultLog.end());
+    const std::vector<TResultEntry> earlier(engine.State().ResultLog.begin(), engine.State().ResultLog.end());
     clock.Ms = (ms + 1) % 86400000u;
     if (!(second.runSeed & 0x80) && StartAndCheck(engine, screens, second, files)) {
         RunAndCheck(engine, second.runSeed);
-        CheckProtocol(engine.State);
+        CheckProtocol(engine.State());
         // The log is never emptied: entries past this test keep the earlier ones.
-        for (int k = engine.State.Position; k <= MaxQuestions; ++k) {
-            FUZZ_CHECK(engine.State.ResultLog[k] == earlier[static_cast<std::size_t>(k - 1)]);
+        for (int k = engine.State().Position; k <= MaxQuestions; ++k) {
+            FUZZ_CHECK(engine.State().ResultLog[k] == earlier[static_cast<std::size_t>(k - 1)]);
         }
     }
     return 0;

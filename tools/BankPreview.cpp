@@ -162,7 +162,7 @@ int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
         return ExitCannotRun;
     }
 
-    const TTestState& state = engine.State;
+    const TTestState& state = engine.State();
     for (int k = 1; k <= state.QuestionCount; ++k) {
         out << k << ". ";
         WriteCp1251(out, state.QuestionLines[k]);

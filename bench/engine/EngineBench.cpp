@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "HeadlessScreens.h"
 #include "Text.h"
 
 namespace {
@@ -156,10 +157,10 @@ void Selection(benchmark::State& st, const std::string& folder, int topicIndex, 
     engine.BankDir = folder;
     for (auto _ : st) {
         engine.StartTopicTest(0, topicIndex, {});
-        benchmark::DoNotOptimize(engine.State.QuestionCount);
+        benchmark::DoNotOptimize(engine.State().QuestionCount);
     }
     // The selection must have found its questions and their answers.
-    if (engine.State.QuestionCount != expectedCount || engine.State.AnswerSets[expectedCount][5].empty())
+    if (engine.State().QuestionCount != expectedCount || engine.State().AnswerSets[expectedCount][5].empty())
         st.SkipWithError("selection did not find its questions");
 }
 

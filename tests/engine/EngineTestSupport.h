@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Engine.h"
+#include "EngineTestAccess.h"
+#include "HeadlessScreens.h"
 #include "Text.h"
 #include "TempDir.h"
 
@@ -66,14 +68,14 @@ protected:
 
     // Presses the option button that carries the correct text.
     void AnswerRight() {
-        const auto& set = engine.State.AnswerSets[engine.State.Position];
+        const auto& set = engine.State().AnswerSets[engine.State().Position];
         for (int k = 1; k <= 4; ++k) {
             if (set[k] == set[5]) return engine.AnswerQuestion(k);
         }
         FAIL() << "no option carries the correct text";
     }
     void AnswerWrong() {
-        const auto& set = engine.State.AnswerSets[engine.State.Position];
+        const auto& set = engine.State().AnswerSets[engine.State().Position];
         for (int k = 1; k <= 4; ++k) {
             if (set[k] != set[5]) return engine.AnswerQuestion(k);
         }
@@ -84,6 +86,8 @@ protected:
     TFixedClock clock;
     THeadlessScreens screens;
     TEngine engine;
+    // The engine's state, as only a test may write it.
+    TTestState& state = TEngineTestAccess::State(engine);
 };
 
 }  // namespace gmdss::testing

@@ -361,8 +361,8 @@ int Leading(int count, const std::function<bool(int)>& has, const std::function<
 // Answers right, wrong and by the clock running out in turn, as far as the
 // options allow; checks the scoring of every question.
 void RunTest(TEngine& engine) {
-    TTestState& s = engine.State;
-    const TQuestionView& v = engine.View;
+    const TTestState& s = engine.State();
+    const TQuestionView& v = engine.View();
     int right = 0;
     engine.ShowNextQuestion();
     while (!v.EndButtonsVisible()) {
@@ -494,7 +494,7 @@ TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
         const TProbeInfo& p = kProbes[e.probe];
         SCOPED_TRACE(p.name);
         TTrainer t(bank);
-        TTestState& s = t.Engine.State;
+        const TTestState& s = t.Engine.State();
         t.Engine.CourseScreenShown();
         auto start = [&] {
             if (p.examButton) {
@@ -572,13 +572,13 @@ TEST(BadInput, TheSampleBankGivesTheWholeOutcome) {
             // The collected lines are numbered in their order: the drawn
             // index is the question number.
             for (int k = 1; k <= ExamQuestionCount; ++k)
-                EXPECT_EQ(t.Engine.State.QuestionLines[k].substr(4, 3),
-                          TEngine::FormatQuestionNumber(t.Engine.State.PickedNumbers[k]));
+                EXPECT_EQ(t.Engine.State().QuestionLines[k].substr(4, 3),
+                          TEngine::FormatQuestionNumber(t.Engine.State().PickedNumbers[k]));
         } else {
             t.Engine.StartTopicTest(p.levelIndex, p.topicIndex, AllBoxes());
         }
-        EXPECT_EQ(t.Engine.State.QuestionCount, e.count);
-        for (int j = 1; j <= e.count; ++j) EXPECT_FALSE(t.Engine.State.AnswerSets[j][5].empty()) << j;
+        EXPECT_EQ(t.Engine.State().QuestionCount, e.count);
+        for (int j = 1; j <= e.count; ++j) EXPECT_FALSE(t.Engine.State().AnswerSets[j][5].empty()) << j;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "HeadlessScreens.h"
 #include "Text.h"
 
 namespace gmdss::reliability {

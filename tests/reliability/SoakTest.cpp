@@ -38,8 +38,8 @@ struct TDay {
 
 // One test from the course screen to the report, of the kind `n` picks.
 void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
-    TTestState& s = engine.State;
-    const TQuestionView& v = engine.View;
+    const TTestState& s = engine.State();
+    const TQuestionView& v = engine.View();
     engine.CourseScreenShown();
     TTopicTicks ticks{};
     ticks[static_cast<std::size_t>(n % 11)] = true;
