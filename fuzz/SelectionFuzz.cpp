@@ -254,7 +254,7 @@ void RunAndCheck(TEngine& engine, std::uint8_t seed) {
     FUZZ_CHECK(s.Position == s.QuestionCount + 1 && s.RightCount + s.WrongCount == s.QuestionCount);
 }
 
-FUZZ_ORACLE void CheckProtocol(const TTestState& s) {
+FUZZ_ORACLE void CheckProtocol(const TTestState& s, const TStart& start) {
     TDateTime now;
     now.Year = 2004;
     now.Month = 3;
@@ -264,7 +264,10 @@ FUZZ_ORACLE void CheckProtocol(const TTestState& s) {
     const TProtocolHeader h = MakeProtocolHeader(s, "A", "B", "C", "D", now);
     // The renderings themselves have a target of their own.
     FUZZ_CHECK(ReportLines(h, s).size() == 7 + 3 * static_cast<std::size_t>(s.Position - 1));
-    FUZZ_CHECK(ReportFileWanted(s) == ((s.TopicChoice == 11 && s.Level != 3) || s.RadioExamFlag));
+    // A report is written after an exam only: the topic list's last entry
+    // at a diploma level, or the exam button at the radiotelephone level.
+    const bool exam = start.examButton || (start.levelIndex < 2 && start.topicIndex == 10);
+    FUZZ_CHECK(ReportFileWanted(s) == exam);
 }
 
 }  // namespace
@@ -293,14 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (StartAndCheck(engine, screens, first, files)) {
         RunAndCheck(engine, first.runSeed);
-        CheckProtocol(engine.State());
+        CheckProtocol(engine.State(), first);
     }
     engine.ClearQuestionTexts();
     const std::vector<TResultEntry> earlier(engine.State().ResultLog.begin(), engine.State().ResultLog.end());
     clock.Ms = (ms + 1) % 86400000u;
     if (!(second.runSeed & 0x80) && StartAndCheck(engine, screens, second, files)) {
         RunAndCheck(engine, second.runSeed);
-        CheckProtocol(engine.State());
+        CheckProtocol(engine.State(), second);
         // The log is never emptied: entries past this test keep the earlier ones.
         for (int k = engine.State().Position; k <= MaxQuestions; ++k) {
             FUZZ_CHECK(engine.State().ResultLog[k] == earlier[static_cast<std::size_t>(k - 1)]);

@@ -358,6 +358,13 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
         {"x", std::string(300, '.')},
         {cyrillic300, cyrillic300},
         {std::string(150, '/') + std::string(150, '.'), std::string(300, '\\')},
+        // A NUL would cut the path the system is given short ("a\0b" a file
+        // named "a"; "\0" alone no report at all): it becomes "_" like the
+        // other unsafe characters. fuzz/regressions/protocol-nul-in-group is
+        // the input the fuzzer found.
+        {std::string("a\0b", 3), Cp("Группа №")},
+        {std::string(1, '\0'), Cp("Группа №")},
+        {Cp("Иванов"), std::string("\0\xFF", 2)},
     };
     const TTestState s = Exam(3);
     for (const auto& [surname, group] : names) {
@@ -368,6 +375,7 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
         std::string name;
         ASSERT_NO_THROW(name = WriteReport(h, s, base_));
         ASSERT_EQ(name.rfind(Cp("Отчеты/"), 0), 0u);
+        EXPECT_EQ(name.find('\0'), std::string::npos);
         // Exactly one new entry, a file, directly in the folder, under the
         // name returned; nothing anywhere else.
         EXPECT_EQ(Files(), std::vector<std::string>{FileOf(name)});
@@ -380,29 +388,6 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
     std::vector<std::string> outside;
     for (const auto& entry : fs::directory_iterator(scratch_.Path())) outside.push_back(entry.path().filename().string());
     EXPECT_EQ(outside, std::vector<std::string>{"work"});
-}
-
-// A NUL byte in a surname or a group would cut the path the system is
-// given short ("a\0b" a file named "a"; "\0" alone no report at all): it
-// becomes "_" like the other unsafe characters.
-// fuzz/regressions/protocol-nul-in-group is the input the fuzzer found.
-TEST_F(ReportFaults, ANulInTheSurnameOrGroupStillGivesAReportFile) {
-    const TTestState s = Exam(3);
-    const std::pair<std::string, std::string> names[] = {
-        {std::string("a\0b", 3), Cp("Группа №")},
-        {std::string(1, '\0'), Cp("Группа №")},
-        {Cp("Иванов"), std::string("\0\xFF", 2)},
-    };
-    for (const auto& [surname, group] : names) {
-        fs::remove_all(reports_);
-        fs::create_directory(reports_);
-        const TProtocolHeader h = Header(s, surname, group);
-        std::string name;
-        ASSERT_NO_THROW(name = WriteReport(h, s, base_));
-        EXPECT_EQ(name.find('\0'), std::string::npos);
-        EXPECT_EQ(Files(), std::vector<std::string>{FileOf(name)});
-        EXPECT_EQ(Read(FileOf(name)), Content(h, s));
-    }
 }
 
 }  // namespace
