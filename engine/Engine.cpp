@@ -1,7 +1,6 @@
 #include "Engine.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -262,14 +261,14 @@ void TEngine::BeginQuestionRun(bool radioExam) {
 
 void TEngine::ShuffleAnswerOrder() {
     Reseed();
-    // The option in slot k moves to slot perm[k - 1], in every question.
-    std::array<int, 4> perm{};
+    // The option in slot k moves to slot perm[k], in every question.
+    TArray1<int, 4> perm;
     DrawDistinct(random_, perm.begin(), 4, 4);
     for (int j = 1; j <= state_.QuestionCount; ++j) {
         TAnswerSet& set = state_.AnswerSets[j];
-        std::string old[4];
-        for (int k = 1; k <= 4; ++k) old[k - 1] = std::move(set[k]);
-        for (int k = 1; k <= 4; ++k) set[perm[static_cast<std::size_t>(k - 1)]] = std::move(old[k - 1]);
+        TArray1<std::string, 4> old;
+        for (int k = 1; k <= 4; ++k) old[k] = std::move(set[k]);
+        for (int k = 1; k <= 4; ++k) set[perm[k]] = std::move(old[k]);
     }
 }
 
