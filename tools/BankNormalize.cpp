@@ -278,7 +278,8 @@ int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::o
                 const std::size_t len = Utf8Sequence(piece, bad);
                 const std::string_view character = piece.substr(bad, len == kIncomplete || len == 0 ? 1 : len);
                 return fail("«" + in + "», строка " + std::to_string(line) + ", столбец " + std::to_string(column) +
-                                ": символа «" + std::string(character) + "» (" + code + ") нет в CP1251; ничего не записано",
+                                ": символа «" + std::string(character) + "» (" + code +
+                                ") нет в CP1251; ничего не записано",
                             ExitProblems);
             }
         } else {

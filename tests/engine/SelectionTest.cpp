@@ -44,7 +44,8 @@ protected:
         dir.Write("Ansver2.txt", CpLines(answers2));
     }
     static std::string DiplomaLine(int level, int n) {
-        return BankLine(std::to_string(level), std::to_string(n % 10), n, "Вопрос " + std::to_string(level) + "-" + std::to_string(n));
+        const std::string digit = std::to_string(level);
+        return BankLine(digit, std::to_string(n % 10), n, "Вопрос " + digit + "-" + std::to_string(n));
     }
     static std::string LetterLine(int n, const std::string& letter, const std::string& level = "3") {
         return BankLine(level, letter, n, "Вопрос 3-" + std::to_string(n));
