@@ -7,7 +7,8 @@
 namespace gmdss {
 
 std::string TFileSystem::RandomNamePart() {
-    static std::random_device entropy;
+    // Made afresh, so that processes forked from one another draw apart.
+    std::random_device entropy;
     char part[17];
     std::snprintf(part, sizeof part, "%08x%08x", entropy(), entropy());
     return part;
