@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -12,9 +13,6 @@ namespace gmdss {
 
 namespace {
 
-const std::string kBankFile = "Question.txt";
-const std::string kRadioAnswerFile = "Ansver3.txt";
-
 // The characters a line actually has at 1-based positions pos..pos+len-1:
 // shorter, or empty, on a short line, so that it never equals a whole key.
 inline std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
@@ -26,7 +24,6 @@ inline std::string_view Field(const std::string& line, std::size_t pos, std::siz
 // characters: compare them in place rather than through a library call.
 inline bool Same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
-    if (a.size() > 8) return a == b;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i] != b[i]) return false;
     }
@@ -53,12 +50,17 @@ const std::string& NextCaption() {
     return text;
 }
 
-}  // namespace
-
-void THeadlessScreens::HideCourseScreen() {
-    CourseVisible = false;
-    if (engine_) engine_->ShuffleAnswerOrder();
+// Fills `count` slots from `first` with distinct numbers 1..n, slot by slot:
+// a number drawn already is drawn again for the same slot.
+template <class It>
+void DrawDistinct(TRandom& random, It first, int count, int n) {
+    for (It slot = first; slot != first + count;) {
+        const int v = random.Draw(n) + 1;
+        if (std::find(first, slot, v) == slot) *slot++ = v;
+    }
 }
+
+}  // namespace
 
 void TRandom::Seed(std::uint64_t seed) { state_ = seed; }
 
@@ -103,119 +105,101 @@ const std::string& TEngine::TimeoutAnswerText() {
 
 void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& ticks) {
     ClearSelection();
-    State.Level = levelIndex + 1;
-    // The topic list is read at every level, also at level 3 where it is
-    // hidden: its choice decides whether the test advances by itself.
-    State.TopicChoice = topicIndex + 1;
-    if (State.Level == 3) State.QuestionCount = CollectLetterLines(ticks);
-    if (State.TopicChoice == 10) State.TopicChoice = 0;
-    const bool diploma = State.Level == 1 || State.Level == 2;
-    const bool exam = State.TopicChoice == 11;
-    if (diploma) {
-        int kept;
-        if (exam) {
-            DrawExamNumbers(LevelInfo(State.Level).ExamPoolSize);
-            kept = CollectExamLines();
-        } else {
-            kept = CollectTopicLines();
-        }
-        State.QuestionCount = kept;
+    state_.Level = levelIndex + 1;
+    // The topic list is read at every level, also at the topic-box level
+    // where it is hidden: its choice decides whether the test advances by
+    // itself.
+    state_.TopicChoice = topicIndex + 1;
+    const TLevelInfo& level = LevelInfo(state_.Level);
+    const bool topicList = level.TopicChooser == TTopicChooser::TopicList;
+    if (!topicList) state_.QuestionCount = CollectLetterLines(ticks);
+    if (state_.TopicChoice == TenthTopicEntry) state_.TopicChoice = TenthTopicCode;
+    const bool exam = topicList && state_.TopicChoice == ExamChoice;
+    if (exam) {
+        DrawExamNumbers(level.ExamPoolSize);
+        state_.QuestionCount = CollectExamLines();
+    } else if (topicList) {
+        state_.QuestionCount = CollectTopicLines();
     }
-    LoadAnswerSets(LevelInfo(State.Level).AnswerFileName, MaxQuestions, true);
+    LoadAnswerSets(level.AnswerFileName, MaxQuestions, true);
     // Drawn numbers missing from the bank still count: their slots stay empty.
-    if (diploma && exam) State.QuestionCount = ExamQuestionCount;
+    if (exam) state_.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(false);
 }
 
 void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
-    State.Level = levelIndex + 1;
+    state_.Level = levelIndex + 1;
     ClearSelection();
     const int pool = CollectLetterLines(ticks);
     if (pool < ExamQuestionCount) {
         // Twelve distinct questions cannot be drawn from fewer: refuse, and
         // leave only the emptied selection behind.
-        for (int k = 1; k <= pool; ++k) State.QuestionLines[k].clear();
+        for (int k = 1; k <= pool; ++k) state_.QuestionLines[k].clear();
         throw EExamRefused(ExamRefusalText());
     }
     DrawExamNumbers(pool);
     // In place: the indices are distinct and ascending, so PickedNumbers[k] >= k
     // and no source line has been overwritten yet.
     for (int k = 1; k <= ExamQuestionCount; ++k) {
-        const int from = State.PickedNumbers[k];
-        if (from != k) State.QuestionLines[k] = State.QuestionLines[from];
+        const int from = state_.PickedNumbers[k];
+        if (from != k) state_.QuestionLines[k] = state_.QuestionLines[from];
     }
-    LoadAnswerSets(kRadioAnswerFile, ExamQuestionCount, false);
-    State.QuestionCount = ExamQuestionCount;
+    LoadAnswerSets(LevelInfo(state_.Level).AnswerFileName, ExamQuestionCount, false);
+    state_.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(true);
 }
 
 void TEngine::ClearSelection() {
-    for (auto& line : State.QuestionLines) line.clear();
-    for (auto& set : State.AnswerSets) {
+    for (auto& line : state_.QuestionLines) line.clear();
+    for (auto& set : state_.AnswerSets) {
         for (auto& text : set) text.clear();
     }
-    for (int k = 1; k <= ExamQuestionCount; ++k) State.PickedNumbers[k] = 0;
+    for (int k = 1; k <= ExamQuestionCount; ++k) state_.PickedNumbers[k] = 0;
 }
 
 void TEngine::DrawExamNumbers(int n) {
     // Twelve distinct numbers cannot come from a smaller pool; drawing them
     // would never end.
     if (n < ExamQuestionCount) throw std::invalid_argument("DrawExamNumbers needs n >= 12");
-    auto& picked = State.PickedNumbers;
+    auto& picked = state_.PickedNumbers;
     picked[13] = n;
     Reseed();
-    int k = 1;
-    while (k <= ExamQuestionCount) {
-        const int v = random_.Draw(n) + 1;
-        picked[k] = v;
-        bool repeated = false;
-        for (int i = 1; i < k; ++i) {
-            if (picked[i] == v) {
-                repeated = true;
-                break;
-            }
-        }
-        if (!repeated) ++k;
-    }
-    for (int pass = 1; pass <= ExamQuestionCount; ++pass) {
-        for (int i = 1; i < ExamQuestionCount; ++i) {
-            if (picked[i + 1] < picked[i]) std::swap(picked[i], picked[i + 1]);
-        }
-    }
+    DrawDistinct(random_, picked.begin(), ExamQuestionCount, n);
+    std::sort(picked.begin(), picked.begin() + ExamQuestionCount);
 }
 
 std::string TEngine::FormatQuestionNumber(int n) {
-    if (n < 10) return "00" + IntToStr(n);
-    if (n < 100) return "0" + IntToStr(n);
-    return IntToStr(n);
+    if (n < 10) return "00" + std::to_string(n);
+    if (n < 100) return "0" + std::to_string(n);
+    return std::to_string(n);
 }
 
 int TEngine::CollectTopicLines() {
-    const std::string key = IntToStr(State.TopicChoice);
-    const std::string level = IntToStr(State.Level);
+    const std::string key = std::to_string(state_.TopicChoice);
+    const std::string level = std::to_string(state_.Level);
     TLineReader reader;
-    reader.Open(BankPath(kBankFile));
+    reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (Same(Field(line, 3, 1), key) && Same(Field(line, 1, 1), level)) State.QuestionLines[++kept] = line;
+        if (Same(Field(line, 3, 1), key) && Same(Field(line, 1, 1), level)) state_.QuestionLines[++kept] = line;
     }
     return kept;
 }
 
 int TEngine::CollectExamLines() {
-    const std::string level = IntToStr(State.Level);
+    const std::string level = std::to_string(state_.Level);
     TLineReader reader;
-    reader.Open(BankPath(kBankFile));
+    reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int i = 1;
-    std::string key = FormatQuestionNumber(State.PickedNumbers[i]);
+    std::string key = FormatQuestionNumber(state_.PickedNumbers[i]);
     while (!reader.AtEnd() && i <= ExamQuestionCount) {
         reader.ReadLine(line);
         if (Same(Field(line, 5, 3), key) && Same(Field(line, 1, 1), level)) {
-            State.QuestionLines[i] = line;
-            if (++i <= ExamQuestionCount) key = FormatQuestionNumber(State.PickedNumbers[i]);
+            state_.QuestionLines[i] = line;
+            if (++i <= ExamQuestionCount) key = FormatQuestionNumber(state_.PickedNumbers[i]);
         }
     }
     return i - 1;
@@ -227,147 +211,128 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
         if (ticks[b]) wanted[static_cast<unsigned char>(TopicBoxes()[b].Letter)] = true;
     }
     TLineReader reader;
-    reader.Open(BankPath(kBankFile));
+    reader.Open(BankPath(QuestionFileName()));
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (line.size() >= 3 && wanted[static_cast<unsigned char>(line[2])]) State.QuestionLines[++kept] = line;
+        if (line.size() >= 3 && wanted[static_cast<unsigned char>(line[2])]) state_.QuestionLines[++kept] = line;
     }
     return kept;
 }
 
 void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel) {
-    const std::string level = IntToStr(State.Level);
+    const std::string level = std::to_string(state_.Level);
     TLineReader reader;
     reader.Open(BankPath(fileName));
     std::string line;
     int j = 1;
     while (!reader.AtEnd() && j <= limit) {
         reader.ReadLine(line);
-        const std::string& question = State.QuestionLines[j];
+        const std::string& question = state_.QuestionLines[j];
         if (Same(line, Field(question, 5, 3)) && (!checkLevel || Same(Field(question, 1, 1), level))) {
             // The five lines of the entry, read on even past the end of the file.
-            for (int e = 1; e <= 5; ++e) reader.ReadLine(State.AnswerSets[j][e]);
+            for (int e = 1; e <= 5; ++e) reader.ReadLine(state_.AnswerSets[j][e]);
             ++j;
         }
     }
 }
 
 void TEngine::BeginQuestionRun(bool radioExam) {
-    State.SecondsLeft = AnswerSeconds;
-    View.SetIndicator(TIndicator::Neutral);
-    State.RightCount = 0;
-    State.WrongCount = 0;
-    View.SetRightText("0");
-    View.SetWrongText("0");
-    View.SetAdvanceCaption(StartCaption());
-    View.SetAdvanceEnabled(true);
-    State.Position = 1;
-    View.SetTotalText(IntToStr(State.QuestionCount));
-    View.SetEndButtonsVisible(false);
-    View.SetOptionsEnabled(false);
+    state_.SecondsLeft = AnswerSeconds;
+    view_.SetIndicator(TIndicator::Neutral);
+    state_.RightCount = 0;
+    state_.WrongCount = 0;
+    view_.SetRightText("0");
+    view_.SetWrongText("0");
+    view_.SetAdvanceCaption(StartCaption());
+    view_.SetAdvanceEnabled(true);
+    state_.Position = 1;
+    view_.SetTotalText(std::to_string(state_.QuestionCount));
+    view_.SetEndButtonsVisible(false);
+    view_.SetOptionsEnabled(false);
     // Hiding the course screen shuffles the freshly loaded options.
     flow_.ShowQuestionScreen();
     flow_.HideCourseScreen();
-    State.RadioExamFlag = radioExam;
+    state_.RadioExamFlag = radioExam;
 }
 
 // ---- Shuffle --------------------------------------------------------------
 
 void TEngine::ShuffleAnswerOrder() {
     Reseed();
-    int perm[5] = {};
-    for (int a = 1; a <= 4; ++a) {
-        int v;
-        bool repeated;
-        do {
-            v = random_.Draw(4) + 1;
-            repeated = false;
-            for (int i = 1; i < a; ++i) repeated = repeated || perm[i] == v;
-        } while (repeated);
-        perm[a] = v;
-    }
-    for (int j = 1; j <= State.QuestionCount; ++j) {
-        TAnswerSet& set = State.AnswerSets[j];
-        std::string old[5];
+    // The option in slot k moves to slot perm[k], in every question.
+    TArray1<int, 4> perm;
+    DrawDistinct(random_, perm.begin(), 4, 4);
+    for (int j = 1; j <= state_.QuestionCount; ++j) {
+        TAnswerSet& set = state_.AnswerSets[j];
+        TArray1<std::string, 4> old;
         for (int k = 1; k <= 4; ++k) old[k] = std::move(set[k]);
         for (int k = 1; k <= 4; ++k) set[perm[k]] = std::move(old[k]);
     }
 }
 
-void TEngine::CourseScreenShown() { State.QuestionCount = 0; }
+void TEngine::CourseScreenShown() { state_.QuestionCount = 0; }
 
 // ---- Question run ---------------------------------------------------------
 
 void TEngine::ShowNextQuestion() {
-    if (!View.OptionsEnabled()) State.SecondsLeft = AnswerSeconds;
-    if (State.QuestionCount < State.Position) {
-        View.SetAdvanceCaption(EndText());
-        View.SetQuestionText(EndText());
-        View.SetEndButtonsVisible(true);
+    if (!view_.OptionsEnabled()) state_.SecondsLeft = AnswerSeconds;
+    if (state_.QuestionCount < state_.Position) {
+        view_.SetAdvanceCaption(EndText());
+        view_.SetQuestionText(EndText());
+        view_.SetEndButtonsVisible(true);
         return;
     }
-    View.SetSecondsText(IntToStr(State.SecondsLeft));
-    View.SetOptionsEnabled(true);
-    View.SetIndicator(TIndicator::Neutral);
-    View.SetAdvanceCaption(NextCaption());
-    const std::string& line = State.QuestionLines[State.Position];
-    View.SetQuestionText(line.size() > 8 ? line.substr(8) : std::string());
-    const TAnswerSet& set = State.AnswerSets[State.Position];
-    for (int k = 1; k <= 4; ++k) View.SetOptionText(k, set[k]);
+    view_.SetSecondsText(std::to_string(state_.SecondsLeft));
+    view_.SetOptionsEnabled(true);
+    view_.SetIndicator(TIndicator::Neutral);
+    view_.SetAdvanceCaption(NextCaption());
+    const std::string& line = state_.QuestionLines[state_.Position];
+    view_.SetQuestionText(line.size() > 8 ? line.substr(8) : std::string());
+    const TAnswerSet& set = state_.AnswerSets[state_.Position];
+    for (int k = 1; k <= 4; ++k) view_.SetOptionText(k, set[k]);
 }
 
 void TEngine::AnswerQuestion(int k) {
-    if (k < 1 || k > 4) throw std::out_of_range("option " + IntToStr(k) + " outside 1..4");
-    const int at = State.Position;
-    const TAnswerSet& set = State.AnswerSets[at];
-    if (set[k] == set[5]) {
-        ++State.RightCount;
-        View.SetIndicator(TIndicator::Right);
-    } else {
-        ++State.WrongCount;
-        View.SetIndicator(TIndicator::Wrong);
-    }
-    State.ResultLog[at] = TResultEntry{State.QuestionLines[at], set[k], set[5]};
-    ++State.Position;
-    View.SetOptionsEnabled(false);
-    View.SetRightText(IntToStr(State.RightCount));
-    View.SetWrongText(IntToStr(State.WrongCount));
-    if (State.TopicChoice == 11) {
-        ShowNextQuestion();
-        View.SetAdvanceEnabled(false);
-    }
+    if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
+    const TAnswerSet& set = state_.AnswerSets[state_.Position];
+    CloseQuestion(set[k], set[k] == set[5]);
 }
 
 void TEngine::CountdownTick() {
-    if (State.SecondsLeft < 0) return;
-    if (State.SecondsLeft == 0 && View.OptionsEnabled()) {
-        const int at = State.Position;
-        State.ResultLog[at] =
-            TResultEntry{State.QuestionLines[at], TimeoutAnswerText(), State.AnswerSets[at][5]};
-        ++State.Position;
-        View.SetOptionsEnabled(false);
-        ++State.WrongCount;
-        View.SetIndicator(TIndicator::Wrong);
-        View.SetRightText(IntToStr(State.RightCount));
-        View.SetWrongText(IntToStr(State.WrongCount));
-        State.SecondsLeft = -1;
-        View.SetQuestionText(TimeUpText());
-        if (State.TopicChoice == 11) {
-            ShowNextQuestion();
-            View.SetAdvanceEnabled(false);
-        }
+    if (state_.SecondsLeft < 0) return;
+    if (state_.SecondsLeft == 0 && view_.OptionsEnabled()) {
+        // Time is up: the question counts as answered wrong.
+        state_.SecondsLeft = -1;
+        view_.SetQuestionText(TimeUpText());
+        CloseQuestion(TimeoutAnswerText(), false);
         return;
     }
-    if (View.OptionsEnabled()) --State.SecondsLeft;
-    const std::string digits = IntToStr(State.SecondsLeft);
-    View.SetSecondsText(State.SecondsLeft <= 9 ? "0" + digits : digits);
+    if (view_.OptionsEnabled()) --state_.SecondsLeft;
+    const std::string digits = std::to_string(state_.SecondsLeft);
+    view_.SetSecondsText(state_.SecondsLeft <= 9 ? "0" + digits : digits);
+}
+
+// The step an answer and a time-out share: score, log, move on.
+void TEngine::CloseQuestion(const std::string& given, bool right) {
+    const int at = state_.Position;
+    ++(right ? state_.RightCount : state_.WrongCount);
+    view_.SetIndicator(right ? TIndicator::Right : TIndicator::Wrong);
+    state_.ResultLog[at] = TResultEntry{state_.QuestionLines[at], given, state_.AnswerSets[at][5]};
+    ++state_.Position;
+    view_.SetOptionsEnabled(false);
+    view_.SetRightText(std::to_string(state_.RightCount));
+    view_.SetWrongText(std::to_string(state_.WrongCount));
+    if (state_.TopicChoice == ExamChoice) {
+        ShowNextQuestion();
+        view_.SetAdvanceEnabled(false);
+    }
 }
 
 void TEngine::ClearQuestionTexts() {
-    View.SetQuestionText(std::string());
-    for (int k = 1; k <= 4; ++k) View.SetOptionText(k, std::string());
+    view_.SetQuestionText(std::string());
+    for (int k = 1; k <= 4; ++k) view_.SetOptionText(k, std::string());
 }
 
 }  // namespace gmdss

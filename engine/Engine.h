@@ -28,20 +28,6 @@ public:
     virtual void HideCourseScreen() = 0;
 };
 
-// Screens without windows, for tests and tools: hiding the course screen
-// shuffles, as the real one does.
-class THeadlessScreens : public IScreenFlow {
-public:
-    void Attach(class TEngine* engine) { engine_ = engine; }
-    void ShowQuestionScreen() override { QuestionVisible = true; }
-    void HideCourseScreen() override;
-    bool QuestionVisible = false;
-    bool CourseVisible = true;
-
-private:
-    class TEngine* engine_ = nullptr;
-};
-
 // Pseudo-random draws spread evenly over 0..n-1, with no modulo bias.
 class TRandom {
 public:
@@ -57,8 +43,10 @@ class TEngine {
 public:
     TEngine(IClock& clock, IScreenFlow& flow);
 
-    TTestState State;
-    TQuestionView View;
+    // The screens read the test and the question view; only the operations
+    // below write them.
+    const TTestState& State() const { return state_; }
+    const TQuestionView& View() const { return view_; }
 
     // Folder holding "Question.txt" and the answer files; empty for the
     // working folder. Files are opened by their bare names inside it.
@@ -73,16 +61,6 @@ public:
     // ticked topics hold fewer than 12 questions.
     void StartRadioExam(int levelIndex, const TTopicTicks& ticks);
 
-    // The selection steps.
-    void ClearSelection();
-    void DrawExamNumbers(int n);
-    static std::string FormatQuestionNumber(int n);
-    int CollectTopicLines();
-    int CollectExamLines();
-    int CollectLetterLines(const TTopicTicks& ticks);
-    void LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel);
-    void BeginQuestionRun(bool radioExam);
-
     // The course screen's hide event.
     void ShuffleAnswerOrder();
     // The course screen's show event: QuestionCount := 0.
@@ -96,15 +74,33 @@ public:
     // the four option texts emptied.
     void ClearQuestionTexts();
 
+    // The three-digit form of a question number in a bank line: 7 is "007".
+    static std::string FormatQuestionNumber(int n);
     // The refusal text of StartRadioExam.
     static const std::string& ExamRefusalText();
     // The given answer logged for a timeout.
     static const std::string& TimeoutAnswerText();
 
 private:
+    // The selection steps the two test starts share.
+    void ClearSelection();
+    void DrawExamNumbers(int n);
+    int CollectTopicLines();
+    int CollectExamLines();
+    int CollectLetterLines(const TTopicTicks& ticks);
+    void LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel);
+    void BeginQuestionRun(bool radioExam);
+
     std::string BankPath(const std::string& name) const;
     void Reseed();
+    void CloseQuestion(const std::string& given, bool right);
 
+    // Tests only (tests/support/EngineTestAccess.h): writes the state and
+    // the view, and runs single selection steps.
+    friend class TEngineTestAccess;
+
+    TTestState state_;
+    TQuestionView view_;
     IClock& clock_;
     IScreenFlow& flow_;
     TRandom random_;

@@ -1,9 +1,8 @@
 #include "Errors.h"
 
 #include <cerrno>
+#include <string>
 #include <sys/stat.h>
-
-#include "Text.h"
 
 namespace gmdss {
 
@@ -34,7 +33,7 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
         case ENOSPC:
             return EInOutError(err, "Disk full");
         default:
-            return EInOutError(err, "I/O error " + IntToStr(err));
+            return EInOutError(err, "I/O error " + std::to_string(err));
     }
 }
 

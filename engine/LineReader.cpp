@@ -38,7 +38,6 @@ void TLineReader::Open(const std::string& path) {
     buffer_.resize(kBufferSize);
     pos_ = len_ = 0;
     eof_ = stopped_ = false;
-    lineNumber_ = 1;
 }
 
 void TLineReader::Close() {
@@ -102,7 +101,6 @@ void TLineReader::ReadLine(std::string& line) {
         }
         if (!Fill()) break;  // the last line has no line end
     }
-    ++lineNumber_;
 }
 
 }  // namespace gmdss

@@ -30,9 +30,6 @@ public:
     // The same, into `line` (reusing its storage).
     void ReadLine(std::string& line);
 
-    // 1-based number of the line the next ReadLine returns.
-    long long LineNumber() const { return lineNumber_; }
-
 private:
     bool Fill();  // false at the end of the file or at a byte 26
 
@@ -43,7 +40,6 @@ private:
     std::size_t len_ = 0;
     bool eof_ = false;
     bool stopped_ = false;  // a byte 26 was met
-    long long lineNumber_ = 1;
     long long fileSize_ = 0;   // at opening, for sizing very long lines
     long long readSoFar_ = 0;
 };

@@ -11,7 +11,7 @@ TQuestionView::TQuestionView()
     : rightText_("0"), wrongText_("0"), secondsText_("60"), advanceCaption_(Cp("Вперед")) {}
 
 const std::string& TQuestionView::OptionText(int k) const {
-    if (k < 1 || k > 4) throw std::out_of_range("option " + IntToStr(k) + " outside 1..4");
+    if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
     return optionText_[static_cast<std::size_t>(k - 1)];
 }
 
@@ -21,7 +21,7 @@ void TQuestionView::SetQuestionText(std::string text) {
 }
 
 void TQuestionView::SetOptionText(int k, std::string text) {
-    if (k < 1 || k > 4) throw std::out_of_range("option " + IntToStr(k) + " outside 1..4");
+    if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
     optionText_[static_cast<std::size_t>(k - 1)] = std::move(text);
     Notify(TViewField::OptionText);
 }
@@ -71,13 +71,13 @@ void TQuestionView::SetEndButtonsVisible(bool on) {
     Notify(TViewField::EndButtonsVisible);
 }
 
-int TQuestionView::Subscribe(TListener listener) {
+int TQuestionView::Subscribe(TListener listener) const {
     const int id = nextId_++;
     listeners_.emplace_back(id, std::move(listener));
     return id;
 }
 
-void TQuestionView::Unsubscribe(int id) {
+void TQuestionView::Unsubscribe(int id) const {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
         if (it->first == id) {
             listeners_.erase(it);

@@ -54,9 +54,10 @@ public:
     void SetEndButtonsVisible(bool on);
 
     using TListener = std::function<void(TViewField)>;
-    // Returns an id for Unsubscribe.
-    int Subscribe(TListener listener);
-    void Unsubscribe(int id);
+    // Returns an id for Unsubscribe. Listening changes nothing the view
+    // shows, so a screen that only reads the view may listen to it.
+    int Subscribe(TListener listener) const;
+    void Unsubscribe(int id) const;
 
 private:
     void Notify(TViewField field);
@@ -72,8 +73,8 @@ private:
     std::string advanceCaption_;
     bool advanceEnabled_ = true;
     bool endButtonsVisible_ = false;
-    std::vector<std::pair<int, TListener>> listeners_;
-    int nextId_ = 1;
+    mutable std::vector<std::pair<int, TListener>> listeners_;
+    mutable int nextId_ = 1;
 };
 
 }  // namespace gmdss

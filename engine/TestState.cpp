@@ -1,27 +1,40 @@
 #include "TestState.h"
 
+#include <string_view>
+
 #include "Text.h"
 
 namespace gmdss {
 
 void IndexOutOfRange(int index, int size) {
-    throw std::out_of_range("index " + IntToStr(index) + " outside 1.." + IntToStr(size));
+    throw std::out_of_range("index " + std::to_string(index) + " outside 1.." + std::to_string(size));
+}
+
+const std::array<std::string, 4>& BankFiles() {
+    static const std::array<std::string, 4> files = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
+    return files;
 }
 
 namespace {
 
+// "дилом" and "изберательный" are the system's own spellings, as its
+// trainees have always seen them, not typos: keep them.
+constexpr std::string_view kRestrictedDiplomaChoice = "Ограниченный дилом оператора ГМССБ";
+constexpr std::string_view kTopicNine = "9   Цифровой изберательный вызов";
+constexpr std::string_view kGeneralDiploma = "Общий диплом оператора ГМССБ";  // list item and caption
+constexpr std::string_view kOrExam = " или экзамен";                          // both diploma levels
+
 std::array<TLevelInfo, 3> MakeLevels() {
     return {{
-        {1, Cp("Общий диплом оператора ГМССБ"), Cp("Общий диплом оператора ГМССБ"), Cp(" или экзамен"),
-         TTopicChooser::TopicList, TCoursePicture::Image1, 137, "Ansver1.txt",
-         Cp("на общий диплом оператора ГМССБ")},
-        {2, Cp("Ограниченный дилом оператора ГМССБ"), Cp("Ограниченный диплом оператора ГМССБ"),
-         Cp(" или экзамен"), TTopicChooser::TopicList, TCoursePicture::Image2, 48, "Ansver2.txt",
+        {1, Cp(kGeneralDiploma), Cp(kGeneralDiploma), Cp(kOrExam), TTopicChooser::TopicList, TCoursePicture::Image1,
+         137, BankFiles()[1], Cp("на общий диплом оператора ГМССБ")},
+        {2, Cp(kRestrictedDiplomaChoice), Cp("Ограниченный диплом оператора ГМССБ"), Cp(kOrExam),
+         TTopicChooser::TopicList, TCoursePicture::Image2, 48, BankFiles()[2],
          Cp("на ограниченный диплом оператора ГМССБ")},
         {3, Cp("Диплом оператора радиотелефониста"),
          Cp("Операторы радиотелефонисты малых (неконвенционных) судов прибрежного плавания"),
          Cp(" или все изученные темы для экзамена"), TTopicChooser::TopicBoxes, TCoursePicture::Image3, 0,
-         "Ansver3.txt", Cp("на диплом оператора радио телефониста")},
+         BankFiles()[3], Cp("на диплом оператора радио телефониста")},
     }};
 }
 
@@ -29,7 +42,7 @@ std::array<TLevelInfo, 3> MakeLevels() {
 
 const TLevelInfo& LevelInfo(int level) {
     static const std::array<TLevelInfo, 3> levels = MakeLevels();
-    if (level < 1 || level > 3) throw std::out_of_range("level " + IntToStr(level) + " outside 1..3");
+    if (level < 1 || level > 3) throw std::out_of_range("level " + std::to_string(level) + " outside 1..3");
     return levels[static_cast<std::size_t>(level - 1)];
 }
 
@@ -48,7 +61,7 @@ const std::array<std::string, 11>& TopicListItems() {
         Cp("6   Использование радиотелекса"),
         Cp("7   Сигналы особой важности"),
         Cp("8   Аварийные средства радиосвязи"),
-        Cp("9   Цифровой изберательный вызов"),
+        Cp(kTopicNine),
         Cp("10 Документация"),
         Cp("Экзамен"),
     };

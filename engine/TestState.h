@@ -12,6 +12,13 @@ constexpr int MaxQuestions = 100;
 constexpr int ExamQuestionCount = 12;
 constexpr int AnswerSeconds = 60;
 
+// TopicChoice is the course screen's topic list entry, 0-based index + 1,
+// with two codes of its own: the list's last entry, "Экзамен", and the
+// tenth topic, which is kept as its code in the bank.
+constexpr int ExamChoice = 11;
+constexpr int TenthTopicEntry = 10;  // "10 Документация" as the list gives it
+constexpr int TenthTopicCode = 0;    // ... and as TopicChoice keeps it
+
 [[noreturn]] void IndexOutOfRange(int index, int size);
 
 // A fixed array indexed 1..N. Every access is checked: a wrong index is a
@@ -19,7 +26,6 @@ constexpr int AnswerSeconds = 60;
 template <class T, int N>
 class TArray1 {
 public:
-    static constexpr int Size = N;
     T& operator[](int i) {
         if (i < 1 || i > N) IndexOutOfRange(i, N);
         return items_[static_cast<std::size_t>(i - 1)];
@@ -52,7 +58,7 @@ struct TResultEntry {
 struct TTestState {
     // The selected test.
     std::int32_t Level = 0;        // 0 before the first selection, then 1..3
-    std::int32_t TopicChoice = 0;  // 1..9, 0 for topic 10, 11 for the exam
+    std::int32_t TopicChoice = 0;  // 1..9, TenthTopicCode, or ExamChoice
     TArray1<std::string, MaxQuestions> QuestionLines;
     TArray1<TAnswerSet, MaxQuestions> AnswerSets;
     std::int32_t QuestionCount = 0;
@@ -83,6 +89,12 @@ struct TLevelInfo {
 
 // Row `level` (1..3) of the catalogue; throws std::out_of_range otherwise.
 const TLevelInfo& LevelInfo(int level);
+
+// The bank files by their bare names: index 0 the question bank
+// "Question.txt", index 1..3 the answer file of that level ("Ansver1.txt"
+// .. "Ansver3.txt", each level's AnswerFileName).
+const std::array<std::string, 4>& BankFiles();
+inline const std::string& QuestionFileName() { return BankFiles()[0]; }
 
 // The course screen's fixed first prompt line.
 const std::string& CoursePromptFirstLine();

@@ -119,19 +119,5 @@ std::string Utf8FromCp1251(std::string_view cp1251) {
     return out;
 }
 
-std::string IntToStr(long long value) {
-    // Through the unsigned magnitude so that the smallest value works too.
-    unsigned long long magnitude =
-        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) *--p = '-';
-    return std::string(p, end);
-}
 
 }  // namespace gmdss

@@ -1,6 +1,5 @@
 #include "FuzzSupport.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -8,6 +7,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "SystemCall.h"
 
 namespace gmdss::fuzz {
 
@@ -58,8 +59,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     if (fd < 0) throw std::runtime_error("cannot write " + path);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
         if (n <= 0) {
             ::close(fd);
             throw std::runtime_error("cannot write " + path);
@@ -75,8 +75,7 @@ std::string ReadFile(const std::string& path) {
     if (fd < 0) throw std::runtime_error("cannot read " + path);
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = RetryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
         if (n <= 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }

@@ -54,10 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TLineReader reader;
     reader.Open(path);
-    FUZZ_CHECK(reader.LineNumber() == 1);
-    const std::vector<std::string> got = ReadAll(reader, flags & 2);
-    FUZZ_CHECK(got == expected);
-    FUZZ_CHECK(reader.LineNumber() == static_cast<long long>(expected.size()) + 1);
+    FUZZ_CHECK(ReadAll(reader, flags & 2) == expected);
 
     // At the end, reads give empty lines and stay at the end, as the answer
     // lookup's five reads without an end test rely on.

@@ -17,6 +17,7 @@
 #include "FuzzSupport.h"
 #include "Engine.h"
 #include "Errors.h"
+#include "HeadlessScreens.h"
 #include "Protocol.h"
 
 using namespace gmdss;
@@ -29,8 +30,6 @@ public:
     std::int64_t MillisecondsOfDay() override { return Ms; }
     std::int64_t Ms = 0;
 };
-
-const char* const kFiles[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
 
 // The characters a line has at 1-based positions pos..pos+len-1.
 FUZZ_ORACLE std::string FieldOf(const std::string& line, std::size_t pos, std::size_t len) {
@@ -136,7 +135,7 @@ TStart ReadStart(TControl& c) {
 // was refused.
 bool StartAndCheck(TEngine& engine, THeadlessScreens& screens, const TStart& start,
                    const std::vector<std::vector<std::string>>& files) {
-    TTestState& s = engine.State;
+    const TTestState& s = engine.State();
     const std::vector<std::string>& bank = files[0];
     engine.CourseScreenShown();
     screens.QuestionVisible = false;
@@ -204,15 +203,15 @@ bool StartAndCheck(TEngine& engine, THeadlessScreens& screens, const TStart& sta
     }
     FUZZ_CHECK(screens.QuestionVisible && !screens.CourseVisible);
     FUZZ_CHECK(s.Position == 1 && s.RightCount == 0 && s.WrongCount == 0 && s.SecondsLeft == AnswerSeconds);
-    FUZZ_CHECK(engine.View.AdvanceEnabled() && !engine.View.EndButtonsVisible() && !engine.View.OptionsEnabled());
+    FUZZ_CHECK(engine.View().AdvanceEnabled() && !engine.View().EndButtonsVisible() && !engine.View().OptionsEnabled());
     return true;
 }
 
 // Answers, time-outs, repeated advance presses and loose ticks, as the
 // choices say, until the end state.
 void RunAndCheck(TEngine& engine, std::uint8_t seed) {
-    TTestState& s = engine.State;
-    const TQuestionView& v = engine.View;
+    const TTestState& s = engine.State();
+    const TQuestionView& v = engine.View();
     TChoices choices(seed);
     int right = 0;
     int wrong = 0;
@@ -255,7 +254,7 @@ void RunAndCheck(TEngine& engine, std::uint8_t seed) {
     FUZZ_CHECK(s.Position == s.QuestionCount + 1 && s.RightCount + s.WrongCount == s.QuestionCount);
 }
 
-FUZZ_ORACLE void CheckProtocol(const TTestState& s) {
+FUZZ_ORACLE void CheckProtocol(const TTestState& s, const TStart& start) {
     TDateTime now;
     now.Year = 2004;
     now.Month = 3;
@@ -265,7 +264,10 @@ FUZZ_ORACLE void CheckProtocol(const TTestState& s) {
     const TProtocolHeader h = MakeProtocolHeader(s, "A", "B", "C", "D", now);
     // The renderings themselves have a target of their own.
     FUZZ_CHECK(ReportLines(h, s).size() == 7 + 3 * static_cast<std::size_t>(s.Position - 1));
-    FUZZ_CHECK(ReportFileWanted(s) == ((s.TopicChoice == 11 && s.Level != 3) || s.RadioExamFlag));
+    // A report is written after an exam only: the topic list's last entry
+    // at a diploma level, or the exam button at the radiotelephone level.
+    const bool exam = start.examButton || (start.levelIndex < 2 && start.topicIndex == 10);
+    FUZZ_CHECK(ReportFileWanted(s) == exam);
 }
 
 }  // namespace
@@ -281,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& dir = ScratchDir();
     std::vector<std::vector<std::string>> files;
     for (std::size_t f = 0; f < 4; ++f) {
-        WriteFile(dir + "/" + kFiles[f], parts[f]);
+        WriteFile(dir + "/" + BankFiles()[f], parts[f]);
         files.push_back(ModelLines(parts[f]));
     }
 
@@ -294,17 +296,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (StartAndCheck(engine, screens, first, files)) {
         RunAndCheck(engine, first.runSeed);
-        CheckProtocol(engine.State);
+        CheckProtocol(engine.State(), first);
     }
     engine.ClearQuestionTexts();
-    const std::vector<TResultEntry> earlier(engine.State.ResultLog.begin(), engine.State.ResultLog.end());
+    const std::vector<TResultEntry> earlier(engine.State().ResultLog.begin(), engine.State().ResultLog.end());
     clock.Ms = (ms + 1) % 86400000u;
     if (!(second.runSeed & 0x80) && StartAndCheck(engine, screens, second, files)) {
         RunAndCheck(engine, second.runSeed);
-        CheckProtocol(engine.State);
+        CheckProtocol(engine.State(), second);
         // The log is never emptied: entries past this test keep the earlier ones.
-        for (int k = engine.State.Position; k <= MaxQuestions; ++k) {
-            FUZZ_CHECK(engine.State.ResultLog[k] == earlier[static_cast<std::size_t>(k - 1)]);
+        for (int k = engine.State().Position; k <= MaxQuestions; ++k) {
+            FUZZ_CHECK(engine.State().ResultLog[k] == earlier[static_cast<std::size_t>(k - 1)]);
         }
     }
     return 0;

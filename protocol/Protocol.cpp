@@ -10,6 +10,7 @@
 #include "Protocol.h"
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "Text.h"
@@ -27,23 +28,53 @@ std::string TwoDigits(int value) {
     return text;
 }
 
-std::string NameLine(const TProtocolHeader& h) {
-    return Cp("Ф.И.О.: ") + h.Surname + " " + h.FirstName + " " + h.Patronymic + ", ";
+// The protocol's words, in UTF-8 as they read; each rendering adds its own
+// spacing around them.
+constexpr std::string_view kTitle = "Протокол экзамена";
+constexpr std::string_view kName = "Ф.И.О.: ";
+constexpr std::string_view kDate = "Дата: ";
+constexpr std::string_view kTime = "Время:";
+constexpr std::string_view kRight = "; Правильных:";
+constexpr std::string_view kWrong = "; Неправильных:";
+constexpr std::string_view kListCaption = "В ходе теста были поставлены вопросы:";
+constexpr std::string_view kQuestion = "Вопрос: ";
+constexpr std::string_view kGiven = "Ответ слушателя: ";
+constexpr std::string_view kCorrect = "Правильный ответ: ";
+constexpr std::string_view kReportCounts = "Получено ответов: ";
+constexpr std::string_view kPrintCounts = "Поставлено вопросов: ";
+constexpr std::string_view kPrintGivenWrong = "Ответ слушателя (неправильный):";
+constexpr std::string_view kPrintGivenRight = "Ответ слушателя (правильный):";
+constexpr std::string_view kSignature = "Подпись экзаменуемого ____________________";
+// The listing's own spellings, "ответо" and "Правилный", are the system's
+// texts as its trainees have always seen them, not typos: keep them.
+constexpr std::string_view kListingCounts = "Получено ответо: ";
+constexpr std::string_view kListingCorrect = "Правилный ответ: ";
+
+// The seven lines every rendering opens with. They differ only in what
+// stands between the date and the time ("; " or " ") and in the label of
+// the counts.
+std::vector<std::string> HeaderLines(const TProtocolHeader& h, const std::string& beforeTime,
+                                     std::string_view countsLabel) {
+    return {
+        Cp(kTitle),
+        h.LevelPhrase,
+        Cp(kName) + h.Surname + " " + h.FirstName + " " + h.Patronymic + ", ",
+        h.Group,
+        Cp(kDate) + h.DateText + beforeTime + Cp(kTime) + h.TimeText,
+        Cp(countsLabel) + std::to_string(h.AskedCount) + Cp(kRight) + std::to_string(h.RightCount) + Cp(kWrong) +
+            std::to_string(h.WrongCount) + ".",
+        Cp(kListCaption),
+    };
 }
 
-std::string CountsTail(const TProtocolHeader& h) {
-    return IntToStr(h.AskedCount) + Cp("; Правильных:") + IntToStr(h.RightCount) +
-           Cp("; Неправильных:") + IntToStr(h.WrongCount) + ".";
-}
-
-// Title, level, name and group: the four lines every rendering opens with.
-std::vector<std::string> OpeningLines(const TProtocolHeader& h) {
-    return {Cp("Протокол экзамена"), h.LevelPhrase, NameLine(h), h.Group};
-}
-
-const std::string& ListCaption() {
-    static const std::string caption = Cp("В ходе теста были поставлены вопросы:");
-    return caption;
+// The three lines of one question in the listing and the report file: the
+// whole question line, the given answer and the correct one, after the
+// labels each rendering gives them.
+void AppendEntry(std::vector<std::string>& lines, const TResultEntry& e, const std::string& question,
+                 const std::string& given, const std::string& correct) {
+    lines.push_back(question + e.QuestionLine + "; ");
+    lines.push_back(given + e.GivenAnswer + ";");
+    lines.push_back(correct + e.CorrectAnswer + ";");
 }
 
 // Grid of the printed question lines.
@@ -76,20 +107,14 @@ TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& s
 }
 
 std::vector<std::string> ListingLines(const TProtocolHeader& header, const TTestState& state) {
-    std::vector<std::string> lines = OpeningLines(header);
-    lines.push_back(Cp("Дата: ") + header.DateText + Cp("; Время:") + header.TimeText);
-    lines.push_back(Cp("Получено ответо: ") + CountsTail(header));
-    lines.push_back(ListCaption());
+    std::vector<std::string> lines = HeaderLines(header, "; ", kListingCounts);
     const std::string separator(87, '-');
-    const std::string question = Cp(" Вопрос: ");
-    const std::string given = Cp("  Ответ слушателя: ");
-    const std::string correct = Cp("  Правилный ответ: ");
+    const std::string question = " " + Cp(kQuestion);
+    const std::string given = "  " + Cp(kGiven);
+    const std::string correct = "  " + Cp(kListingCorrect);
     for (int n = 1; n <= header.AskedCount; ++n) {
-        const TResultEntry& e = state.ResultLog[n];
         lines.push_back(separator);
-        lines.push_back(" " + IntToStr(n) + question + e.QuestionLine + "; ");
-        lines.push_back(given + e.GivenAnswer + ";");
-        lines.push_back(correct + e.CorrectAnswer + ";");
+        AppendEntry(lines, state.ResultLog[n], " " + std::to_string(n) + question, given, correct);
     }
     return lines;
 }
@@ -139,22 +164,22 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
         items.push_back(std::move(item));
     };
 
-    const std::vector<std::string> opening = OpeningLines(header);
-    text(40, 20, opening[0]);
-    text(80, 14, opening[1]);
-    text(120, 12, opening[2]);
-    text(150, 12, opening[3]);
-    text(180, 12, Cp("Дата: ") + header.DateText + Cp(" Время:") + header.TimeText);
-    text(210, 12, Cp("Поставлено вопросов: ") + CountsTail(header));
-    text(GridTop, 12, ListCaption());
+    // The header, line by line: Y and font size.
+    constexpr struct {
+        int Y;
+        int FontSize;
+    } kHeaderPlaces[] = {{40, 20}, {80, 14}, {120, 12}, {150, 12}, {180, 12}, {210, 12}, {GridTop, 12}};
+    const std::vector<std::string> headerLines = HeaderLines(header, " ", kPrintCounts);
+    for (std::size_t i = 0; i < headerLines.size(); ++i)
+        text(kHeaderPlaces[i].Y, kHeaderPlaces[i].FontSize, headerLines[i]);
 
     int lineCounter = 1;
     int lineOffset = 0;
     bool pageEmpty = true;  // no question line on the current page yet
-    const std::string question = Cp("  Вопрос: ");
-    const std::string wrong = Cp("Ответ слушателя (неправильный):");
-    const std::string right = Cp("Ответ слушателя (правильный):");
-    const std::string correct = Cp("Правильный ответ: ");
+    const std::string question = "  " + Cp(kQuestion);
+    const std::string wrong = Cp(kPrintGivenWrong);
+    const std::string right = Cp(kPrintGivenRight);
+    const std::string correct = Cp(kCorrect);
 
     for (int n = 1; n <= header.AskedCount; ++n) {
         const TResultEntry& e = state.ResultLog[n];
@@ -165,7 +190,7 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
 
         // The block's lines, each with its underline.
         std::vector<std::pair<std::string, bool>> lines;
-        for (auto& piece : SplitForPrint(IntToStr(n) + question + body)) lines.emplace_back(piece, false);
+        for (auto& piece : SplitForPrint(std::to_string(n) + question + body)) lines.emplace_back(piece, false);
         for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer))
             lines.emplace_back(piece, isWrong);
         if (isWrong) {
@@ -186,13 +211,20 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
         }
     }
 
-    text((lineCounter - lineOffset) * GridStep + SignatureGap, 12,
-         Cp("Подпись экзаменуемого ____________________"));
+    text((lineCounter - lineOffset) * GridStep + SignatureGap, 12, Cp(kSignature));
     return items;
 }
 
 bool ReportFileWanted(const TTestState& state) {
-    return (state.TopicChoice == 11 && state.Level != 3) || state.RadioExamFlag;
+    // The exam entry of the topic list counts only where the list is shown;
+    // the topic-box level's exam has a button and a flag of its own.
+    if (state.RadioExamFlag) return true;
+    return state.TopicChoice == ExamChoice && LevelInfo(state.Level).TopicChooser == TTopicChooser::TopicList;
+}
+
+const std::string& ReportsFolder() {
+    static const std::string folder = Cp("Отчеты");
+    return folder;
 }
 
 std::string SafeNamePart(const std::string& text) {
@@ -219,7 +251,7 @@ std::string ReportFileNameNumbered(const TProtocolHeader& header, int number) {
     std::string surname = SafeNamePart(header.Surname);
     std::string group = SafeNamePart(header.Group);
     const std::string tail = Cp("Date_") + header.DateText + "Time_" + header.TimeText +
-                             (number > 1 ? "_" + IntToStr(number) : std::string()) + ".txt";
+                             (number > 1 ? "_" + std::to_string(number) : std::string()) + ".txt";
     const std::size_t fixedBytes = Utf8Size("_N" + tail);
     std::size_t surnameBytes = Utf8Size(surname);
     std::size_t groupBytes = Utf8Size(group);
@@ -231,25 +263,17 @@ std::string ReportFileNameNumbered(const TProtocolHeader& header, int number) {
         partBytes -= Utf8Size(part.substr(part.size() - 1));
         part.pop_back();
     }
-    return Cp("Отчеты/") + surname + "_N" + group + tail;
+    return ReportsFolder() + "/" + surname + "_N" + group + tail;
 }
 
 std::string ReportFileName(const TProtocolHeader& header) { return ReportFileNameNumbered(header, 1); }
 
 std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestState& state) {
-    std::vector<std::string> lines = OpeningLines(header);
-    lines.push_back(Cp("Дата: ") + header.DateText + Cp("; Время:") + header.TimeText);
-    lines.push_back(Cp("Получено ответов: ") + CountsTail(header));
-    lines.push_back(ListCaption());
-    const std::string question = Cp("Вопрос: ");
-    const std::string given = Cp("Ответ слушателя: ");
-    const std::string correct = Cp("Правильный ответ: ");
-    for (int n = 1; n <= header.AskedCount; ++n) {
-        const TResultEntry& e = state.ResultLog[n];
-        lines.push_back(question + e.QuestionLine + "; ");
-        lines.push_back(given + e.GivenAnswer + ";");
-        lines.push_back(correct + e.CorrectAnswer + ";");
-    }
+    std::vector<std::string> lines = HeaderLines(header, "; ", kReportCounts);
+    const std::string question = Cp(kQuestion);
+    const std::string given = Cp(kGiven);
+    const std::string correct = Cp(kCorrect);
+    for (int n = 1; n <= header.AskedCount; ++n) AppendEntry(lines, state.ResultLog[n], question, given, correct);
     return lines;
 }
 

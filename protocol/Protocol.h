@@ -61,6 +61,8 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
 
 // Whether the finished test leaves a report file.
 bool ReportFileWanted(const TTestState& state);
+// "Отчеты": the folder, under the working folder, that holds the reports.
+const std::string& ReportsFolder();
 std::string SafeNamePart(const std::string& text);
 // "Отчеты/" + surname + "_N" + group + "Date_" + date + "Time_" + time + ".txt"
 // The surname and group are cut by whole characters, when need be, so that

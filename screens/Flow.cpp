@@ -109,7 +109,7 @@ void TFlow::BackToTopics() {
 }
 
 TProtocolHeader TFlow::Header(const TDateTime& now) const {
-    return MakeProtocolHeader(engine_->State, CpStr(form1_->Edit1->text()), CpStr(form1_->Edit2->text()),
+    return MakeProtocolHeader(engine_->State(), CpStr(form1_->Edit1->text()), CpStr(form1_->Edit2->text()),
                               CpStr(form1_->Edit3->text()), CpStr(form1_->Edit5->text()), now);
 }
 
@@ -118,7 +118,7 @@ void TFlow::ShowProtocol() {
     form3_->HideScreen();
     form4_->ShowScreen();
     const TProtocolHeader header = Header(wallClock_->Now());
-    for (const std::string& line : ListingLines(header, engine_->State)) form4_->Memo1->appendPlainText(QStr(line));
+    for (const std::string& line : ListingLines(header, engine_->State())) form4_->Memo1->appendPlainText(QStr(line));
     // The protocol is read from its head.
     form4_->Memo1->moveCursor(QTextCursor::Start);
 }
@@ -127,12 +127,12 @@ void TFlow::PrintProtocol() {
     const TDateTime now = wallClock_->Now();
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printDialog_->Execute(*printer_, form3_.get())) return;
-    PrintDocument(*printer_, PrintItems(Header(now), engine_->State));
+    PrintDocument(*printer_, PrintItems(Header(now), engine_->State()));
 }
 
 void TFlow::WriteReportFile() {
-    if (!ReportFileWanted(engine_->State)) return;
-    WriteReport(Header(wallClock_->Now()), engine_->State, workDir_);
+    if (!ReportFileWanted(engine_->State())) return;
+    WriteReport(Header(wallClock_->Now()), engine_->State(), workDir_);
 }
 
 void TFlow::BackToQuestion() {

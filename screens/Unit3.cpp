@@ -106,7 +106,7 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
 
     // The screen shows the view from the start, and every change at once.
-    subscription_ = flow_.Engine().View.Subscribe([this](TViewField field) { ShowField(field); });
+    subscription_ = flow_.Engine().View().Subscribe([this](TViewField field) { ShowField(field); });
     for (TViewField field :
          {TViewField::QuestionText, TViewField::OptionText, TViewField::OptionsEnabled, TViewField::Indicator,
           TViewField::RightText, TViewField::WrongText, TViewField::TotalText, TViewField::SecondsText,
@@ -121,10 +121,10 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     Timer1->start();
 }
 
-TForm3::~TForm3() { flow_.Engine().View.Unsubscribe(subscription_); }
+TForm3::~TForm3() { flow_.Engine().View().Unsubscribe(subscription_); }
 
 void TForm3::ShowField(TViewField field) {
-    const TQuestionView& view = flow_.Engine().View;
+    const TQuestionView& view = flow_.Engine().View();
     switch (field) {
         case TViewField::QuestionText:
             Memo1->setPlainText(QStr(view.QuestionText()));

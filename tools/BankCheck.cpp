@@ -30,8 +30,8 @@ long long TCheckResult::FindingCount() const {
 
 namespace {
 
-const std::string& BankFile() { return kBankFiles[0]; }
-const std::string& AnswerFile(int level) { return kBankFiles[static_cast<std::size_t>(level)]; }
+const std::string& BankFile() { return BankFiles()[0]; }
+const std::string& AnswerFile(int level) { return BankFiles()[static_cast<std::size_t>(level)]; }
 
 // "3" for levels 1 and 2 (index 10 is code "0"), "«Б»" for level 3.
 std::string TopicLabel(int level, int index) {
@@ -177,7 +177,8 @@ struct TSource {
     const std::string& File;
     int Level;  // 0: the bank
     TLineReader Reader;
-    long long No() const { return Reader.LineNumber() - 1; }  // the line last read
+    long long LinesRead = 0;
+    long long No() const { return LinesRead; }  // the line last read
 };
 
 // One entry of an answer file as the program reads it: the number line and
@@ -245,6 +246,7 @@ private:
     bool Next(TSource& src, std::string& line) {
         if (src.Reader.AtEnd()) return false;
         src.Reader.ReadLine(line);
+        ++src.LinesRead;
         CheckLine(src.File, src.Level, src.No(), line);
         return true;
     }
@@ -773,10 +775,10 @@ private:
             "каждый из этих вариантов засчитывается как верный");
     }
 
-    // Findings by file in the order of kBankFiles, then by line.
+    // Findings by file in the order of the bank file table, then by line.
     void Finish() {
         const auto order = [](const std::string& file) {
-            return std::find(kBankFiles.begin(), kBankFiles.end(), file) - kBankFiles.begin();
+            return std::find(BankFiles().begin(), BankFiles().end(), file) - BankFiles().begin();
         };
         std::stable_sort(result_.Findings.begin(), result_.Findings.end(), [&](const TFinding& a, const TFinding& b) {
             const auto fa = order(a.File), fb = order(b.File);

@@ -9,8 +9,6 @@
 
 namespace gmdss::bank {
 
-const std::array<std::string, 4> kBankFiles = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
-
 std::string JoinPath(const std::string& dir, const std::string& name) {
     return (std::filesystem::path(dir) / name).string();
 }

@@ -18,9 +18,6 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The names of the four files, in the order they are reported.
-extern const std::array<std::string, 4> kBankFiles;  // Question.txt, Ansver1..3
-
 std::string JoinPath(const std::string& dir, const std::string& name);
 bool IsDirectory(const std::string& path);
 

@@ -9,9 +9,8 @@
 // the same either way.
 //
 // The input is read twice, streamed: once to decide, once to convert, so
-// a large file is never held in memory. OUT is written to a temporary
-// file in its own folder, flushed to disk and renamed over OUT, so OUT is
-// either the old file or the whole new one.
+// a large file is never held in memory. OUT is written whole or not at all
+// (TAtomicFile): OUT is either the old file or the whole new one.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileIo.h"
+#include "SystemCall.h"
 #include "Text.h"
 #include "BankCommon.h"
 #include "BankTool.h"
@@ -32,22 +33,14 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
+// Closes the input when the command ends, however it ends.
 class TFd {
 public:
-    explicit TFd(int fd = -1) : fd_(fd) {}
-    ~TFd() { Reset(); }
+    explicit TFd(int fd) : fd_(fd) {}
+    ~TFd() { ::close(fd_); }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     int Get() const { return fd_; }
-    void Reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int Release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
 private:
     int fd_;
@@ -55,24 +48,7 @@ private:
 
 // Reads up to `size` bytes; 0 at the end, -1 on error (errno set).
 ssize_t ReadSome(int fd, char* data, std::size_t size) {
-    ssize_t got;
-    do {
-        got = ::read(fd, data, size);
-    } while (got < 0 && errno == EINTR);
-    return got;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return RetryOnInterrupt([&] { return ::read(fd, data, size); });
 }
 
 struct TInputFacts {
@@ -190,10 +166,7 @@ int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::o
     const std::string& in = paths[0];
     const std::string& outPath = paths[1];
 
-    int inFd;
-    do {
-        inFd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (inFd < 0 && errno == EINTR);
+    const int inFd = RetryOnInterrupt([&] { return ::open(in.c_str(), O_RDONLY | O_CLOEXEC); });
     if (inFd < 0) {
         err << "gmdss-bank normalize: «" << in << "» не открывается: " << ErrnoText(errno) << "\n";
         return ExitCannotRun;
@@ -232,22 +205,21 @@ int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::o
         return ExitCannotRun;
     }
 
-    // The temporary file beside OUT, so that the rename stays on one file system.
     const auto slash = outPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : outPath.substr(0, slash);
     const std::string base = slash == std::string::npos ? outPath : outPath.substr(slash + 1);
-    std::string temp = JoinPath(folder, "." + base + ".XXXXXX");
-    TFd output(::mkstemp(temp.data()));
-    if (output.Get() < 0) {
-        err << "gmdss-bank normalize: в папке «" << folder << "» не создаётся временный файл: " << ErrnoText(errno)
-            << "\n";
+    TAtomicFile output;
+    if (const int e = output.Create(folder, "." + base + ".", "")) {
+        err << "gmdss-bank normalize: в папке «" << folder << "» не создаётся временный файл: " << ErrnoText(e) << "\n";
         return ExitCannotRun;
     }
+    // On return the temporary file goes with `output`.
     auto fail = [&](const std::string& message, int code) {
-        output.Reset();
-        ::unlink(temp.c_str());
         err << "gmdss-bank normalize: " << message << "\n";
         return code;
+    };
+    auto cannotWrite = [&](const std::string& path, int e) {
+        return fail("«" + path + "» не записывается: " + ErrnoText(e), ExitCannotRun);
     };
 
     TLineEnds ends;
@@ -304,8 +276,9 @@ int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::o
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
                 const std::size_t len = Utf8Sequence(piece, bad);
-                return fail("«" + in + "», строка " + IntToStr(line) + ", столбец " + IntToStr(column) + ": символа «" +
-                                std::string(piece.substr(bad, len == kIncomplete || len == 0 ? 1 : len)) + "» (" + code +
+                const std::string_view character = piece.substr(bad, len == kIncomplete || len == 0 ? 1 : len);
+                return fail("«" + in + "», строка " + std::to_string(line) + ", столбец " + std::to_string(column) +
+                                ": символа «" + std::string(character) + "» (" + code +
                                 ") нет в CP1251; ничего не записано",
                             ExitProblems);
             }
@@ -315,42 +288,19 @@ int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::o
         atStart = false;
         std::string ready;
         ends.Put(converted, ready);
-        if (!WriteAll(output.Get(), ready.data(), ready.size()))
-            return fail("«" + temp + "» не записывается: " + ErrnoText(errno), ExitCannotRun);
+        if (const int e = output.Write(ready)) return cannotWrite(output.TempPath(), e);
         if (got == 0) break;
     }
     std::string tail;
     ends.Finish(tail);
-    if (!WriteAll(output.Get(), tail.data(), tail.size()))
-        return fail("«" + temp + "» не записывается: " + ErrnoText(errno), ExitCannotRun);
+    if (const int e = output.Write(tail)) return cannotWrite(output.TempPath(), e);
 
-    // OUT keeps its permissions; a new OUT gets the usual ones.
-    mode_t mode;
+    // OUT keeps its permissions; a new OUT has the usual ones already.
     if (outExists) {
-        mode = outStat.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        if (const int e = output.SetMode(outStat.st_mode & 07777)) return cannotWrite(output.TempPath(), e);
     }
-    if (::fchmod(output.Get(), mode) != 0 || ::fsync(output.Get()) != 0)
-        return fail("«" + temp + "» не записывается: " + ErrnoText(errno), ExitCannotRun);
-    if (::close(output.Release()) != 0) {
-        ::unlink(temp.c_str());
-        err << "gmdss-bank normalize: «" << temp << "» не записывается: " << ErrnoText(errno) << "\n";
-        return ExitCannotRun;
-    }
-    if (::rename(temp.c_str(), outPath.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        err << "gmdss-bank normalize: «" << outPath << "» не записывается: " << ErrnoText(e) << "\n";
-        return ExitCannotRun;
-    }
-    // The rename itself is on disk only once the folder is.
-    if (int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (const int e = output.Finish()) return cannotWrite(output.TempPath(), e);
+    if (const int e = output.Commit(outPath, true)) return cannotWrite(outPath, e);
 
     out << outPath << ": " << ends.Lines() << " строк в CP1251 с CR LF ("
         << (fromUtf8 ? "перекодировано из UTF-8" : "текст уже был в CP1251, исправлены только концы строк") << ")\n";

@@ -130,7 +130,7 @@ bool CheckFiles(const TPreviewRequest& req, std::ostream& err) {
         Refuse(err) << "папка «" << req.Dir << "» не найдена\n";
         return false;
     }
-    for (const std::string& name : {kBankFiles[0], kBankFiles[static_cast<std::size_t>(req.Level)]}) {
+    for (const std::string& name : {BankFiles()[0], BankFiles()[static_cast<std::size_t>(req.Level)]}) {
         const std::string path = JoinPath(req.Dir, name);
         std::error_code ignored;
         const auto status = std::filesystem::status(path, ignored);
@@ -202,7 +202,7 @@ int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ost
         Refuse(err) << e.what() << ".\n";
         return ExitCannotRun;
     }
-    PrintTest(engine.State, out);
+    PrintTest(engine.State(), out);
     return ExitClean;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "HeadlessScreens.h"
 #include "Text.h"
 
 namespace {
@@ -68,7 +69,7 @@ void WriteBank(const std::string& folder, int taken) {
         bank += "2-" + std::to_string(i % 10 == 3 ? 4 : i % 10) + "-" + Number(i % 48 + 1) + "-" + text + "\r\n";
     }
     for (int n = 1; n <= taken; ++n) bank += "1-3-" + Number(n) + "-" + text + "\r\n";
-    WriteFile(folder + "/Question.txt", bank);
+    WriteFile(folder + "/" + QuestionFileName(), bank);
 
     const std::string option = Wording(kLineBytes);
     std::string answers;
@@ -81,7 +82,7 @@ void WriteBank(const std::string& folder, int taken) {
     // Entries of level 2 numbers above any awaited one: skipped.
     for (int i = 0; i < (kBankLines - 6 * taken) / 6; ++i) entry("9" + Number(i % 100).substr(1));
     for (int n = 1; n <= taken; ++n) entry(Number(n));
-    WriteFile(folder + "/Ansver1.txt", answers);
+    WriteFile(folder + "/" + LevelInfo(1).AnswerFileName, answers);
 }
 
 struct TBanks {
@@ -142,7 +143,8 @@ std::size_t SplitLines(const std::string& path) {
 
 void Baseline(benchmark::State& st, const std::string& folder) {
     for (auto _ : st) {
-        std::size_t lines = SplitLines(folder + "/Question.txt") + SplitLines(folder + "/Ansver1.txt");
+        std::size_t lines =
+            SplitLines(folder + "/" + QuestionFileName()) + SplitLines(folder + "/" + LevelInfo(1).AnswerFileName);
         benchmark::DoNotOptimize(lines);
     }
 }
@@ -155,10 +157,10 @@ void Selection(benchmark::State& st, const std::string& folder, int topicIndex, 
     engine.BankDir = folder;
     for (auto _ : st) {
         engine.StartTopicTest(0, topicIndex, {});
-        benchmark::DoNotOptimize(engine.State.QuestionCount);
+        benchmark::DoNotOptimize(engine.State().QuestionCount);
     }
     // The selection must have found its questions and their answers.
-    if (engine.State.QuestionCount != expectedCount || engine.State.AnswerSets[expectedCount][5].empty())
+    if (engine.State().QuestionCount != expectedCount || engine.State().AnswerSets[expectedCount][5].empty())
         st.SkipWithError("selection did not find its questions");
 }
 

@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     form3->Memo1->viewport()->installEventFilter(&memo1);
     Drain();
 
-    const gmdss::TTestState& state = flow.Engine().State;
+    const gmdss::TTestState& state = flow.Engine().State();
     int measured = 0;
     bool first = true;
     while (measured < wanted) {

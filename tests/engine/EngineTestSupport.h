@@ -3,7 +3,6 @@
 // still, and an engine wired to windowless screens.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "Engine.h"
+#include "EngineTestAccess.h"
+#include "HeadlessScreens.h"
 #include "Text.h"
 #include "TempDir.h"
 
@@ -65,24 +66,16 @@ protected:
         engine.BankDir = dir.Path();
     }
 
-    // The options of entry `j`, whatever order the shuffle left them in.
-    std::vector<std::string> SortedOptions(int j) const {
-        std::vector<std::string> v;
-        for (int k = 1; k <= 4; ++k) v.push_back(engine.State.AnswerSets[j][k]);
-        std::sort(v.begin(), v.end());
-        return v;
-    }
-
     // Presses the option button that carries the correct text.
     void AnswerRight() {
-        const auto& set = engine.State.AnswerSets[engine.State.Position];
+        const auto& set = engine.State().AnswerSets[engine.State().Position];
         for (int k = 1; k <= 4; ++k) {
             if (set[k] == set[5]) return engine.AnswerQuestion(k);
         }
         FAIL() << "no option carries the correct text";
     }
     void AnswerWrong() {
-        const auto& set = engine.State.AnswerSets[engine.State.Position];
+        const auto& set = engine.State().AnswerSets[engine.State().Position];
         for (int k = 1; k <= 4; ++k) {
             if (set[k] != set[5]) return engine.AnswerQuestion(k);
         }
@@ -93,6 +86,8 @@ protected:
     TFixedClock clock;
     THeadlessScreens screens;
     TEngine engine;
+    // The engine's state, as only a test may write it.
+    TTestState& state = TEngineTestAccess::State(engine);
 };
 
 }  // namespace gmdss::testing

@@ -76,7 +76,6 @@ TEST(LineReader, BareLineFeedsMakeOneLongLine) {
     reader.ReadLine(line);
     EXPECT_EQ(line, bytes);
     EXPECT_TRUE(reader.AtEnd());
-    EXPECT_EQ(reader.LineNumber(), 2);
 }
 
 TEST(LineReader, ReopeningStartsAgain) {
@@ -90,7 +89,7 @@ TEST(LineReader, ReopeningStartsAgain) {
     reader.Open(dir.File("a.txt"));
     EXPECT_FALSE(reader.AtEnd());
     EXPECT_EQ(reader.ReadLine(), "1");
-    EXPECT_EQ(reader.LineNumber(), 2);
+    EXPECT_EQ(reader.ReadLine(), "2");
     reader.Close();
     EXPECT_TRUE(reader.AtEnd());
 }

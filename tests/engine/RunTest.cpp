@@ -12,20 +12,20 @@
 namespace gmdss::testing {
 namespace {
 
-std::string TwoDigits(int n) { return n <= 9 ? "0" + IntToStr(n) : IntToStr(n); }
+std::string TwoDigits(int n) { return n <= 9 ? "0" + std::to_string(n) : std::to_string(n); }
 
 class Run : public EngineFixture {
 protected:
     Run() {
         std::vector<std::string> bank, answers1, answers3;
         for (int n = 1; n <= 137; ++n) {
-            bank.push_back(BankLine("1", IntToStr(n % 10), n, "Вопрос " + IntToStr(n)));
+            bank.push_back(BankLine("1", std::to_string(n % 10), n, "Вопрос " + std::to_string(n)));
             for (auto& l : AnswerEntry("", n)) answers1.push_back(l);
         }
         // Level 3: box 1 (А) holds one question, box 2 (Б) two.
         const std::pair<const char*, int> lettered[] = {{"А", 1}, {"Б", 2}, {"Б", 3}};
         for (const auto& [letter, n] : lettered) {
-            bank.push_back(BankLine("3", letter, n, "Вопрос 3-" + IntToStr(n)));
+            bank.push_back(BankLine("3", letter, n, "Вопрос 3-" + std::to_string(n)));
             for (auto& l : AnswerEntry("3-", n)) answers3.push_back(l);
         }
         dir.Write("Question.txt", CpLines(bank));
@@ -43,125 +43,125 @@ protected:
     }
 
     void ExpectShowing(int position) {
-        const auto& s = engine.State;
+        const auto& s = engine.State();
         EXPECT_EQ(s.Position, position);
-        EXPECT_TRUE(engine.View.OptionsEnabled());
-        EXPECT_EQ(engine.View.Indicator(), TIndicator::Neutral);
-        EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Дальше"));
-        EXPECT_EQ(engine.View.QuestionText(), s.QuestionLines[position].substr(8));
-        for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.View.OptionText(k), s.AnswerSets[position][k]);
+        EXPECT_TRUE(engine.View().OptionsEnabled());
+        EXPECT_EQ(engine.View().Indicator(), TIndicator::Neutral);
+        EXPECT_EQ(engine.View().AdvanceCaption(), Cp("Дальше"));
+        EXPECT_EQ(engine.View().QuestionText(), s.QuestionLines[position].substr(8));
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.View().OptionText(k), s.AnswerSets[position][k]);
     }
     void ExpectEndState() {
-        EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Вопросов больше нет!"));
-        EXPECT_EQ(engine.View.QuestionText(), Cp("Вопросов больше нет!"));
-        EXPECT_TRUE(engine.View.EndButtonsVisible());
-        EXPECT_FALSE(engine.View.OptionsEnabled());
-        EXPECT_EQ(engine.State.SecondsLeft, 60);
-        EXPECT_EQ(engine.State.Position, engine.State.QuestionCount + 1);
+        EXPECT_EQ(engine.View().AdvanceCaption(), Cp("Вопросов больше нет!"));
+        EXPECT_EQ(engine.View().QuestionText(), Cp("Вопросов больше нет!"));
+        EXPECT_TRUE(engine.View().EndButtonsVisible());
+        EXPECT_FALSE(engine.View().OptionsEnabled());
+        EXPECT_EQ(engine.State().SecondsLeft, 60);
+        EXPECT_EQ(engine.State().Position, engine.State().QuestionCount + 1);
     }
     void ExpectCounters(int right, int wrong) {
-        EXPECT_EQ(engine.State.RightCount, right);
-        EXPECT_EQ(engine.State.WrongCount, wrong);
-        EXPECT_EQ(engine.View.RightText(), IntToStr(right));
-        EXPECT_EQ(engine.View.WrongText(), IntToStr(wrong));
-        EXPECT_EQ(engine.State.RightCount + engine.State.WrongCount, engine.State.Position - 1);
+        EXPECT_EQ(engine.State().RightCount, right);
+        EXPECT_EQ(engine.State().WrongCount, wrong);
+        EXPECT_EQ(engine.View().RightText(), std::to_string(right));
+        EXPECT_EQ(engine.View().WrongText(), std::to_string(wrong));
+        EXPECT_EQ(engine.State().RightCount + engine.State().WrongCount, engine.State().Position - 1);
     }
     TResultEntry Logged(int position, const std::string& given) const {
-        return {engine.State.QuestionLines[position], given, engine.State.AnswerSets[position][5]};
+        return {engine.State().QuestionLines[position], given, engine.State().AnswerSets[position][5]};
     }
 };
 
 TEST_F(Run, StepByStep) {
     StartStepByStep();
-    ASSERT_EQ(engine.State.QuestionCount, 14);
-    EXPECT_EQ(engine.View.TotalText(), "14");
+    ASSERT_EQ(engine.State().QuestionCount, 14);
+    EXPECT_EQ(engine.View().TotalText(), "14");
 
     engine.ShowNextQuestion();
     ExpectShowing(1);
-    EXPECT_EQ(engine.View.QuestionText(), Cp("Вопрос 7"));
-    EXPECT_EQ(engine.View.SecondsText(), "60");
+    EXPECT_EQ(engine.View().QuestionText(), Cp("Вопрос 7"));
+    EXPECT_EQ(engine.View().SecondsText(), "60");
 
-    const std::string right = engine.State.AnswerSets[1][5];
+    const std::string right = engine.State().AnswerSets[1][5];
     AnswerRight();
-    EXPECT_EQ(engine.View.Indicator(), TIndicator::Right);
-    EXPECT_FALSE(engine.View.OptionsEnabled());
-    EXPECT_TRUE(engine.View.AdvanceEnabled());
-    EXPECT_EQ(engine.View.QuestionText(), Cp("Вопрос 7"));  // stays until the next press
-    EXPECT_EQ(engine.State.ResultLog[1], Logged(1, right));
+    EXPECT_EQ(engine.View().Indicator(), TIndicator::Right);
+    EXPECT_FALSE(engine.View().OptionsEnabled());
+    EXPECT_TRUE(engine.View().AdvanceEnabled());
+    EXPECT_EQ(engine.View().QuestionText(), Cp("Вопрос 7"));  // stays until the next press
+    EXPECT_EQ(engine.State().ResultLog[1], Logged(1, right));
     ExpectCounters(1, 0);
 
     // Pressing the advance button while a question is open shows it again
     // without restarting the clock; the seconds lose their leading zero.
     engine.ShowNextQuestion();
     Ticks(53);
-    EXPECT_EQ(engine.View.SecondsText(), "07");
+    EXPECT_EQ(engine.View().SecondsText(), "07");
     engine.ShowNextQuestion();
     ExpectShowing(2);
-    EXPECT_EQ(engine.State.SecondsLeft, 7);
-    EXPECT_EQ(engine.View.SecondsText(), "7");
+    EXPECT_EQ(engine.State().SecondsLeft, 7);
+    EXPECT_EQ(engine.View().SecondsText(), "7");
     Ticks(1);
-    EXPECT_EQ(engine.View.SecondsText(), "06");
+    EXPECT_EQ(engine.View().SecondsText(), "06");
 
     // Wrong answers: any option whose text differs from the correct one.
-    const int k = engine.State.AnswerSets[2][1] == engine.State.AnswerSets[2][5] ? 2 : 1;
-    const std::string given = engine.State.AnswerSets[2][k];
+    const int k = engine.State().AnswerSets[2][1] == engine.State().AnswerSets[2][5] ? 2 : 1;
+    const std::string given = engine.State().AnswerSets[2][k];
     engine.AnswerQuestion(k);
-    EXPECT_EQ(engine.View.Indicator(), TIndicator::Wrong);
-    EXPECT_EQ(engine.State.ResultLog[2], Logged(2, given));
+    EXPECT_EQ(engine.View().Indicator(), TIndicator::Wrong);
+    EXPECT_EQ(engine.State().ResultLog[2], Logged(2, given));
     ExpectCounters(1, 1);
 
     for (int p = 3; p <= 14; ++p) {
         engine.ShowNextQuestion();
         ExpectShowing(p);
-        EXPECT_EQ(engine.View.SecondsText(), "60");
+        EXPECT_EQ(engine.View().SecondsText(), "60");
         AnswerRight();
     }
     ExpectCounters(13, 1);
 
     engine.ShowNextQuestion();
     ExpectEndState();
-    EXPECT_EQ(engine.View.Indicator(), TIndicator::Right);  // the last answer's colour stays
-    EXPECT_TRUE(engine.View.AdvanceEnabled());
-    for (int k2 = 1; k2 <= 4; ++k2) EXPECT_EQ(engine.View.OptionText(k2), engine.State.AnswerSets[14][k2]);
+    EXPECT_EQ(engine.View().Indicator(), TIndicator::Right);  // the last answer's colour stays
+    EXPECT_TRUE(engine.View().AdvanceEnabled());
+    for (int k2 = 1; k2 <= 4; ++k2) EXPECT_EQ(engine.View().OptionText(k2), engine.State().AnswerSets[14][k2]);
 
     // Pressing it again changes nothing.
-    const TTestState before = engine.State;
-    const std::string seconds = engine.View.SecondsText();
+    const TTestState before = engine.State();
+    const std::string seconds = engine.View().SecondsText();
     engine.ShowNextQuestion();
-    EXPECT_EQ(engine.State.Position, before.Position);
-    EXPECT_EQ(engine.State.ResultLog, before.ResultLog);
-    EXPECT_EQ(engine.View.SecondsText(), seconds);
+    EXPECT_EQ(engine.State().Position, before.Position);
+    EXPECT_EQ(engine.State().ResultLog, before.ResultLog);
+    EXPECT_EQ(engine.View().SecondsText(), seconds);
     ExpectEndState();
 }
 
 TEST_F(Run, AutoAdvance) {
     StartAutoAdvance(gmdss::testing::Ticks({2}));
-    ASSERT_EQ(engine.State.QuestionCount, 2);
-    EXPECT_EQ(engine.State.TopicChoice, 11);
-    EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Старт"));
+    ASSERT_EQ(engine.State().QuestionCount, 2);
+    EXPECT_EQ(engine.State().TopicChoice, 11);
+    EXPECT_EQ(engine.View().AdvanceCaption(), Cp("Старт"));
     engine.ShowNextQuestion();
     ExpectShowing(1);
     Ticks(10);
 
     AnswerRight();  // the next question comes at once, with a fresh clock
     ExpectShowing(2);
-    EXPECT_EQ(engine.View.SecondsText(), "60");
-    EXPECT_FALSE(engine.View.AdvanceEnabled());
+    EXPECT_EQ(engine.View().SecondsText(), "60");
+    EXPECT_FALSE(engine.View().AdvanceEnabled());
     ExpectCounters(1, 0);
 
     AnswerWrong();  // the last one: the end state keeps the lamp
     ExpectEndState();
-    EXPECT_EQ(engine.View.Indicator(), TIndicator::Wrong);
-    EXPECT_FALSE(engine.View.AdvanceEnabled());
+    EXPECT_EQ(engine.View().Indicator(), TIndicator::Wrong);
+    EXPECT_FALSE(engine.View().AdvanceEnabled());
     ExpectCounters(1, 1);
     Ticks(1);
-    EXPECT_EQ(engine.View.SecondsText(), "60");
+    EXPECT_EQ(engine.View().SecondsText(), "60");
 }
 
 TEST_F(Run, EmptyTestEndsAtTheFirstPress) {
     StartAutoAdvance({});
-    EXPECT_EQ(engine.State.QuestionCount, 0);
-    EXPECT_EQ(engine.View.TotalText(), "0");
+    EXPECT_EQ(engine.State().QuestionCount, 0);
+    EXPECT_EQ(engine.View().TotalText(), "0");
     engine.ShowNextQuestion();
     ExpectEndState();
     ExpectCounters(0, 0);
@@ -170,56 +170,56 @@ TEST_F(Run, EmptyTestEndsAtTheFirstPress) {
 TEST_F(Run, CountdownAndTimeout) {
     // Before the first test the clock is idle at 0.
     Ticks(3);
-    EXPECT_EQ(engine.View.SecondsText(), "00");
-    EXPECT_EQ(engine.State.SecondsLeft, 0);
+    EXPECT_EQ(engine.View().SecondsText(), "00");
+    EXPECT_EQ(engine.State().SecondsLeft, 0);
 
     StartStepByStep();
-    EXPECT_EQ(engine.View.SecondsText(), "00");  // a start does not write it
+    EXPECT_EQ(engine.View().SecondsText(), "00");  // a start does not write it
     Ticks(1);
-    EXPECT_EQ(engine.View.SecondsText(), "60");  // idle at 60
+    EXPECT_EQ(engine.View().SecondsText(), "60");  // idle at 60
 
     engine.ShowNextQuestion();
     for (int t = 1; t <= 60; ++t) {
         engine.CountdownTick();
-        ASSERT_EQ(engine.View.SecondsText(), TwoDigits(60 - t)) << "tick " << t;
-        ASSERT_TRUE(engine.View.OptionsEnabled());
+        ASSERT_EQ(engine.View().SecondsText(), TwoDigits(60 - t)) << "tick " << t;
+        ASSERT_TRUE(engine.View().OptionsEnabled());
     }
-    const std::vector<std::string> options = {engine.View.OptionText(1), engine.View.OptionText(2),
-                                              engine.View.OptionText(3), engine.View.OptionText(4)};
+    const std::vector<std::string> options = {engine.View().OptionText(1), engine.View().OptionText(2),
+                                              engine.View().OptionText(3), engine.View().OptionText(4)};
     engine.CountdownTick();  // the 61st ends the time
-    EXPECT_EQ(engine.State.ResultLog[1], Logged(1, Cp("Ответ не получен, время истекло")));
+    EXPECT_EQ(engine.State().ResultLog[1], Logged(1, Cp("Ответ не получен, время истекло")));
     EXPECT_EQ(TEngine::TimeoutAnswerText(), Cp("Ответ не получен, время истекло"));
-    EXPECT_EQ(engine.State.SecondsLeft, -1);
-    EXPECT_EQ(engine.View.QuestionText(), Cp("Время истекло"));
-    EXPECT_EQ(engine.View.Indicator(), TIndicator::Wrong);
-    EXPECT_EQ(engine.View.SecondsText(), "00");
-    EXPECT_FALSE(engine.View.OptionsEnabled());
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.View.OptionText(k), options[static_cast<std::size_t>(k - 1)]);
+    EXPECT_EQ(engine.State().SecondsLeft, -1);
+    EXPECT_EQ(engine.View().QuestionText(), Cp("Время истекло"));
+    EXPECT_EQ(engine.View().Indicator(), TIndicator::Wrong);
+    EXPECT_EQ(engine.View().SecondsText(), "00");
+    EXPECT_FALSE(engine.View().OptionsEnabled());
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.View().OptionText(k), options[static_cast<std::size_t>(k - 1)]);
     ExpectCounters(0, 1);
 
     // A run-out clock does nothing at all, not even a write.
     int writes = 0;
-    engine.View.Subscribe([&](TViewField) { ++writes; });
+    engine.View().Subscribe([&](TViewField) { ++writes; });
     Ticks(5);
     EXPECT_EQ(writes, 0);
-    EXPECT_EQ(engine.State.Position, 2);
+    EXPECT_EQ(engine.State().Position, 2);
 
     engine.ShowNextQuestion();
     ExpectShowing(2);
-    EXPECT_EQ(engine.View.SecondsText(), "60");
+    EXPECT_EQ(engine.View().SecondsText(), "60");
 }
 
 TEST_F(Run, AnswerWhileZeroIsShown) {
     StartStepByStep();
     engine.ShowNextQuestion();
     Ticks(60);
-    EXPECT_EQ(engine.View.SecondsText(), "00");
+    EXPECT_EQ(engine.View().SecondsText(), "00");
     AnswerRight();
     ExpectCounters(1, 0);
     Ticks(3);  // idle at 0: "00" again, nothing runs out
-    EXPECT_EQ(engine.View.SecondsText(), "00");
+    EXPECT_EQ(engine.View().SecondsText(), "00");
     ExpectCounters(1, 0);
-    EXPECT_EQ(engine.State.Position, 2);
+    EXPECT_EQ(engine.State().Position, 2);
 }
 
 TEST_F(Run, TimeoutsInAutoAdvance) {
@@ -227,16 +227,16 @@ TEST_F(Run, TimeoutsInAutoAdvance) {
     engine.ShowNextQuestion();
     Ticks(61);  // the next question within the same tick
     ExpectShowing(2);
-    EXPECT_EQ(engine.View.SecondsText(), "60");
-    EXPECT_EQ(engine.State.SecondsLeft, 60);
-    EXPECT_FALSE(engine.View.AdvanceEnabled());
+    EXPECT_EQ(engine.View().SecondsText(), "60");
+    EXPECT_EQ(engine.State().SecondsLeft, 60);
+    EXPECT_FALSE(engine.View().AdvanceEnabled());
     Ticks(61);  // on the last question: the end state at once
     ExpectEndState();
-    EXPECT_FALSE(engine.View.AdvanceEnabled());
+    EXPECT_FALSE(engine.View().AdvanceEnabled());
     ExpectCounters(0, 2);
-    EXPECT_EQ(engine.State.ResultLog[2], Logged(2, TEngine::TimeoutAnswerText()));
+    EXPECT_EQ(engine.State().ResultLog[2], Logged(2, TEngine::TimeoutAnswerText()));
     Ticks(1);
-    EXPECT_EQ(engine.View.SecondsText(), "60");
+    EXPECT_EQ(engine.View().SecondsText(), "60");
 }
 
 TEST_F(Run, ShuffleMovesOptionsButNeverTheScore) {
@@ -247,20 +247,20 @@ TEST_F(Run, ShuffleMovesOptionsButNeverTheScore) {
     std::set<std::vector<int>> orders;
     for (std::int64_t ms = 0; ms < 2000; ++ms) {
         clock.Ms = ms;
-        for (int j = 1; j <= count; ++j) engine.State.AnswerSets[j] = loaded[static_cast<std::size_t>(j - 1)];
-        engine.State.AnswerSets[count + 1] = AnswersOf("", 99);  // beyond QuestionCount
-        engine.State.QuestionCount = count;
+        for (int j = 1; j <= count; ++j) state.AnswerSets[j] = loaded[static_cast<std::size_t>(j - 1)];
+        state.AnswerSets[count + 1] = AnswersOf("", 99);  // beyond QuestionCount
+        state.QuestionCount = count;
         engine.ShuffleAnswerOrder();
         // The slot each of the file's options moved to, for question 1.
         std::vector<int> order;
         for (int k = 1; k <= 4; ++k) {
-            const auto& set = engine.State.AnswerSets[1];
+            const auto& set = engine.State().AnswerSets[1];
             order.push_back(static_cast<int>(std::find(set.begin(), set.begin() + 4, loaded[0][k]) - set.begin()) + 1);
         }
         orders.insert(order);
         for (int j = 1; j <= count; ++j) {
             const TAnswerSet& was = loaded[static_cast<std::size_t>(j - 1)];
-            const TAnswerSet& now = engine.State.AnswerSets[j];
+            const TAnswerSet& now = engine.State().AnswerSets[j];
             EXPECT_EQ(now[5], was[5]);
             int rightSlots = 0;
             for (int k = 1; k <= 4; ++k) {
@@ -270,20 +270,20 @@ TEST_F(Run, ShuffleMovesOptionsButNeverTheScore) {
             }
             EXPECT_EQ(rightSlots, j == 3 ? 2 : 1);
         }
-        EXPECT_EQ(engine.State.AnswerSets[count + 1], AnswersOf("", 99));
+        EXPECT_EQ(engine.State().AnswerSets[count + 1], AnswersOf("", 99));
     }
     EXPECT_EQ(orders.size(), 24u);  // every order occurs
 }
 
 TEST_F(Run, BackButtonOfTheCourseScreenShufflesNothing) {
     StartStepByStep();
-    const TTestState before = engine.State;
+    const TTestState before = engine.State();
     engine.CourseScreenShown();
-    EXPECT_EQ(engine.State.QuestionCount, 0);
-    EXPECT_EQ(engine.State.QuestionLines, before.QuestionLines);
+    EXPECT_EQ(engine.State().QuestionCount, 0);
+    EXPECT_EQ(engine.State().QuestionLines, before.QuestionLines);
     clock.Ms += 1234;
     screens.HideCourseScreen();
-    EXPECT_EQ(engine.State.AnswerSets, before.AnswerSets);
+    EXPECT_EQ(engine.State().AnswerSets, before.AnswerSets);
 }
 
 TEST_F(Run, WholeExamThenAShorterTest) {
@@ -298,8 +298,8 @@ TEST_F(Run, WholeExamThenAShorterTest) {
     }
     ExpectEndState();
     ExpectCounters(12, 0);
-    EXPECT_FALSE(engine.View.AdvanceEnabled());
-    const auto examLog = engine.State.ResultLog;
+    EXPECT_FALSE(engine.View().AdvanceEnabled());
+    const auto examLog = engine.State().ResultLog;
     for (int p = 1; p <= 12; ++p)
         EXPECT_EQ(examLog[p].GivenAnswer, examLog[p].CorrectAnswer);
 
@@ -307,17 +307,17 @@ TEST_F(Run, WholeExamThenAShorterTest) {
     engine.CourseScreenShown();
     engine.ClearQuestionTexts();
     screens.CourseVisible = true;
-    EXPECT_EQ(engine.View.QuestionText(), "");
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.View.OptionText(k), "");
-    EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Вопросов больше нет!"));
+    EXPECT_EQ(engine.View().QuestionText(), "");
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.View().OptionText(k), "");
+    EXPECT_EQ(engine.View().AdvanceCaption(), Cp("Вопросов больше нет!"));
 
     // Three questions of level 3, step by step after a topic choice: the
     // start brings the advance button back, and the log keeps entries 4 to 12.
     engine.StartTopicTest(2, 0, gmdss::testing::Ticks({1, 2}));
-    EXPECT_EQ(engine.State.TopicChoice, 1);
-    EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Старт"));
-    EXPECT_TRUE(engine.View.AdvanceEnabled());
-    EXPECT_EQ(engine.View.Indicator(), TIndicator::Neutral);
+    EXPECT_EQ(engine.State().TopicChoice, 1);
+    EXPECT_EQ(engine.View().AdvanceCaption(), Cp("Старт"));
+    EXPECT_TRUE(engine.View().AdvanceEnabled());
+    EXPECT_EQ(engine.View().Indicator(), TIndicator::Neutral);
     ExpectCounters(0, 0);
     for (int p = 1; p <= 3; ++p) {
         engine.ShowNextQuestion();
@@ -326,9 +326,9 @@ TEST_F(Run, WholeExamThenAShorterTest) {
     engine.ShowNextQuestion();
     ExpectEndState();
     ExpectCounters(0, 3);
-    for (int p = 1; p <= 3; ++p) EXPECT_NE(engine.State.ResultLog[p], examLog[p]);
-    for (int p = 4; p <= 12; ++p) EXPECT_EQ(engine.State.ResultLog[p], examLog[p]);
-    EXPECT_EQ(engine.State.ResultLog[13], TResultEntry{});
+    for (int p = 1; p <= 3; ++p) EXPECT_NE(engine.State().ResultLog[p], examLog[p]);
+    for (int p = 4; p <= 12; ++p) EXPECT_EQ(engine.State().ResultLog[p], examLog[p]);
+    EXPECT_EQ(engine.State().ResultLog[13], TResultEntry{});
 }
 
 }  // namespace

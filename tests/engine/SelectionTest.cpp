@@ -44,10 +44,11 @@ protected:
         dir.Write("Ansver2.txt", CpLines(answers2));
     }
     static std::string DiplomaLine(int level, int n) {
-        return BankLine(IntToStr(level), IntToStr(n % 10), n, "Вопрос " + IntToStr(level) + "-" + IntToStr(n));
+        const std::string digit = std::to_string(level);
+        return BankLine(digit, std::to_string(n % 10), n, "Вопрос " + digit + "-" + std::to_string(n));
     }
     static std::string LetterLine(int n, const std::string& letter, const std::string& level = "3") {
-        return BankLine(level, letter, n, "Вопрос 3-" + IntToStr(n));
+        return BankLine(level, letter, n, "Вопрос 3-" + std::to_string(n));
     }
     // `count` level-3 lines, numbered from 1, letters cycling through the boxes.
     void WriteLetterBank(int count, std::vector<std::string> extra = {}) {
@@ -62,30 +63,30 @@ protected:
     }
     // Checks that entry k holds the bank line of `number` and its answers.
     void ExpectQuestion(int k, const std::string& utf8Line, const std::string& tag, int number) {
-        EXPECT_EQ(engine.State.QuestionLines[k], Cp(utf8Line)) << "entry " << k;
+        EXPECT_EQ(engine.State().QuestionLines[k], Cp(utf8Line)) << "entry " << k;
         const TAnswerSet want = AnswersOf(tag, number);
-        EXPECT_EQ(OptionsOf(engine.State.AnswerSets[k]), OptionsOf(want)) << "entry " << k;
-        EXPECT_EQ(engine.State.AnswerSets[k][5], want[5]) << "entry " << k;
+        EXPECT_EQ(OptionsOf(engine.State().AnswerSets[k]), OptionsOf(want)) << "entry " << k;
+        EXPECT_EQ(engine.State().AnswerSets[k][5], want[5]) << "entry " << k;
     }
     void ExpectEmptyFrom(int first) {
         for (int k = first; k <= MaxQuestions; ++k) {
-            EXPECT_EQ(engine.State.QuestionLines[k], "") << "entry " << k;
-            EXPECT_EQ(engine.State.AnswerSets[k], TAnswerSet{}) << "entry " << k;
+            EXPECT_EQ(engine.State().QuestionLines[k], "") << "entry " << k;
+            EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{}) << "entry " << k;
         }
     }
     void ExpectHandedOver(bool radioExam) {
         EXPECT_TRUE(screens.QuestionVisible);
         EXPECT_FALSE(screens.CourseVisible);
-        EXPECT_EQ(engine.State.RadioExamFlag, radioExam);
-        EXPECT_EQ(engine.State.Position, 1);
-        EXPECT_EQ(engine.State.RightCount, 0);
-        EXPECT_EQ(engine.State.WrongCount, 0);
-        EXPECT_EQ(engine.State.SecondsLeft, 60);
-        EXPECT_EQ(engine.View.TotalText(), IntToStr(engine.State.QuestionCount));
-        EXPECT_EQ(engine.View.AdvanceCaption(), Cp("Старт"));
-        EXPECT_TRUE(engine.View.AdvanceEnabled());
-        EXPECT_FALSE(engine.View.OptionsEnabled());
-        EXPECT_FALSE(engine.View.EndButtonsVisible());
+        EXPECT_EQ(engine.State().RadioExamFlag, radioExam);
+        EXPECT_EQ(engine.State().Position, 1);
+        EXPECT_EQ(engine.State().RightCount, 0);
+        EXPECT_EQ(engine.State().WrongCount, 0);
+        EXPECT_EQ(engine.State().SecondsLeft, 60);
+        EXPECT_EQ(engine.View().TotalText(), std::to_string(engine.State().QuestionCount));
+        EXPECT_EQ(engine.View().AdvanceCaption(), Cp("Старт"));
+        EXPECT_TRUE(engine.View().AdvanceEnabled());
+        EXPECT_FALSE(engine.View().OptionsEnabled());
+        EXPECT_FALSE(engine.View().EndButtonsVisible());
     }
     void ResetScreens() {
         screens.QuestionVisible = false;
@@ -105,13 +106,13 @@ TEST_F(Selection, TopicTestTakesTheTopicLinesOfTheLevel) {
         ResetScreens();
         engine.StartTopicTest(c.levelIndex, c.topicIndex, {});
         const int level = c.levelIndex + 1;
-        EXPECT_EQ(engine.State.Level, level);
-        EXPECT_EQ(engine.State.TopicChoice, c.topicChoice);
+        EXPECT_EQ(engine.State().Level, level);
+        EXPECT_EQ(engine.State().TopicChoice, c.topicChoice);
         int k = 0;
         for (int n = 1; n <= c.poolSize; ++n) {
-            if (n % 10 == c.topicChoice) ExpectQuestion(++k, DiplomaLine(level, n), IntToStr(level) + "-", n);
+            if (n % 10 == c.topicChoice) ExpectQuestion(++k, DiplomaLine(level, n), std::to_string(level) + "-", n);
         }
-        EXPECT_EQ(engine.State.QuestionCount, k);
+        EXPECT_EQ(engine.State().QuestionCount, k);
         ExpectEmptyFrom(k + 1);
         ExpectHandedOver(false);
     }
@@ -120,13 +121,13 @@ TEST_F(Selection, TopicTestTakesTheTopicLinesOfTheLevel) {
 TEST_F(Selection, TopicTestKeepsTheFirstHundredLines) {
     std::vector<std::string> bank, answers;
     for (int n = 1; n <= 150; ++n) {
-        bank.push_back(BankLine("1", "5", n, "Вопрос " + IntToStr(n)));
+        bank.push_back(BankLine("1", "5", n, "Вопрос " + std::to_string(n)));
         for (auto& l : AnswerEntry("", n)) answers.push_back(l);
     }
     dir.Write("Question.txt", CpLines(bank));
     dir.Write("Ansver1.txt", CpLines(answers));
     engine.StartTopicTest(0, 4, {});
-    EXPECT_EQ(engine.State.QuestionCount, 100);
+    EXPECT_EQ(engine.State().QuestionCount, 100);
     for (int k = 1; k <= 100; ++k) ExpectQuestion(k, bank[static_cast<std::size_t>(k - 1)], "", k);
 }
 
@@ -141,8 +142,8 @@ TEST_F(Selection, ShortLinesMatchOnlyWithWholeFields) {
     dir.Write("Ansver1.txt", "");
     engine.StartTopicTest(0, 2, {});
     const std::vector<std::string> want = {"1-3", "1-3-00", bank[5], bank[6]};
-    EXPECT_EQ(engine.State.QuestionCount, 4);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.State.QuestionLines[k], want[static_cast<std::size_t>(k - 1)]);
+    EXPECT_EQ(engine.State().QuestionCount, 4);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(engine.State().QuestionLines[k], want[static_cast<std::size_t>(k - 1)]);
     ExpectEmptyFrom(5);
 }
 
@@ -155,9 +156,9 @@ TEST_F(Selection, DiplomaExamDrawsTwelveNumbersOfThePool) {
             clock.Ms = ms;
             ResetScreens();
             engine.StartTopicTest(levelIndex, 10, {});
-            const auto& picked = engine.State.PickedNumbers;
-            EXPECT_EQ(engine.State.TopicChoice, 11);
-            EXPECT_EQ(engine.State.QuestionCount, 12);
+            const auto& picked = engine.State().PickedNumbers;
+            EXPECT_EQ(engine.State().TopicChoice, 11);
+            EXPECT_EQ(engine.State().QuestionCount, 12);
             EXPECT_EQ(picked[13], pool);
             for (int k = 1; k <= 12; ++k) {
                 EXPECT_GE(picked[k], 1);
@@ -165,7 +166,7 @@ TEST_F(Selection, DiplomaExamDrawsTwelveNumbersOfThePool) {
                 if (k > 1) {
                     EXPECT_LT(picked[k - 1], picked[k]) << "distinct and ascending";
                 }
-                ExpectQuestion(k, DiplomaLine(level, picked[k]), IntToStr(level) + "-", picked[k]);
+                ExpectQuestion(k, DiplomaLine(level, picked[k]), std::to_string(level) + "-", picked[k]);
             }
             ExpectEmptyFrom(13);
             ExpectHandedOver(false);
@@ -176,25 +177,25 @@ TEST_F(Selection, DiplomaExamDrawsTwelveNumbersOfThePool) {
 TEST_F(Selection, SameMillisecondSameDraw) {
     auto draw = [&](std::int64_t ms) {
         clock.Ms = ms;
-        engine.DrawExamNumbers(137);
-        return engine.State.PickedNumbers;
+        TEngineTestAccess::DrawExamNumbers(engine, 137);
+        return engine.State().PickedNumbers;
     };
     EXPECT_EQ(draw(5000), draw(5000));
     EXPECT_NE(draw(5000), draw(5001));
-    EXPECT_THROW(engine.DrawExamNumbers(11), std::invalid_argument);
+    EXPECT_THROW(TEngineTestAccess::DrawExamNumbers(engine, 11), std::invalid_argument);
 }
 
 TEST_F(Selection, DrawnNumberMissingFromTheBank) {
-    engine.DrawExamNumbers(137);  // same millisecond as the start below
-    const auto picked = engine.State.PickedNumbers;
+    TEngineTestAccess::DrawExamNumbers(engine, 137);  // same millisecond as the start below
+    const auto picked = engine.State().PickedNumbers;
     WriteDiplomaBank(picked[5]);
     engine.StartTopicTest(0, 10, {});
-    EXPECT_EQ(engine.State.PickedNumbers, picked);
+    EXPECT_EQ(engine.State().PickedNumbers, picked);
     // That number and every larger one are not found, yet the exam has 12.
     for (int k = 1; k <= 4; ++k) ExpectQuestion(k, DiplomaLine(1, picked[k]), "1-", picked[k]);
     ExpectEmptyFrom(5);
-    EXPECT_EQ(engine.State.QuestionCount, 12);
-    EXPECT_EQ(engine.View.TotalText(), "12");
+    EXPECT_EQ(engine.State().QuestionCount, 12);
+    EXPECT_EQ(engine.View().TotalText(), "12");
 }
 
 TEST_F(Selection, AnswerLookupFaults) {
@@ -223,14 +224,14 @@ TEST_F(Selection, AnswerLookupFaults) {
         {"no entries at all", {}, 0},
     };
     for (const auto& c : cases) {
-        engine.ClearSelection();
-        engine.State.Level = 1;
-        for (int k = 1; k <= 4; ++k) engine.State.QuestionLines[k] = Cp(BankLine("1", "3", numbers[k - 1], "Q"));
+        TEngineTestAccess::ClearSelection(engine);
+        state.Level = 1;
+        for (int k = 1; k <= 4; ++k) state.QuestionLines[k] = Cp(BankLine("1", "3", numbers[k - 1], "Q"));
         dir.Write("Ansver1.txt", CpLines(c.file));
-        engine.LoadAnswerSets("Ansver1.txt", 100, true);
+        TEngineTestAccess::LoadAnswerSets(engine, "Ansver1.txt", 100, true);
         for (int k = 1; k <= 4; ++k) {
             const TAnswerSet want = k <= c.found ? AnswersOf("", numbers[k - 1]) : TAnswerSet{};
-            EXPECT_EQ(engine.State.AnswerSets[k], want) << c.name << ", question " << k;
+            EXPECT_EQ(engine.State().AnswerSets[k], want) << c.name << ", question " << k;
         }
     }
 }
@@ -246,12 +247,12 @@ TEST_F(Selection, AnswerFileEndingInsideAnEntry) {
         {"007", TAnswerSet{}},
     };
     for (const auto& [bytes, want] : cases) {
-        engine.ClearSelection();
-        engine.State.Level = 1;
-        engine.State.QuestionLines[1] = BankLine("1", "1", 7, "Q");
+        TEngineTestAccess::ClearSelection(engine);
+        state.Level = 1;
+        state.QuestionLines[1] = BankLine("1", "1", 7, "Q");
         dir.Write("Ansver1.txt", bytes);
-        engine.LoadAnswerSets("Ansver1.txt", 100, true);
-        EXPECT_EQ(engine.State.AnswerSets[1], want) << bytes;
+        TEngineTestAccess::LoadAnswerSets(engine, "Ansver1.txt", 100, true);
+        EXPECT_EQ(engine.State().AnswerSets[1], want) << bytes;
     }
 }
 
@@ -259,21 +260,21 @@ TEST_F(Selection, EmptyBankGivesNoQuestions) {
     dir.Write("Question.txt", "");
     dir.Write("Ansver1.txt", "");
     engine.StartTopicTest(0, 0, {});
-    EXPECT_EQ(engine.State.QuestionCount, 0);
+    EXPECT_EQ(engine.State().QuestionCount, 0);
     ExpectHandedOver(false);
-    EXPECT_EQ(engine.View.TotalText(), "0");
+    EXPECT_EQ(engine.View().TotalText(), "0");
 }
 
 TEST_F(Selection, ClearSelectionEmptiesEverythingButThePoolSize) {
     for (int k = 1; k <= 100; ++k) {
-        engine.State.QuestionLines[k] = "line";
-        for (int e = 1; e <= 5; ++e) engine.State.AnswerSets[k][e] = "x";
+        state.QuestionLines[k] = "line";
+        for (int e = 1; e <= 5; ++e) state.AnswerSets[k][e] = "x";
     }
-    for (int k = 1; k <= 13; ++k) engine.State.PickedNumbers[k] = k + 1;
-    engine.ClearSelection();
+    for (int k = 1; k <= 13; ++k) state.PickedNumbers[k] = k + 1;
+    TEngineTestAccess::ClearSelection(engine);
     ExpectEmptyFrom(1);
-    for (int k = 1; k <= 12; ++k) EXPECT_EQ(engine.State.PickedNumbers[k], 0);
-    EXPECT_EQ(engine.State.PickedNumbers[13], 14);
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(engine.State().PickedNumbers[k], 0);
+    EXPECT_EQ(engine.State().PickedNumbers[13], 14);
 }
 
 TEST(FormatQuestionNumber, ThreeDigits) {
@@ -326,10 +327,10 @@ TEST_F(Selection, TickedLettersSelectTheirLines) {
             if (letters.count(kLetters[static_cast<std::size_t>(n % 11)]))
                 ExpectQuestion(++k, LetterLine(n, kLetters[static_cast<std::size_t>(n % 11)]), "3-", n);
         }
-        EXPECT_EQ(engine.State.QuestionCount, k);
+        EXPECT_EQ(engine.State().QuestionCount, k);
         ExpectEmptyFrom(k + 1);
-        EXPECT_EQ(engine.State.Level, 3);
-        EXPECT_EQ(engine.State.TopicChoice, 11);
+        EXPECT_EQ(engine.State().Level, 3);
+        EXPECT_EQ(engine.State().TopicChoice, 11);
         ExpectHandedOver(false);
     }
 }
@@ -337,7 +338,7 @@ TEST_F(Selection, TickedLettersSelectTheirLines) {
 TEST_F(Selection, LetteredLinesStopAtAHundred) {
     WriteLetterBank(130);
     engine.StartTopicTest(2, 10, Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(engine.State.QuestionCount, 100);
+    EXPECT_EQ(engine.State().QuestionCount, 100);
     for (int n = 1; n <= 100; ++n) ExpectQuestion(n, LetterLine(n, kLetters[static_cast<std::size_t>(n % 11)]), "3-", n);
 }
 
@@ -353,23 +354,23 @@ TEST_F(Selection, LetteredLineOfAnotherLevelDigit) {
 
     // The forward button checks the level digit: from the fifth on, nothing is found.
     engine.StartTopicTest(2, 10, Ticks({1}));
-    EXPECT_EQ(engine.State.QuestionCount, 12);
+    EXPECT_EQ(engine.State().QuestionCount, 12);
     for (int k = 1; k <= 12; ++k) {
-        EXPECT_EQ(engine.State.QuestionLines[k], Cp(bank[static_cast<std::size_t>(k - 1)]));
+        EXPECT_EQ(engine.State().QuestionLines[k], Cp(bank[static_cast<std::size_t>(k - 1)]));
         if (k < 5) ExpectQuestion(k, bank[static_cast<std::size_t>(k - 1)], "3-", k);
-        else EXPECT_EQ(engine.State.AnswerSets[k], TAnswerSet{}) << k;
+        else EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{}) << k;
     }
 
     // The exam button does not: all twelve drawn, in bank order, all answered.
     engine.CourseScreenShown();
     ResetScreens();
     engine.StartRadioExam(2, Ticks({1}));
-    EXPECT_EQ(engine.State.QuestionCount, 12);
+    EXPECT_EQ(engine.State().QuestionCount, 12);
     for (int k = 1; k <= 12; ++k) {
-        EXPECT_EQ(engine.State.PickedNumbers[k], k);
+        EXPECT_EQ(engine.State().PickedNumbers[k], k);
         ExpectQuestion(k, bank[static_cast<std::size_t>(k - 1)], "3-", k);
     }
-    EXPECT_EQ(engine.State.PickedNumbers[13], 12);
+    EXPECT_EQ(engine.State().PickedNumbers[13], 12);
     ExpectHandedOver(true);
 }
 
@@ -377,9 +378,9 @@ TEST_F(Selection, RadioExamDrawsFromTheCollectedLines) {
     WriteLetterBank(60);
     clock.Ms = 777;
     engine.StartRadioExam(2, Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    const auto& picked = engine.State.PickedNumbers;
+    const auto& picked = engine.State().PickedNumbers;
     EXPECT_EQ(picked[13], 60);
-    EXPECT_EQ(engine.State.QuestionCount, 12);
+    EXPECT_EQ(engine.State().QuestionCount, 12);
     for (int k = 1; k <= 12; ++k) {
         if (k > 1) {
             EXPECT_LT(picked[k - 1], picked[k]);
@@ -388,7 +389,7 @@ TEST_F(Selection, RadioExamDrawsFromTheCollectedLines) {
         ExpectQuestion(k, LetterLine(picked[k], kLetters[static_cast<std::size_t>(picked[k] % 11)]), "3-", picked[k]);
     }
     ExpectHandedOver(true);
-    EXPECT_EQ(engine.State.Level, 3);
+    EXPECT_EQ(engine.State().Level, 3);
 }
 
 TEST_F(Selection, TopicChoiceAndRadioExamFlagByStartPath) {
@@ -420,13 +421,13 @@ TEST_F(Selection, TopicChoiceAndRadioExamFlagByStartPath) {
         // The hidden list keeps that choice for the level 3 test.
         if (c.examButton) e.StartRadioExam(2, all);
         else e.StartTopicTest(2, c.firstTopicIndex, all);
-        EXPECT_EQ(e.State.TopicChoice, c.topicChoice) << c.name;
-        EXPECT_EQ(e.State.RadioExamFlag, c.flag) << c.name;
+        EXPECT_EQ(e.State().TopicChoice, c.topicChoice) << c.name;
+        EXPECT_EQ(e.State().RadioExamFlag, c.flag) << c.name;
         // Whether the run advances by itself follows.
         e.ShowNextQuestion();
         e.AnswerQuestion(1);
-        EXPECT_EQ(e.View.OptionsEnabled(), c.topicChoice == 11) << c.name;
-        EXPECT_EQ(e.View.AdvanceEnabled(), c.topicChoice != 11) << c.name;
+        EXPECT_EQ(e.View().OptionsEnabled(), c.topicChoice == 11) << c.name;
+        EXPECT_EQ(e.View().AdvanceEnabled(), c.topicChoice != 11) << c.name;
     }
 }
 
@@ -438,8 +439,8 @@ TEST_F(Selection, RadioExamRefusedBelowTwelveLines) {
         engine.ShowNextQuestion();
         engine.AnswerQuestion(1);
         ResetScreens();
-        const TTestState before = engine.State;
-        const std::string total = engine.View.TotalText();
+        const TTestState before = engine.State();
+        const std::string total = engine.View().TotalText();
         try {
             engine.StartRadioExam(2, ticks);
             ADD_FAILURE() << "exam started";
@@ -449,16 +450,16 @@ TEST_F(Selection, RadioExamRefusedBelowTwelveLines) {
         EXPECT_EQ(TEngine::ExamRefusalText(), Cp("Для экзамена нужно не менее 12 вопросов по отмеченным темам."));
         // Only the selection is emptied; nothing drawn, nothing run, no switch.
         ExpectEmptyFrom(1);
-        EXPECT_EQ(engine.State.Level, 3);
-        EXPECT_EQ(engine.State.PickedNumbers, before.PickedNumbers);
-        EXPECT_EQ(engine.State.QuestionCount, before.QuestionCount);
-        EXPECT_EQ(engine.State.TopicChoice, before.TopicChoice);
-        EXPECT_EQ(engine.State.RadioExamFlag, before.RadioExamFlag);
-        EXPECT_EQ(engine.State.Position, before.Position);
-        EXPECT_EQ(engine.State.RightCount + engine.State.WrongCount, 1);
-        EXPECT_EQ(engine.State.SecondsLeft, before.SecondsLeft);
-        EXPECT_EQ(engine.State.ResultLog, before.ResultLog);
-        EXPECT_EQ(engine.View.TotalText(), total);
+        EXPECT_EQ(engine.State().Level, 3);
+        EXPECT_EQ(engine.State().PickedNumbers, before.PickedNumbers);
+        EXPECT_EQ(engine.State().QuestionCount, before.QuestionCount);
+        EXPECT_EQ(engine.State().TopicChoice, before.TopicChoice);
+        EXPECT_EQ(engine.State().RadioExamFlag, before.RadioExamFlag);
+        EXPECT_EQ(engine.State().Position, before.Position);
+        EXPECT_EQ(engine.State().RightCount + engine.State().WrongCount, 1);
+        EXPECT_EQ(engine.State().SecondsLeft, before.SecondsLeft);
+        EXPECT_EQ(engine.State().ResultLog, before.ResultLog);
+        EXPECT_EQ(engine.View().TotalText(), total);
         EXPECT_FALSE(screens.QuestionVisible);
         EXPECT_TRUE(screens.CourseVisible);
     }
@@ -471,8 +472,8 @@ public:
     void ShowQuestionScreen() override { calls.push_back("show"); }
     void HideCourseScreen() override {
         calls.push_back("hide");
-        countAtHide = engine_->State.QuestionCount;
-        flagAtHide = engine_->State.RadioExamFlag;
+        countAtHide = engine_->State().QuestionCount;
+        flagAtHide = engine_->State().RadioExamFlag;
     }
     std::vector<std::string> calls;
     int countAtHide = -1;
@@ -490,13 +491,13 @@ TEST_F(Selection, HandOverShowsThenHidesBeforeTheFlagIsSet) {
         TEngine e(clock, flow);
         self = &e;
         e.BankDir = dir.Path();
-        e.State.RadioExamFlag = !exam;
+        TEngineTestAccess::State(e).RadioExamFlag = !exam;
         if (exam) e.StartRadioExam(2, Ticks({2, 3}));
         else e.StartTopicTest(2, 10, Ticks({2, 3}));
         EXPECT_EQ(flow.calls, (std::vector<std::string>{"show", "hide"}));
         EXPECT_EQ(flow.countAtHide, 12);
         EXPECT_EQ(flow.flagAtHide, !exam);
-        EXPECT_EQ(e.State.RadioExamFlag, exam);
+        EXPECT_EQ(e.State().RadioExamFlag, exam);
     }
 }
 
@@ -516,10 +517,10 @@ TEST_F(Selection, MissingBankStopsAfterTheEarlySteps) {
     };
     for (const auto& c : cases) {
         engine.BankDir = c.bankDir;
-        engine.State.QuestionLines[1] = "old";
-        engine.State.QuestionCount = 5;
-        engine.State.Position = 3;
-        engine.State.RadioExamFlag = true;
+        state.QuestionLines[1] = "old";
+        state.QuestionCount = 5;
+        state.Position = 3;
+        state.RadioExamFlag = true;
         ResetScreens();
         try {
             engine.StartTopicTest(1, c.topicIndex, {});
@@ -527,12 +528,12 @@ TEST_F(Selection, MissingBankStopsAfterTheEarlySteps) {
         } catch (const EInOutError& e) {
             EXPECT_STREQ(e.what(), c.text);
         }
-        EXPECT_EQ(engine.State.Level, 2);
-        EXPECT_EQ(engine.State.TopicChoice, c.topicIndex == 9 ? 0 : c.topicIndex + 1);
-        EXPECT_EQ(engine.State.QuestionLines[1], "");
-        EXPECT_EQ(engine.State.QuestionCount, 5);
-        EXPECT_EQ(engine.State.Position, 3);
-        EXPECT_TRUE(engine.State.RadioExamFlag);
+        EXPECT_EQ(engine.State().Level, 2);
+        EXPECT_EQ(engine.State().TopicChoice, c.topicIndex == 9 ? 0 : c.topicIndex + 1);
+        EXPECT_EQ(engine.State().QuestionLines[1], "");
+        EXPECT_EQ(engine.State().QuestionCount, 5);
+        EXPECT_EQ(engine.State().Position, 3);
+        EXPECT_TRUE(engine.State().RadioExamFlag);
         EXPECT_FALSE(screens.QuestionVisible);
         EXPECT_TRUE(screens.CourseVisible);
     }
@@ -541,13 +542,13 @@ TEST_F(Selection, MissingBankStopsAfterTheEarlySteps) {
 TEST_F(Selection, MissingAnswerFileKeepsTheNewSelection) {
     WriteDiplomaBank();
     std::filesystem::remove(dir.File("Ansver2.txt"));
-    engine.State.Position = 3;
+    state.Position = 3;
     EXPECT_THROW(engine.StartTopicTest(1, 2, {}), EInOutError);
-    EXPECT_EQ(engine.State.QuestionCount, 5);  // 3, 13, 23, 33, 43
-    EXPECT_EQ(engine.State.QuestionLines[5], Cp(DiplomaLine(2, 43)));
+    EXPECT_EQ(engine.State().QuestionCount, 5);  // 3, 13, 23, 33, 43
+    EXPECT_EQ(engine.State().QuestionLines[5], Cp(DiplomaLine(2, 43)));
     ExpectEmptyFrom(6);
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(engine.State.AnswerSets[k], TAnswerSet{});
-    EXPECT_EQ(engine.State.Position, 3);
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{});
+    EXPECT_EQ(engine.State().Position, 3);
     EXPECT_FALSE(screens.QuestionVisible);
 
     // The radio exam: the twelve drawn lines are in place, the count is not.
@@ -555,13 +556,13 @@ TEST_F(Selection, MissingAnswerFileKeepsTheNewSelection) {
     std::filesystem::remove(dir.File("Ansver3.txt"));
     engine.CourseScreenShown();
     EXPECT_THROW(engine.StartRadioExam(2, Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})), EInOutError);
-    EXPECT_EQ(engine.State.QuestionCount, 0);
+    EXPECT_EQ(engine.State().QuestionCount, 0);
     for (int k = 1; k <= 12; ++k) {
-        const int i = engine.State.PickedNumbers[k];
-        EXPECT_EQ(engine.State.QuestionLines[k], Cp(LetterLine(i, kLetters[static_cast<std::size_t>(i % 11)])));
-        EXPECT_EQ(engine.State.AnswerSets[k], TAnswerSet{});
+        const int i = engine.State().PickedNumbers[k];
+        EXPECT_EQ(engine.State().QuestionLines[k], Cp(LetterLine(i, kLetters[static_cast<std::size_t>(i % 11)])));
+        EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{});
     }
-    EXPECT_FALSE(engine.State.RadioExamFlag);
+    EXPECT_FALSE(engine.State().RadioExamFlag);
     EXPECT_FALSE(screens.QuestionVisible);
 }
 

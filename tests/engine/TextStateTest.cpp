@@ -1,7 +1,9 @@
 // Code page text, the level catalogue, the test state and the question view.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "QuestionView.h"
@@ -115,14 +117,6 @@ TEST(Text, Utf8SequenceEdgeCases) {
     }
 }
 
-TEST(Text, IntToStrIsPlainDecimal) {
-    EXPECT_EQ(IntToStr(0), "0");
-    EXPECT_EQ(IntToStr(7), "7");
-    EXPECT_EQ(IntToStr(137), "137");
-    EXPECT_EQ(IntToStr(-1), "-1");
-    EXPECT_EQ(IntToStr(-9223372036854775807LL - 1), "-9223372036854775808");
-}
-
 TEST(TestState, StartsZeroAndEmpty) {
     const TTestState s;
     EXPECT_EQ(s.Level, 0);
@@ -186,6 +180,8 @@ TEST(LevelCatalogue, RowsAsTheScreensAndProtocolUseThem) {
     }
     EXPECT_THROW(LevelInfo(0), std::out_of_range);
     EXPECT_THROW(LevelInfo(4), std::out_of_range);
+    EXPECT_EQ(BankFiles(), (std::array<std::string, 4>{"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"}));
+    EXPECT_EQ(QuestionFileName(), "Question.txt");
     EXPECT_EQ(CoursePromptFirstLine(), Cp(" Выберите тему для закрепления материала"));
 }
 

@@ -177,42 +177,41 @@ TEST(PrintItems, QuestionLineOfEightCharactersOrFewerPrintsTheLabelAlone) {
 // Page layout of a long protocol.
 
 bool IsBlockStart(const TPrintItem& item, int n) {
-    return item.Text.rfind(IntToStr(n) + Cp("  Вопрос: "), 0) == 0;
+    return item.Text.rfind(std::to_string(n) + Cp("  Вопрос: "), 0) == 0;
 }
 
-TEST(PrintItems, BreaksAfterTheBlockEndingOnLine39OfPageOne) {
-    TTestState s = StartedExam();
-    for (int n = 1; n <= 20; ++n) LogAnswer(s, "1-1-001 Вопрос", "Нет", "Да");
-    const auto body = Body(PrintItems(HeaderOf(s), s));
-    // Thirteen blocks of three lines fill lines 1..39 (Y 270..1410).
-    ASSERT_EQ(body.size(), 39u + 1u + 21u + 1u);
-    EXPECT_EQ(body[38].Y, 1410);
-    EXPECT_EQ(body[39], Break());
-    EXPECT_TRUE(IsBlockStart(body[40], 14));
-    for (int i = 0; i < 21; ++i) EXPECT_EQ(body[40 + i].Y, 240 + 30 * i);
-    EXPECT_EQ(body.back(), Line(240 + 30 * 20 + 90, Signature));
-}
-
-TEST(PrintItems, BreaksBeforeABlockThatWouldPassLine39) {
-    TTestState s = StartedExam();
-    for (int n = 1; n <= 20; ++n) LogAnswer(s, "1-1-001 Вопрос", "Да", "Да");
-    const auto body = Body(PrintItems(HeaderOf(s), s));
-    // Nineteen blocks of two end on line 38; the twentieth would need 39 and 40.
-    ASSERT_EQ(body.size(), 38u + 1u + 2u + 1u);
-    EXPECT_EQ(body[37].Y, 1380);
-    EXPECT_EQ(body[38], Break());
-    EXPECT_TRUE(IsBlockStart(body[39], 20));
-    EXPECT_EQ(body[39].Y, 240);
-    EXPECT_EQ(body[40].Y, 270);
-    EXPECT_EQ(body.back(), Line(360, Signature));
-}
-
-TEST(PrintItems, NoBreakAfterTheLastBlockEvenOnLine39) {
-    TTestState s = StartedExam();
-    for (int n = 1; n <= 13; ++n) LogAnswer(s, "1-1-001 Вопрос", "Нет", "Да");
-    const auto body = Body(PrintItems(HeaderOf(s), s));
-    ASSERT_EQ(body.size(), 39u + 1u);
-    EXPECT_EQ(body.back(), Line(1500, Signature));
+// A break falls after the block ending on line 39 of page one, or before a
+// block that would pass it, and never after the last block.
+TEST(PrintItems, PageBreaksAroundLine39) {
+    struct Case {
+        const char* what;
+        int questions;
+        const char* given;  // "Нет" is wrong: blocks of three lines; "Да" right: two
+        int pageOneLines;   // question lines on page one
+        int nextBlock;      // the block that opens page two; 0 for none
+        int pageTwoLines;
+        int signatureY;
+    };
+    const Case cases[] = {
+        {"thirteen blocks of three fill lines 1..39 (Y 270..1410)", 20, "Нет", 39, 14, 21, 240 + 30 * 20 + 90},
+        {"nineteen blocks of two end on line 38; the twentieth would need 39 and 40", 20, "Да", 38, 20, 2, 360},
+        {"the last block ends on line 39", 13, "Нет", 39, 0, 0, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTestState s = StartedExam();
+        for (int n = 1; n <= c.questions; ++n) LogAnswer(s, "1-1-001 Вопрос", c.given, "Да");
+        const auto body = Body(PrintItems(HeaderOf(s), s));
+        const int pageTwo = c.nextBlock > 0 ? 1 + c.pageTwoLines : 0;  // the break and the lines after it
+        ASSERT_EQ(body.size(), static_cast<std::size_t>(c.pageOneLines + pageTwo + 1));
+        EXPECT_EQ(body[c.pageOneLines - 1].Y, 270 + 30 * (c.pageOneLines - 1));
+        if (c.nextBlock > 0) {
+            EXPECT_EQ(body[c.pageOneLines], Break());
+            EXPECT_TRUE(IsBlockStart(body[c.pageOneLines + 1], c.nextBlock));
+            for (int i = 0; i < c.pageTwoLines; ++i) EXPECT_EQ(body[c.pageOneLines + 1 + i].Y, 240 + 30 * i);
+        }
+        EXPECT_EQ(body.back(), Line(c.signatureY, Signature));
+    }
 }
 
 TEST(PrintItems, ManyLongAnswersRunOverThreePages) {

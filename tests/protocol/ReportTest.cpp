@@ -78,7 +78,7 @@ TEST(ReportFileName, TooLongNamesAreCutByWholeCharactersToFit255Bytes) {
         const std::string keptSurname = name.substr(Cp("Отчеты/").size(), n - Cp("Отчеты/").size());
         EXPECT_EQ(Cp(surname).rfind(keptSurname, 0), 0u) << "the surname keeps its beginning";
         EXPECT_FALSE(keptSurname.empty());
-        const std::string tail = "Date_05-03-04Time_14-15" + (number > 1 ? "_" + IntToStr(number) : "") + ".txt";
+        const std::string tail = "Date_05-03-04Time_14-15" + (number > 1 ? "_" + std::to_string(number) : "") + ".txt";
         EXPECT_EQ(name.substr(name.size() - tail.size()), tail);
     }
     // A name that fits is left alone.
@@ -196,12 +196,71 @@ TEST_F(WriteReportTest, IdenticalContentIsReplacedInPlace) {
     EXPECT_EQ(ReadReport(first), Cp(kSmallExamReport));
 }
 
+// Random name parts that come in the order given, then "z1", "z2", ...
+class TScriptedNames : public TFileSystem {
+public:
+    explicit TScriptedNames(std::vector<std::string> parts) : parts_(std::move(parts)) {}
+    std::string RandomNamePart() override {
+        ++Asked;
+        return Asked <= static_cast<int>(parts_.size()) ? parts_[static_cast<std::size_t>(Asked - 1)]
+                                                        : "z" + std::to_string(Asked);
+    }
+    int Asked = 0;
+
+private:
+    std::vector<std::string> parts_;
+};
+
 TEST_F(WriteReportTest, ALeftoverTemporaryFileNeitherBlocksNorIsTouched) {
     Put(".report-1.tmp", "interrupted");
     const TTestState s = SmallExam();
-    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_), Cp("Отчеты/") + Cp(kSmallExamName));
+    TScriptedNames names({"1", "2"});  // the first name is the leftover's
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_, names), Cp("Отчеты/") + Cp(kSmallExamName));
+    EXPECT_EQ(names.Asked, 2);
     EXPECT_EQ(Files(), (std::vector<std::string>{".report-1.tmp", kSmallExamName}));
     EXPECT_EQ(Read(reports_ + "/.report-1.tmp"), "interrupted");
+    EXPECT_EQ(ReadReport(Cp("Отчеты/") + Cp(kSmallExamName)), Cp(kSmallExamReport));
+}
+
+// Records the steps that put the report on disk.
+class TRecordingFileSystem : public TFileSystem {
+public:
+    int Sync(int fd) override {
+        Steps.push_back("sync file");
+        return TFileSystem::Sync(fd);
+    }
+    int Rename(const std::string& from, const std::string& to, bool replace) override {
+        Steps.push_back("rename");
+        return TFileSystem::Rename(from, to, replace);
+    }
+    int SyncFolder(const std::string& folder) override {
+        Steps.push_back("sync folder " + folder);
+        if (FolderSyncError != 0) {
+            errno = FolderSyncError;
+            return -1;
+        }
+        return TFileSystem::SyncFolder(folder);
+    }
+    std::vector<std::string> Steps;
+    int FolderSyncError = 0;
+};
+
+// The new name is on disk only once the folder is: the folder is synced
+// after the rename, and a failure there is an error like any other.
+TEST_F(WriteReportTest, TheFolderIsSyncedAfterTheRename) {
+    const TTestState s = SmallExam();
+    TRecordingFileSystem recording;
+    WriteReport(HeaderOf(s), s, base_, recording);
+    EXPECT_EQ(recording.Steps, (std::vector<std::string>{"sync file", "rename", "sync folder " + reports_}));
+
+    recording.FolderSyncError = EIO;
+    try {
+        WriteReport(HeaderOf(s), s, base_, recording);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "I/O error 5");
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{kSmallExamName}) << "no temporary file left";
 }
 
 TEST_F(WriteReportTest, AMissingFolderIsPathNotFoundAndIsNotCreated) {
@@ -234,30 +293,29 @@ TEST_F(WriteReportTest, AReadOnlyFolderIsAccessDenied) {
 
 // File operations that fail at one chosen step, after `allowedBytes` bytes
 // for a write.
-class TFailingFileSystem : public TReportFileSystem {
+class TFailingFileSystem : public TFileSystem {
 public:
-    enum class TStep { CreateTemp, Write, Fsync, Close, Rename };
+    enum class TStep { CreateTemp, Write, Sync, Close, Rename };
     TFailingFileSystem(TStep step, int err, std::size_t allowedBytes = 0)
         : step_(step), err_(err), allowed_(allowedBytes) {}
 
-    int Open(const std::string& path, int flags, unsigned mode) override {
-        if (step_ == TStep::CreateTemp && (flags & O_CREAT)) return Fail();
-        return TReportFileSystem::Open(path, flags, mode);
+    int CreateNew(const std::string& path) override {
+        return step_ == TStep::CreateTemp ? Fail() : TFileSystem::CreateNew(path);
     }
     long Write(int fd, const void* data, std::size_t size) override {
-        if (step_ != TStep::Write) return TReportFileSystem::Write(fd, data, size);
+        if (step_ != TStep::Write) return TFileSystem::Write(fd, data, size);
         if (allowed_ == 0) return Fail();
-        const long n = TReportFileSystem::Write(fd, data, std::min(size, allowed_));
+        const long n = TFileSystem::Write(fd, data, std::min(size, allowed_));
         if (n > 0) allowed_ -= static_cast<std::size_t>(n);
         return n;
     }
-    int Fsync(int fd) override { return step_ == TStep::Fsync ? Fail() : TReportFileSystem::Fsync(fd); }
+    int Sync(int fd) override { return step_ == TStep::Sync ? Fail() : TFileSystem::Sync(fd); }
     int Close(int fd) override {
-        const int result = TReportFileSystem::Close(fd);
+        const int result = TFileSystem::Close(fd);
         return step_ == TStep::Close ? Fail() : result;
     }
     int Rename(const std::string& from, const std::string& to, bool replace) override {
-        return step_ == TStep::Rename ? Fail() : TReportFileSystem::Rename(from, to, replace);
+        return step_ == TStep::Rename ? Fail() : TFileSystem::Rename(from, to, replace);
     }
 
 private:
@@ -283,7 +341,7 @@ TEST_F(WriteReportTest, AFailedWriteLeavesNoFileAndTheEarlierOneIntactAndARetryS
         {"no permission", TStep::CreateTemp, EACCES, 0, "Access denied"},
         {"disk full half-way", TStep::Write, ENOSPC, 100, "Disk full"},
         {"disk full at once", TStep::Write, ENOSPC, 0, "Disk full"},
-        {"sync", TStep::Fsync, EIO, 0, "I/O error 5"},
+        {"sync", TStep::Sync, EIO, 0, "I/O error 5"},
         {"close", TStep::Close, EIO, 0, "I/O error 5"},
         {"rename", TStep::Rename, EACCES, 0, "Access denied"},
     };

@@ -259,7 +259,7 @@ std::vector<std::string> Entry(int n) {
 }
 
 void Break(const std::string& dir, int file, TFault fault) {
-    const std::string path = dir + "/" + kBankFiles[file];
+    const std::string path = dir + "/" + BankFile(file);
     const std::string bytes = ReadBytes(path);
     switch (fault) {
         case TFault::Missing:
@@ -361,8 +361,8 @@ int Leading(int count, const std::function<bool(int)>& has, const std::function<
 // Answers right, wrong and by the clock running out in turn, as far as the
 // options allow; checks the scoring of every question.
 void RunTest(TEngine& engine) {
-    TTestState& s = engine.State;
-    const TQuestionView& v = engine.View;
+    const TTestState& s = engine.State();
+    const TQuestionView& v = engine.View();
     int right = 0;
     engine.ShowNextQuestion();
     while (!v.EndButtonsVisible()) {
@@ -451,7 +451,7 @@ void RowDetails(const TRow& row, const TExpect& e, const TTestState& s) {
             break;
         case TFault::Utf8:
             if (row.file != 0 && (topic1 || e.probe == BoxesLevel3)) {
-                const std::string file = kBankFiles[row.file];
+                const std::string file = BankFile(row.file);
                 EXPECT_EQ(s.AnswerSets[1][5], Utf8FromCp1251(SampleLine(file, 6))) << "the UTF-8 bytes, as they are";
             }
             break;
@@ -480,12 +480,12 @@ TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
     TScratch scratch;
     const std::string bank = scratch.File("bank");
     fs::create_directory(bank);
-    for (const char* name : kBankFiles) fs::copy_file(kSampleDir + "/" + name, bank + "/" + name);
+    for (const std::string& name : BankFiles()) fs::copy_file(kSampleDir + "/" + name, bank + "/" + name);
     Break(bank, row.file, row.fault);
     if (::testing::Test::HasFatalFailure()) return;
     // Run as an ordinary user would, even under root, so the bits count.
     const gmdss::testing::TNoPermissionOverride asUser;
-    if (row.fault == TFault::Unreadable && ::access((bank + "/" + kBankFiles[row.file]).c_str(), R_OK) == 0 &&
+    if (row.fault == TFault::Unreadable && ::access((bank + "/" + BankFile(row.file)).c_str(), R_OK) == 0 &&
         !asUser.Dropped())
         GTEST_SKIP() << "permission bits do not hold here; the folder and read-error rows cover the error";
 
@@ -494,7 +494,7 @@ TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
         const TProbeInfo& p = kProbes[e.probe];
         SCOPED_TRACE(p.name);
         TTrainer t(bank);
-        TTestState& s = t.Engine.State;
+        const TTestState& s = t.Engine.State();
         t.Engine.CourseScreenShown();
         auto start = [&] {
             if (p.examButton) {
@@ -557,7 +557,7 @@ std::string RowName(const ::testing::TestParamInfo<TRow>& info) {
     return file + "_" + FaultName(info.param.fault);
 }
 
-void PrintTo(const TRow& row, std::ostream* out) { *out << kBankFiles[row.file] << ", " << FaultName(row.fault); }
+void PrintTo(const TRow& row, std::ostream* out) { *out << BankFile(row.file) << ", " << FaultName(row.fault); }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(Rows()), RowName);
 
@@ -572,13 +572,13 @@ TEST(BadInput, TheSampleBankGivesTheWholeOutcome) {
             // The collected lines are numbered in their order: the drawn
             // index is the question number.
             for (int k = 1; k <= ExamQuestionCount; ++k)
-                EXPECT_EQ(t.Engine.State.QuestionLines[k].substr(4, 3),
-                          TEngine::FormatQuestionNumber(t.Engine.State.PickedNumbers[k]));
+                EXPECT_EQ(t.Engine.State().QuestionLines[k].substr(4, 3),
+                          TEngine::FormatQuestionNumber(t.Engine.State().PickedNumbers[k]));
         } else {
             t.Engine.StartTopicTest(p.levelIndex, p.topicIndex, AllBoxes());
         }
-        EXPECT_EQ(t.Engine.State.QuestionCount, e.count);
-        for (int j = 1; j <= e.count; ++j) EXPECT_FALSE(t.Engine.State.AnswerSets[j][5].empty()) << j;
+        EXPECT_EQ(t.Engine.State().QuestionCount, e.count);
+        for (int j = 1; j <= e.count; ++j) EXPECT_FALSE(t.Engine.State().AnswerSets[j][5].empty()) << j;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Engine.h"
+#include "HeadlessScreens.h"
 #include "Text.h"
 
 namespace gmdss::reliability {
@@ -21,7 +22,8 @@ namespace gmdss::reliability {
 namespace fs = std::filesystem;
 
 inline const std::string kSampleDir = GMDSS_SAMPLE_DIR;
-inline const char* const kBankFiles[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
+// Bank file `file` by the 0..3 index the tables use.
+inline const std::string& BankFile(int file) { return BankFiles()[static_cast<std::size_t>(file)]; }
 
 // A folder of its own under the system's temporary folder, removed at the end.
 class TScratch {

@@ -20,6 +20,7 @@
 
 #include "ReliabilitySupport.h"
 #include "Errors.h"
+#include "FileIo.h"
 #include "Protocol.h"
 #include "ReportWriter.h"
 
@@ -105,20 +106,20 @@ protected:
 
 // File operations that stop the process at one step: the writer tells the
 // parent through a pipe that it got there, and waits to be killed.
-class TStoppingFileSystem : public TReportFileSystem {
+class TStoppingFileSystem : public TFileSystem {
 public:
     enum class TStep { HalfWritten, BeforeRename };
     TStoppingFileSystem(TStep step, int signalFd) : step_(step), fd_(signalFd) {}
 
     long Write(int fd, const void* data, std::size_t size) override {
-        if (step_ != TStep::HalfWritten) return TReportFileSystem::Write(fd, data, size);
-        const long n = TReportFileSystem::Write(fd, data, size / 2);
+        if (step_ != TStep::HalfWritten) return TFileSystem::Write(fd, data, size);
+        const long n = TFileSystem::Write(fd, data, size / 2);
         Stop();
         return n;
     }
     int Rename(const std::string& from, const std::string& to, bool replace) override {
         if (step_ == TStep::BeforeRename) Stop();
-        return TReportFileSystem::Rename(from, to, replace);
+        return TFileSystem::Rename(from, to, replace);
     }
 
 private:
@@ -186,14 +187,41 @@ TEST_F(ReportFaults, AWriterKilledHalfWayOrBeforeTheRenameLeavesNoReportAndBlock
     for (const auto& [leftover, bytes] : before) EXPECT_EQ(Read(leftover), bytes) << leftover;
 }
 
-// A thousand interrupted writes have left their temporary files behind:
-// the next write still goes through.
-TEST_F(ReportFaults, AThousandLeftoverTemporaryFilesDoNotBlockTheNextWrite) {
-    for (int k = 1; k <= 1000; ++k) WriteBytes(reports_ + "/.report-" + std::to_string(k) + ".tmp", "interrupted");
+// Random name parts "1", "2", ... in turn.
+class TCountingNames : public TFileSystem {
+public:
+    std::string RandomNamePart() override { return std::to_string(++Asked); }
+    int Asked = 0;
+};
+
+// Interrupted writes have left a temporary file under every name the writer
+// tries: it gives up after TempNameAttempts names, touching none of them;
+// with the last name free it steps over all the others and goes through.
+TEST_F(ReportFaults, TemporaryNamesTakenAreSteppedOverUpToTheLastAttempt) {
+    auto leftover = [&](int k) { return reports_ + "/.report-" + std::to_string(k) + ".tmp"; };
+    for (int k = 1; k <= TempNameAttempts; ++k) WriteBytes(leftover(k), "interrupted");
     const TTestState s = Exam(3);
+
+    TCountingNames names;
+    try {
+        WriteReport(Header(s), s, base_, names);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Code(), EEXIST);
+        EXPECT_STREQ(e.what(), "I/O error 17");
+    }
+    EXPECT_EQ(names.Asked, TempNameAttempts);
+    EXPECT_EQ(Reports(), std::vector<std::string>{});
+    EXPECT_EQ(Files().size(), static_cast<std::size_t>(TempNameAttempts));
+
+    fs::remove(leftover(TempNameAttempts));
+    names.Asked = 0;
     std::string name;
-    ASSERT_NO_THROW(name = WriteReport(Header(s), s, base_));
+    ASSERT_NO_THROW(name = WriteReport(Header(s), s, base_, names));
+    EXPECT_EQ(names.Asked, TempNameAttempts);
     EXPECT_EQ(Read(FileOf(name)), Content(Header(s), s));
+    EXPECT_EQ(Files().size(), static_cast<std::size_t>(TempNameAttempts));  // the report, 999 leftovers
+    for (int k = 1; k < TempNameAttempts; ++k) ASSERT_EQ(ReadBytes(leftover(k)), "interrupted") << k;
 }
 
 // ---- A real file system that is full or read-only ---------------------------
@@ -330,6 +358,13 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
         {"x", std::string(300, '.')},
         {cyrillic300, cyrillic300},
         {std::string(150, '/') + std::string(150, '.'), std::string(300, '\\')},
+        // A NUL would cut the path the system is given short ("a\0b" a file
+        // named "a"; "\0" alone no report at all): it becomes "_" like the
+        // other unsafe characters. fuzz/regressions/protocol-nul-in-group is
+        // the input the fuzzer found.
+        {std::string("a\0b", 3), Cp("Группа №")},
+        {std::string(1, '\0'), Cp("Группа №")},
+        {Cp("Иванов"), std::string("\0\xFF", 2)},
     };
     const TTestState s = Exam(3);
     for (const auto& [surname, group] : names) {
@@ -340,6 +375,7 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
         std::string name;
         ASSERT_NO_THROW(name = WriteReport(h, s, base_));
         ASSERT_EQ(name.rfind(Cp("Отчеты/"), 0), 0u);
+        EXPECT_EQ(name.find('\0'), std::string::npos);
         // Exactly one new entry, a file, directly in the folder, under the
         // name returned; nothing anywhere else.
         EXPECT_EQ(Files(), std::vector<std::string>{FileOf(name)});
@@ -352,29 +388,6 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
     std::vector<std::string> outside;
     for (const auto& entry : fs::directory_iterator(scratch_.Path())) outside.push_back(entry.path().filename().string());
     EXPECT_EQ(outside, std::vector<std::string>{"work"});
-}
-
-// A NUL byte in a surname or a group would cut the path the system is
-// given short ("a\0b" a file named "a"; "\0" alone no report at all): it
-// becomes "_" like the other unsafe characters.
-// fuzz/regressions/protocol-nul-in-group is the input the fuzzer found.
-TEST_F(ReportFaults, ANulInTheSurnameOrGroupStillGivesAReportFile) {
-    const TTestState s = Exam(3);
-    const std::pair<std::string, std::string> names[] = {
-        {std::string("a\0b", 3), Cp("Группа №")},
-        {std::string(1, '\0'), Cp("Группа №")},
-        {Cp("Иванов"), std::string("\0\xFF", 2)},
-    };
-    for (const auto& [surname, group] : names) {
-        fs::remove_all(reports_);
-        fs::create_directory(reports_);
-        const TProtocolHeader h = Header(s, surname, group);
-        std::string name;
-        ASSERT_NO_THROW(name = WriteReport(h, s, base_));
-        EXPECT_EQ(name.find('\0'), std::string::npos);
-        EXPECT_EQ(Files(), std::vector<std::string>{FileOf(name)});
-        EXPECT_EQ(Read(FileOf(name)), Content(h, s));
-    }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ void TScreensSoak::OneTest(int n) {
     TForm1* form1 = flow_->Form1();
     TForm2* form2 = flow_->Form2();
     TForm3* form3 = flow_->Form3();
-    const TTestState& state = flow_->Engine().State;
+    const TTestState& state = flow_->Engine().State();
     wallClock_.Test = n;
     clock_.Ms = 36000000 + 1000 * n;
 

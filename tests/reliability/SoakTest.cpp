@@ -38,8 +38,8 @@ struct TDay {
 
 // One test from the course screen to the report, of the kind `n` picks.
 void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
-    TTestState& s = engine.State;
-    const TQuestionView& v = engine.View;
+    const TTestState& s = engine.State();
+    const TQuestionView& v = engine.View();
     engine.CourseScreenShown();
     TTopicTicks ticks{};
     ticks[static_cast<std::size_t>(n % 11)] = true;
@@ -88,7 +88,7 @@ void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
 TEST(Soak, AThousandTestsInARowKeepMemoryFlat) {
     TScratch scratch;
     const std::string work = scratch.Path();
-    for (const char* name : kBankFiles) fs::copy_file(kSampleDir + "/" + name, work + "/" + name);
+    for (const std::string& name : BankFiles()) fs::copy_file(kSampleDir + "/" + name, work + "/" + name);
     fs::create_directory(work + "/" + ReportsFolderName());
 
     TTrainer t(work);

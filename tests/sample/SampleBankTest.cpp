@@ -11,6 +11,8 @@
 #include <string>
 
 #include "Engine.h"
+#include "EngineTestAccess.h"
+#include "HeadlessScreens.h"
 
 namespace gmdss {
 namespace {
@@ -52,8 +54,8 @@ protected:
     // Selected question j has its four options and a correct answer that is
     // exactly one of them.
     void ExpectAnswered(int j) {
-        const std::string& line = Engine.State.QuestionLines[j];
-        const TAnswerSet& set = Engine.State.AnswerSets[j];
+        const std::string& line = Engine.State().QuestionLines[j];
+        const TAnswerSet& set = Engine.State().AnswerSets[j];
         ASSERT_GT(line.size(), 8u) << "question " << j << " is empty";
         int matches = 0;
         for (int k = 1; k <= 4; ++k) {
@@ -107,11 +109,11 @@ TEST_P(SampleDiploma, EveryTopicSelectsItsQuestionsWithAnswers) {
         SCOPED_TRACE(std::string("topic code ") + code);
         Engine.CourseScreenShown();
         Engine.StartTopicTest(c.Level - 1, topicIndex, TTopicTicks{});
-        const int count = Engine.State.QuestionCount;
+        const int count = Engine.State().QuestionCount;
         EXPECT_GE(count, c.MinPerTopic);
         EXPECT_LT(count, MaxQuestions);
         for (int j = 1; j <= count; ++j) {
-            const std::string& line = Engine.State.QuestionLines[j];
+            const std::string& line = Engine.State().QuestionLines[j];
             ASSERT_GT(line.size(), 8u);
             EXPECT_EQ(line[0], levelDigit);
             EXPECT_EQ(line[2], code);
@@ -133,14 +135,15 @@ TEST_P(SampleDiploma, ExamsFindEveryNumberOfThePool) {
     const int lastFirst = c.PoolSize - ExamQuestionCount + 1;
     for (int first = 1;; first = std::min(first + ExamQuestionCount, lastFirst)) {
         SCOPED_TRACE("numbers from " + std::to_string(first));
-        Engine.ClearSelection();
-        Engine.State.Level = c.Level;
-        for (int k = 1; k <= ExamQuestionCount; ++k) Engine.State.PickedNumbers[k] = first + k - 1;
-        Engine.State.PickedNumbers[13] = c.PoolSize;
-        ASSERT_EQ(Engine.CollectExamLines(), ExamQuestionCount);
-        Engine.LoadAnswerSets(answerFile, MaxQuestions, true);
+        TEngineTestAccess::ClearSelection(Engine);
+        TTestState& state = TEngineTestAccess::State(Engine);
+        state.Level = c.Level;
+        for (int k = 1; k <= ExamQuestionCount; ++k) state.PickedNumbers[k] = first + k - 1;
+        state.PickedNumbers[13] = c.PoolSize;
+        ASSERT_EQ(TEngineTestAccess::CollectExamLines(Engine), ExamQuestionCount);
+        TEngineTestAccess::LoadAnswerSets(Engine, answerFile, MaxQuestions, true);
         for (int k = 1; k <= ExamQuestionCount; ++k) {
-            const std::string& line = Engine.State.QuestionLines[k];
+            const std::string& line = Engine.State().QuestionLines[k];
             EXPECT_EQ(line.substr(0, 1), level);
             EXPECT_EQ(line.substr(4, 3), TEngine::FormatQuestionNumber(first + k - 1));
             ExpectAnswered(k);
@@ -156,7 +159,7 @@ TEST_P(SampleDiploma, DrawnExamsGetTwelveAnsweredQuestions) {
         Clock.Ms = ms;
         Engine.CourseScreenShown();
         Engine.StartTopicTest(c.Level - 1, 10, TTopicTicks{});
-        ASSERT_EQ(Engine.State.QuestionCount, ExamQuestionCount);
+        ASSERT_EQ(Engine.State().QuestionCount, ExamQuestionCount);
         for (int k = 1; k <= ExamQuestionCount; ++k) ExpectAnswered(k);
     }
 }
@@ -173,10 +176,10 @@ TEST_F(SampleBank, EveryLevel3BoxSelectsItsQuestionsWithAnswers) {
         ticks[box] = true;
         Engine.CourseScreenShown();
         Engine.StartTopicTest(2, 10, ticks);
-        const int count = Engine.State.QuestionCount;
+        const int count = Engine.State().QuestionCount;
         EXPECT_GE(count, 7);
         for (int j = 1; j <= count; ++j) {
-            const std::string& line = Engine.State.QuestionLines[j];
+            const std::string& line = Engine.State().QuestionLines[j];
             ASSERT_GT(line.size(), 8u);
             EXPECT_EQ(line[0], '3');
             EXPECT_EQ(line[2], TopicBoxes()[box].Letter);
@@ -193,15 +196,15 @@ TEST_F(SampleBank, AllBoxesTickedSelectEveryLevel3Line) {
     const int lines = LinesOfLevel('3');
     ASSERT_LE(lines, MaxQuestions);
     Engine.StartTopicTest(2, 10, all);
-    ASSERT_EQ(Engine.State.QuestionCount, lines);
+    ASSERT_EQ(Engine.State().QuestionCount, lines);
     for (int j = 1; j <= lines; ++j) {
-        EXPECT_EQ(TEngine::FormatQuestionNumber(j), Engine.State.QuestionLines[j].substr(4, 3));
+        EXPECT_EQ(TEngine::FormatQuestionNumber(j), Engine.State().QuestionLines[j].substr(4, 3));
         ExpectAnswered(j);
     }
 
     Engine.CourseScreenShown();
     Engine.StartRadioExam(2, all);
-    ASSERT_EQ(Engine.State.QuestionCount, ExamQuestionCount);
+    ASSERT_EQ(Engine.State().QuestionCount, ExamQuestionCount);
     for (int k = 1; k <= ExamQuestionCount; ++k) ExpectAnswered(k);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Engine.h"
+#include "EngineTestAccess.h"
 #include "Text.h"
 #include "Flow.h"
 #include "JpegImage.h"
@@ -203,7 +204,7 @@ QStringList TScreensTest::Reports() const {
 // Answers every question of the run on screen, right or wrong as asked.
 void TScreensTest::AnswerAll(bool stepByStep, const std::function<bool(int)>& right) {
     TForm3* form = flow_->Form3();
-    const TTestState& state = flow_->Engine().State;
+    const TTestState& state = flow_->Engine().State();
     const std::array<QPushButton*, 4> buttons{form->Button1, form->Button2, form->Button3, form->Button4};
     const std::array<QPlainTextEdit*, 4> memos{form->Memo2, form->Memo3, form->Memo4, form->Memo5};
     QCOMPARE(form->Button5->text(), U("Старт"));
@@ -351,7 +352,7 @@ void TScreensTest::levelThreeExamFromTitleToReport() {
     CALL(Click(form2->CheckBoxes[0]));
     CALL(Click(form2->Button3));
     QCOMPARE(VisibleScreens(), QStringList{"Form3"});
-    QVERIFY(flow_->Engine().State.RadioExamFlag);
+    QVERIFY(flow_->Engine().State().RadioExamFlag);
     // No forward-button test yet this run: the exam goes step by step.
     CALL(AnswerAll(true, [](int i) { return i != 3; }));
     QCOMPARE(form3->Edit1->text(), U("11"));
@@ -417,7 +418,7 @@ void TScreensTest::courseScreenSetUpPerLevelAndCleanUp() {
 void TScreensTest::backToTopicsResetsQuestionCount() {
     CALL(RunLevelOneExam());
     TForm3* form3 = flow_->Form3();
-    TTestState& state = flow_->Engine().State;
+    TTestState& state = TEngineTestAccess::State(flow_->Engine());
     QCOMPARE(state.QuestionCount, 12);
     CALL(Click(form3->Button7));
     QCOMPARE(VisibleScreens(), QStringList{"Form2"});
@@ -439,7 +440,7 @@ void TScreensTest::backToTopicsResetsQuestionCount() {
 
 void TScreensTest::everyViewFieldIsBound() {
     TForm3* form = flow_->Form3();
-    TQuestionView& view = flow_->Engine().View;
+    TQuestionView& view = TEngineTestAccess::View(flow_->Engine());
     // The design-time state, from the view at start-up.
     QCOMPARE(form->Button5->text(), U("Вперед"));
     QCOMPARE(form->Edit3->text(), U("60"));
@@ -522,7 +523,7 @@ void TScreensTest::hiddenScreensFitLabelsAndTakeFontsWhenShown() {
     // The countdown's caption: changed while shown, fitted at once; changed
     // while hidden again, fitted when shown.
     TForm3* form3 = flow_->Form3();
-    TQuestionView& view = flow_->Engine().View;
+    TQuestionView& view = TEngineTestAccess::View(flow_->Engine());
     form3->ShowScreen();
     flow_->Form4()->ShowScreen();
     CALL(expectFitted(form3));

@@ -1,0 +1,82 @@
+#pragma once
+// Writing a file whole or not at all, over a seam of file operations.
+//
+// The file goes to a temporary file in the target's own folder (so that the
+// rename stays on one file system), is synced, renamed into place and then
+// the folder is synced, so that the new name survives a power cut as well as
+// the bytes. Until the rename every existing file stays as it was; on any
+// failure the temporary file is removed.
+//
+// The system calls behind TFileSystem are all in FileIoPosix.cpp: a port to
+// another system swaps that one file.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gmdss {
+
+// The file operations, in the POSIX calling convention: -1 with errno set on
+// failure. A call a signal interrupts is made again. The defaults call the
+// system; tests derive from it to make one step fail.
+class TFileSystem {
+public:
+    virtual ~TFileSystem() = default;
+    // Creates `path` for writing; fails with EEXIST when it exists already.
+    virtual int CreateNew(const std::string& path);
+    virtual int OpenRead(const std::string& path);
+    virtual long Read(int fd, void* buffer, std::size_t size);
+    virtual long Write(int fd, const void* data, std::size_t size);
+    virtual int SetMode(int fd, unsigned mode);  // permission bits
+    virtual int Sync(int fd);
+    virtual int Close(int fd);
+    // Moves `from` to `to`. With replace false it fails with EEXIST when
+    // `to` exists, and never replaces it.
+    virtual int Rename(const std::string& from, const std::string& to, bool replace);
+    virtual int Unlink(const std::string& path);
+    // Puts the entries of `folder` on disk. A file system that cannot sync
+    // a folder counts as done.
+    virtual int SyncFolder(const std::string& folder);
+    // The random part of a temporary file's name: 16 hexadecimal digits.
+    virtual std::string RandomNamePart();
+};
+
+// The system's own file operations.
+TFileSystem& SystemFileSystem();
+
+// Temporary names tried, one random part after another, before giving up.
+constexpr int TempNameAttempts = 1000;
+
+// One file written whole or not at all. Each step returns 0, or the errno
+// value of its failure; after a failure only the destructor is left to run,
+// and it removes the temporary file.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(TFileSystem& fs = SystemFileSystem()) : fs_(fs) {}
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    // Creates the temporary file `folder`/prefix + random part + suffix. A
+    // name that is taken (a file left by an interrupted write) is stepped
+    // over and never reused; EEXIST after TempNameAttempts taken names.
+    int Create(const std::string& folder, const std::string& prefix, const std::string& suffix);
+    // Appends all of `data`.
+    int Write(std::string_view data);
+    int SetMode(unsigned mode);
+    // Syncs and closes the temporary file.
+    int Finish();
+    // Renames the finished file to `target`, a path in the same folder, and
+    // syncs the folder. EEXIST: `target` exists and replace is false; the
+    // temporary file then stays for another target.
+    int Commit(const std::string& target, bool replace);
+
+    const std::string& TempPath() const { return temp_; }
+
+private:
+    TFileSystem& fs_;
+    std::string folder_;
+    std::string temp_;  // empty once renamed into place
+    int fd_ = -1;
+};
+
+}  // namespace gmdss

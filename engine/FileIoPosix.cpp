@@ -1,0 +1,70 @@
+// The system calls behind TFileSystem, for POSIX systems.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FileIo.h"
+#include "SystemCall.h"
+
+namespace gmdss {
+
+int TFileSystem::CreateNew(const std::string& path) {
+    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+}
+
+int TFileSystem::OpenRead(const std::string& path) {
+    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+}
+
+long TFileSystem::Read(int fd, void* buffer, std::size_t size) {
+    return RetryOnInterrupt([&] { return ::read(fd, buffer, size); });
+}
+
+long TFileSystem::Write(int fd, const void* data, std::size_t size) {
+    return RetryOnInterrupt([&] { return ::write(fd, data, size); });
+}
+
+int TFileSystem::SetMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+
+int TFileSystem::Sync(int fd) {
+    return RetryOnInterrupt([&] { return ::fsync(fd); });
+}
+
+// Never again after EINTR: the descriptor is gone either way on Linux.
+int TFileSystem::Close(int fd) { return ::close(fd); }
+
+int TFileSystem::Rename(const std::string& from, const std::string& to, bool replace) {
+    if (replace) return ::rename(from.c_str(), to.c_str());
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // A file system without no-replace renames: check, then rename.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::rename(from.c_str(), to.c_str());
+}
+
+int TFileSystem::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
+int TFileSystem::SyncFolder(const std::string& folder) {
+    const int fd = RetryOnInterrupt([&] { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    // A folder one may write in but not read cannot be opened to be synced.
+    if (fd < 0) return errno == EACCES ? 0 : -1;
+    const int result = RetryOnInterrupt([&] { return ::fsync(fd); });
+    const int err = errno;
+    ::close(fd);
+    // EINVAL: a file system that has no way to sync a folder.
+    if (result == 0 || err == EINVAL) return 0;
+    errno = err;
+    return -1;
+}
+
+TFileSystem& SystemFileSystem() {
+    static TFileSystem fs;
+    return fs;
+}
+
+}  // namespace gmdss
