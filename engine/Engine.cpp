@@ -21,7 +21,9 @@ inline std::string_view Field(const std::string& line, std::size_t pos, std::siz
 }
 
 // Exact equality, same length and bytes. The keys are one to three
-// characters: compare them in place rather than through a library call.
+// characters: compare them in place rather than through a library call
+// (operator== costs the exam selection about a fifth more, measured with
+// bench/engine).
 inline bool Same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
