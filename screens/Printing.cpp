@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "Platform.h"
+#include "Cp1251.h"
 
 namespace gmdss {
 

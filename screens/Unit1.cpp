@@ -13,7 +13,7 @@ namespace {
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
                     const char* text, int pixels) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
-    edit->setFont(PixelFont("MS Sans Serif", pixels));
+    edit->setFont(PixelFont(pixels));
     edit->setText(QString::fromUtf8(text));
     SetTextColor(edit, QColor(colors::Blue));
     return edit;
@@ -27,7 +27,7 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Image1 = Place(new TPicture(this, ":/title.jpg"), "Image1", 0, 0, 792, 573);
     Image1->setCursor(Qt::PointingHandCursor);
 
-    const QFont labelFont = PixelFont("MS Sans Serif", 19);
+    const QFont labelFont = PixelFont(19);
     const QColor yellow(colors::Yellow);
     Label1 = MakeLabel(this, "Label1", 88, 408, QString::fromUtf8("Фамилия"), labelFont, yellow);
     Label2 = MakeLabel(this, "Label2", 88, 456, QString::fromUtf8("Имя"), labelFont, yellow);
@@ -38,7 +38,7 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Label5 = MakeLabel(this, "Label5", 232, 112, QString::fromUtf8("Тренажерный"), titleFont, lime);
     Label6 = MakeLabel(this, "Label6", 384, 200, QString::fromUtf8("Центр"), titleFont, lime);
     Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"),
-                       PixelFont("MS Sans Serif", 13), yellow);
+                       PixelFont(13), yellow);
 
     Button1 = Place(new QPushButton(QString::fromUtf8("Старт"), this), "Button1", 280, 456, 75, 33);
     SetTextColor(Button1, QColor(colors::Red));

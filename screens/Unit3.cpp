@@ -40,8 +40,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, in
 TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на заданный вопрос"), 793, 543), flow_(flow) {
     setObjectName("Form3");
     const QFont plain = font();
-    const QFont bold16 = PixelFont("MS Sans Serif", 16, true);
-    const QFont bold19 = PixelFont("MS Sans Serif", 19, true);
+    const QFont bold16 = PixelFont(16, true);
+    const QFont bold19 = PixelFont(19, true);
 
     Label1 = MakeLabel(this, "Label1", 600, 8, QString::fromUtf8("Правильно"), plain, QColor(colors::Green));
     Label2 = MakeLabel(this, "Label2", 600, 64, QString::fromUtf8("Неправильно"), plain, QColor(colors::Red));
@@ -49,9 +49,9 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     Label3 = MakeLabel(this, "Label3", 680, 8, QString::fromUtf8("Осталось"), plain);
     Label7 = MakeLabel(this, "Label7", 688, 88, QString::fromUtf8("секунд"), plain);
     Label8 = MakeLabel(this, "Label8", 600, 112, QString::fromUtf8("Всего вопросов"), bold16);
-    Label9 = MakeLabel(this, "Label9", 696, 38, QStringLiteral("60"), PixelFont("MS Sans Serif", 24));
+    Label9 = MakeLabel(this, "Label9", 696, 38, QStringLiteral("60"), PixelFont(24));
 
-    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "Вперед", PixelFont("MS Sans Serif", 19));
+    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "Вперед", PixelFont(19));
 
     Panel1 = MakePanel(this, "Panel1", 8, 184, 777, 305);
     QFont optionFont = bold16;
@@ -63,7 +63,7 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
         memo->setFrameShape(QFrame::NoFrame);
         SetTextColor(memo, QColor(colors::Black));
     }
-    const QFont bold13 = PixelFont("MS Sans Serif", 13, true);
+    const QFont bold13 = PixelFont(13, true);
     Button1 = MakeButton(Panel1, "Button1", 8, 16, 65, 65, "1 ответ", bold13);
     Button2 = MakeButton(Panel1, "Button2", 8, 88, 65, 65, "2 ответ", bold13);
     Button3 = MakeButton(Panel1, "Button3", 8, 160, 65, 65, "3 ответ", bold13);
@@ -78,12 +78,12 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     SetTextColor(Edit2, QColor(colors::Red));
 
     Panel2 = MakePanel(this, "Panel2", 8, 8, 585, 169);
-    Memo1 = MakeMemo(Panel2, "Memo1", 8, 8, 569, 153, PixelFont("MS Sans Serif", 19));
+    Memo1 = MakeMemo(Panel2, "Memo1", 8, 8, 569, 153, PixelFont(19));
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
     Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, "Выход", plain);
     Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, "", bold16);
-    Edit3 = MakeCount(this, "Edit3", 281, 120, 49, 45, "60", PixelFont("MS Sans Serif", 32));
+    Edit3 = MakeCount(this, "Edit3", 281, 120, 49, 45, "60", PixelFont(32));
     {
         // The active-caption text colour of the classic scheme: white.
         QPalette palette = Edit3->palette();
