@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include "Captions.h"
 #include "TestState.h"
 #include "Flow.h"
 
@@ -65,7 +66,7 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
                            QStr(LevelInfo(3).ChoiceText)});
     RadioGroup1->SetItemIndex(0);
 
-    Button2 = Place(new QPushButton(QString::fromUtf8("Выход"), this), "Button2", 280, 504, 75, 33);
+    Button2 = Place(new QPushButton(QString::fromUtf8(captions::Exit), this), "Button2", 280, 504, 75, 33);
 
     SetTabOrder({Button1, Edit1, Edit2, Edit3, Edit4, Edit5, RadioGroup1->Item(0), RadioGroup1->Item(1),
                  RadioGroup1->Item(2), Button2});
