@@ -12,9 +12,9 @@ namespace gmdss {
 namespace {
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* text, int pixels) {
+                    const char* text, const QFont& font) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
-    edit->setFont(PixelFont(pixels));
+    edit->setFont(font);
     edit->setText(QString::fromUtf8(text));
     SetTextColor(edit, QColor(colors::Blue));
     return edit;
@@ -44,20 +44,18 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Button1 = Place(new QPushButton(QString::fromUtf8("Старт"), this), "Button1", 280, 456, 75, 33);
     SetTextColor(Button1, QColor(colors::Red));
 
-    Edit1 = MakeEdit(this, "Edit1", 88, 433, 121, 21, "Иванов", 11);
+    const QFont editFont = PixelFont(11);
+    Edit1 = MakeEdit(this, "Edit1", 88, 433, 121, 21, "Иванов", editFont);
     Edit1->setCursor(Qt::PointingHandCursor);
-    Edit2 = MakeEdit(this, "Edit2", 88, 480, 121, 21, "Иван", 11);
-    Edit3 = MakeEdit(this, "Edit3", 88, 528, 121, 21, "Иванович", 11);
-    Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", 19);
+    Edit2 = MakeEdit(this, "Edit2", 88, 480, 121, 21, "Иван", editFont);
+    Edit3 = MakeEdit(this, "Edit3", 88, 528, 121, 21, "Иванович", editFont);
+    // The free face is wider than the one the box was sized for: the date
+    // keeps to the box, slightly condensed.
+    QFont dateFont = PixelFont(19);
+    dateFont.setStretch(QFont::SemiCondensed);
+    Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", dateFont);
     Edit4->setReadOnly(true);
-    {
-        // The free face is wider than the one the box was sized for: the
-        // date keeps to the box, slightly condensed.
-        QFont condensed = Edit4->font();
-        condensed.setStretch(QFont::SemiCondensed);
-        Edit4->setFont(condensed);
-    }
-    Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", 11);
+    Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", editFont);
 
     RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")),
                         "RadioGroup1", 408, 448, 249, 97);
