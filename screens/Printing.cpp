@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include "Platform.h"
+#include "Cp1251.h"
 
 namespace gmdss {
 
@@ -12,16 +12,19 @@ namespace {
 
 constexpr double LayoutUnitsPerInch = 150.0;
 
+// The error box's text for every failure of the printer.
+constexpr const char* PrintingFailed = "Printing failed";
+
 [[noreturn]] void Fail(QPrinter& printer) {
     printer.abort();
-    throw EPrintError("Printing failed");
+    throw EPrintError(PrintingFailed);
 }
 
 }  // namespace
 
 void PrintDocument(QPrinter& printer, const std::vector<TPrintItem>& items) {
     QPainter painter;
-    if (!painter.begin(&printer)) throw EPrintError("Printing failed");
+    if (!painter.begin(&printer)) throw EPrintError(PrintingFailed);
     const double scale = printer.resolution() / LayoutUnitsPerInch;
     QFont font(QStr(PrintFontFace()));
     for (const TPrintItem& item : items) {
@@ -36,7 +39,7 @@ void PrintDocument(QPrinter& printer, const std::vector<TPrintItem>& items) {
         painter.drawText(QPointF(item.X * scale, baseline), QStr(item.Text));
         if (printer.printerState() == QPrinter::Error) Fail(printer);
     }
-    if (!painter.end() || printer.printerState() == QPrinter::Error) throw EPrintError("Printing failed");
+    if (!painter.end() || printer.printerState() == QPrinter::Error) throw EPrintError(PrintingFailed);
 }
 
 }  // namespace gmdss

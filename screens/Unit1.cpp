@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include "Captions.h"
 #include "TestState.h"
 #include "Flow.h"
 
@@ -11,9 +12,9 @@ namespace gmdss {
 namespace {
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* text, int pixels) {
+                    const char* text, const QFont& font) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
-    edit->setFont(PixelFont("MS Sans Serif", pixels));
+    edit->setFont(font);
     edit->setText(QString::fromUtf8(text));
     SetTextColor(edit, QColor(colors::Blue));
     return edit;
@@ -27,7 +28,7 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Image1 = Place(new TPicture(this, ":/title.jpg"), "Image1", 0, 0, 792, 573);
     Image1->setCursor(Qt::PointingHandCursor);
 
-    const QFont labelFont = PixelFont("MS Sans Serif", 19);
+    const QFont labelFont = PixelFont(19);
     const QColor yellow(colors::Yellow);
     Label1 = MakeLabel(this, "Label1", 88, 408, QString::fromUtf8("Фамилия"), labelFont, yellow);
     Label2 = MakeLabel(this, "Label2", 88, 456, QString::fromUtf8("Имя"), labelFont, yellow);
@@ -38,25 +39,23 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Label5 = MakeLabel(this, "Label5", 232, 112, QString::fromUtf8("Тренажерный"), titleFont, lime);
     Label6 = MakeLabel(this, "Label6", 384, 200, QString::fromUtf8("Центр"), titleFont, lime);
     Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"),
-                       PixelFont("MS Sans Serif", 13), yellow);
+                       PixelFont(13), yellow);
 
     Button1 = Place(new QPushButton(QString::fromUtf8("Старт"), this), "Button1", 280, 456, 75, 33);
     SetTextColor(Button1, QColor(colors::Red));
 
-    Edit1 = MakeEdit(this, "Edit1", 88, 433, 121, 21, "Иванов", 11);
+    const QFont editFont = PixelFont(11);
+    Edit1 = MakeEdit(this, "Edit1", 88, 433, 121, 21, "Иванов", editFont);
     Edit1->setCursor(Qt::PointingHandCursor);
-    Edit2 = MakeEdit(this, "Edit2", 88, 480, 121, 21, "Иван", 11);
-    Edit3 = MakeEdit(this, "Edit3", 88, 528, 121, 21, "Иванович", 11);
-    Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", 19);
+    Edit2 = MakeEdit(this, "Edit2", 88, 480, 121, 21, "Иван", editFont);
+    Edit3 = MakeEdit(this, "Edit3", 88, 528, 121, 21, "Иванович", editFont);
+    // The free face is wider than the one the box was sized for: the date
+    // keeps to the box, slightly condensed.
+    QFont dateFont = PixelFont(19);
+    dateFont.setStretch(QFont::SemiCondensed);
+    Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", dateFont);
     Edit4->setReadOnly(true);
-    {
-        // The free face is wider than the one the box was sized for: the
-        // date keeps to the box, slightly condensed.
-        QFont condensed = Edit4->font();
-        condensed.setStretch(QFont::SemiCondensed);
-        Edit4->setFont(condensed);
-    }
-    Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", 11);
+    Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", editFont);
 
     RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")),
                         "RadioGroup1", 408, 448, 249, 97);
@@ -65,7 +64,7 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
                            QStr(LevelInfo(3).ChoiceText)});
     RadioGroup1->SetItemIndex(0);
 
-    Button2 = Place(new QPushButton(QString::fromUtf8("Выход"), this), "Button2", 280, 504, 75, 33);
+    Button2 = Place(new QPushButton(QString::fromUtf8(captions::Exit), this), "Button2", 280, 504, 75, 33);
 
     SetTabOrder({Button1, Edit1, Edit2, Edit3, Edit4, Edit5, RadioGroup1->Item(0), RadioGroup1->Item(1),
                  RadioGroup1->Item(2), Button2});

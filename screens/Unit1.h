@@ -15,22 +15,22 @@ class TForm1 : public TScreen {
 public:
     explicit TForm1(TFlow& flow);
 
-    TPicture* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QPushButton* Button1;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QLineEdit* Edit5;
-    TRadioGroup* RadioGroup1;
-    QPushButton* Button2;
+    TPicture* Image1;          // the photograph over the whole window
+    QLabel* Label1;            // "Фамилия", over the surname
+    QLabel* Label2;            // "Имя", over the first name
+    QLabel* Label3;            // "Отчество", over the patronymic
+    QLabel* Label4;            // "Сарвинский", the centre's name in three lines
+    QLabel* Label5;            // "Тренажерный"
+    QLabel* Label6;            // "Центр"
+    QLabel* Label7;            // "Введите номер группы", over the group
+    QPushButton* Button1;      // "Старт": on to the course screen
+    QLineEdit* Edit1;          // surname
+    QLineEdit* Edit2;          // first name
+    QLineEdit* Edit3;          // patronymic
+    QLineEdit* Edit4;          // today's date, shown only
+    QLineEdit* Edit5;          // group
+    TRadioGroup* RadioGroup1;  // level: item index + 1
+    QPushButton* Button2;      // "Выход": ends the program
 
     void FormCreate();
     void Button1Click();

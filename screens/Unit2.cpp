@@ -23,7 +23,7 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
 
     Panel1 = MakePanel(this, "Panel1", 368, 360, 425, 209);
     Panel1->hide();
-    Label3 = MakeLabel(Panel1, "Label3", 8, 8, QString::fromUtf8("Темы:"), PixelFont("MS Sans Serif", 13, true));
+    Label3 = MakeLabel(Panel1, "Label3", 8, 8, QString::fromUtf8("Темы:"), PixelFont(13, true));
     for (int i = 0; i < 11; ++i) {
         const std::string name = "CheckBox" + std::to_string(i + 1);
         auto* box = Place(new QCheckBox(QStr(TopicBoxes()[static_cast<std::size_t>(i)].Caption), Panel1),
@@ -37,7 +37,7 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     Button3->hide();
 
     Panel2 = MakePanel(this, "Panel2", 368, 328, 425, 41);
-    const QFont promptFont = PixelFont("MS Sans Serif", 16, true);
+    const QFont promptFont = PixelFont(16, true);
     const QColor black(colors::Black);
     Label1 = MakeLabel(Panel2, "Label1", 8, 2, QStr(CoursePromptFirstLine()), promptFont, black);
     Label2 = MakeLabel(Panel2, "Label2", 16, 18, QStr(LevelInfo(3).CoursePrompt), promptFont, black);

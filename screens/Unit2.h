@@ -18,19 +18,19 @@ class TForm2 : public TScreen {
 public:
     explicit TForm2(TFlow& flow);
 
-    TPicture* Image1;
-    TPicture* Image3;
-    TPicture* Image2;
-    TRadioGroup* RadioGroup1;
-    QFrame* Panel1;
-    QLabel* Label3;
-    std::array<QCheckBox*, 11> CheckBoxes;  // CheckBox1 .. CheckBox11
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QFrame* Panel2;
-    QLabel* Label1;
-    QLabel* Label2;
+    TPicture* Image1;                       // level 1's photograph
+    TPicture* Image3;                       // level 3's photograph
+    TPicture* Image2;                       // level 2's photograph
+    TRadioGroup* RadioGroup1;               // topic list of levels 1 and 2
+    QFrame* Panel1;                         // topic boxes of level 3
+    QLabel* Label3;                         // "Темы:", over the topic boxes
+    std::array<QCheckBox*, 11> CheckBoxes;  // CheckBox1 .. CheckBox11: topics А .. Л
+    QPushButton* Button1;                   // "Назад": back to the title screen
+    QPushButton* Button2;                   // "Вперед": starts the test
+    QPushButton* Button3;                   // "Экзамен": level 3's exam
+    QFrame* Panel2;                         // the prompt's panel
+    QLabel* Label1;                         // prompt, first line
+    QLabel* Label2;                         // prompt, second line, per level
 
     // The title screen's "Старт": caption, chooser, prompt and picture of
     // the level.

@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include "Captions.h"
 #include "Engine.h"
 #include "Flow.h"
 
@@ -20,10 +21,9 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, i
 }
 
 QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const char* text, const QFont& font) {
+                     const QFont& font) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
     SetFontWhenShown(edit, font);
-    edit->setText(QString::fromUtf8(text));
     edit->setReadOnly(true);
     return edit;
 }
@@ -39,9 +39,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, in
 
 TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на заданный вопрос"), 793, 543), flow_(flow) {
     setObjectName("Form3");
+    // The texts of the seconds (Label9, Edit3), the counts (Edit1, Edit2,
+    // Edit4) and the advance button (Button5) are the view's, shown from it
+    // at the end of the creation.
     const QFont plain = font();
-    const QFont bold16 = PixelFont("MS Sans Serif", 16, true);
-    const QFont bold19 = PixelFont("MS Sans Serif", 19, true);
+    const QFont bold16 = PixelFont(16, true);
+    const QFont bold19 = PixelFont(19, true);
 
     Label1 = MakeLabel(this, "Label1", 600, 8, QString::fromUtf8("Правильно"), plain, QColor(colors::Green));
     Label2 = MakeLabel(this, "Label2", 600, 64, QString::fromUtf8("Неправильно"), plain, QColor(colors::Red));
@@ -49,9 +52,9 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     Label3 = MakeLabel(this, "Label3", 680, 8, QString::fromUtf8("Осталось"), plain);
     Label7 = MakeLabel(this, "Label7", 688, 88, QString::fromUtf8("секунд"), plain);
     Label8 = MakeLabel(this, "Label8", 600, 112, QString::fromUtf8("Всего вопросов"), bold16);
-    Label9 = MakeLabel(this, "Label9", 696, 38, QStringLiteral("60"), PixelFont("MS Sans Serif", 24));
+    Label9 = MakeLabel(this, "Label9", 696, 38, QString(), PixelFont(24));
 
-    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "Вперед", PixelFont("MS Sans Serif", 19));
+    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "", PixelFont(19));
 
     Panel1 = MakePanel(this, "Panel1", 8, 184, 777, 305);
     QFont optionFont = bold16;
@@ -63,27 +66,27 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
         memo->setFrameShape(QFrame::NoFrame);
         SetTextColor(memo, QColor(colors::Black));
     }
-    const QFont bold13 = PixelFont("MS Sans Serif", 13, true);
+    const QFont bold13 = PixelFont(13, true);
     Button1 = MakeButton(Panel1, "Button1", 8, 16, 65, 65, "1 ответ", bold13);
     Button2 = MakeButton(Panel1, "Button2", 8, 88, 65, 65, "2 ответ", bold13);
     Button3 = MakeButton(Panel1, "Button3", 8, 160, 65, 65, "3 ответ", bold13);
     Button4 = MakeButton(Panel1, "Button4", 8, 232, 65, 65, "4 ответ", bold13);
     Button7 = MakeButton(Panel1, "Button7", 8, 160, 376, 137, "Вернитесь для обновления темы", bold19);
-    Button8 = MakeButton(Panel1, "Button8", 384, 160, 385, 137, "Выход", bold19);
-    Button10 = MakeButton(Panel1, "Button10", 8, 16, 376, 137, "Просмотр результата", bold19);
+    Button8 = MakeButton(Panel1, "Button8", 384, 160, 385, 137, captions::Exit, bold19);
+    Button10 = MakeButton(Panel1, "Button10", 8, 16, 376, 137, captions::ViewResult, bold19);
 
-    Edit1 = MakeCount(this, "Edit1", 600, 24, 41, 28, "0", bold16);
+    Edit1 = MakeCount(this, "Edit1", 600, 24, 41, 28, bold16);
     SetTextColor(Edit1, QColor(colors::Green));
-    Edit2 = MakeCount(this, "Edit2", 600, 80, 41, 28, "0", bold16);
+    Edit2 = MakeCount(this, "Edit2", 600, 80, 41, 28, bold16);
     SetTextColor(Edit2, QColor(colors::Red));
 
     Panel2 = MakePanel(this, "Panel2", 8, 8, 585, 169);
-    Memo1 = MakeMemo(Panel2, "Memo1", 8, 8, 569, 153, PixelFont("MS Sans Serif", 19));
+    Memo1 = MakeMemo(Panel2, "Memo1", 8, 8, 569, 153, PixelFont(19));
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
-    Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, "Выход", plain);
-    Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, "", bold16);
-    Edit3 = MakeCount(this, "Edit3", 281, 120, 49, 45, "60", PixelFont("MS Sans Serif", 32));
+    Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, captions::Exit, plain);
+    Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, bold16);
+    Edit3 = MakeCount(this, "Edit3", 281, 120, 49, 45, PixelFont(32));
     {
         // The active-caption text colour of the classic scheme: white.
         QPalette palette = Edit3->palette();

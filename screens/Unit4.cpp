@@ -1,15 +1,16 @@
 #include "Unit4.h"
 
+#include "Captions.h"
 #include "Flow.h"
 
 namespace gmdss {
 
-TForm4::TForm4(TFlow& flow) : TScreen(QString::fromUtf8("Просмотр результата"), 791, 543), flow_(flow) {
+TForm4::TForm4(TFlow& flow) : TScreen(QString::fromUtf8(captions::ViewResult), 791, 543), flow_(flow) {
     setObjectName("Form4");
 
     Button1 = Place(new QPushButton(QString::fromUtf8("Возврат"), this), "Button1", 0, 488, 785, 49);
     Memo1 = Place(new QPlainTextEdit(this), "Memo1", 8, 8, 777, 473);
-    SetFontWhenShown(Memo1, PixelFont("MS Sans Serif", 16));
+    SetFontWhenShown(Memo1, PixelFont(16));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

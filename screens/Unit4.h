@@ -13,8 +13,8 @@ class TForm4 : public TScreen {
 public:
     explicit TForm4(TFlow& flow);
 
-    QPushButton* Button1;
-    QPlainTextEdit* Memo1;
+    QPushButton* Button1;   // "Возврат": back to the question screen
+    QPlainTextEdit* Memo1;  // the protocol listing
 
     void Button1Click();
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared by the two start-up probes: waits for the first paint of a window
+// Shared by the start-up probes: waits for the first paint of a window
 // and then, once that paint has run to its end, writes the monotonic clock
 // reading on stdout and leaves the event loop. The start of main is
 // written too, so that the driver can tell process loading from the rest.

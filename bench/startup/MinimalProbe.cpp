@@ -1,6 +1,6 @@
-// The baseline of the start-up benchmark: a Qt Widgets program that shows
-// one empty window, maximised as the trainer's title screen is, and quits
-// after its first paint.
+// Context for the start-up benchmark: a Qt Widgets program that shows one
+// empty window, maximised as the trainer's title screen is, and quits after
+// its first paint; the bare cost of Qt, below the floor.
 #include <QApplication>
 #include <QWidget>
 

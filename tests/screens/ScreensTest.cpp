@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -109,6 +111,19 @@ void Click(QAbstractButton* button) {
     QVERIFY2(button->isVisible(), qPrintable(button->objectName() + " is not visible"));
     QVERIFY2(button->isEnabled(), qPrintable(button->objectName() + " is not enabled"));
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
+// What a poppler-utils tool (pdfinfo, pdftotext) writes on its standard
+// output about a PDF file.
+void RunPdfTool(const QString& tool, const QStringList& args, QString* output) {
+    QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+             qPrintable(tool + " is missing: install the package poppler-utils"));
+    QProcess process;
+    process.start(tool, args);
+    QVERIFY2(process.waitForFinished(), qPrintable(tool + " did not finish"));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             qPrintable(tool + " failed: " + QString::fromLocal8Bit(process.readAllStandardError())));
+    *output = QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QStringList Lines(const QByteArray& cp1251) {
@@ -239,6 +254,13 @@ void TScreensTest::platformConversionsAndFaces() {
     // Typed characters with no CP1251 form, one "?" each.
     QCOMPARE(CpStr(U("a✓b😀")), std::string("a?b?"));
     QCOMPARE(QStr(Cp("Группа №")), U("Группа №"));
+    // Every byte reads as the platform's windows-1251 decoder reads it.
+    QByteArray everyByte;
+    for (int byte = 0; byte < 256; ++byte) everyByte.append(static_cast<char>(byte));
+    QStringDecoder decoder("windows-1251");
+    const QString decoded = decoder.decode(everyByte);
+    QVERIFY(!decoder.hasError());
+    QCOMPARE(QStr(everyByte.toStdString()), decoded);
     QCOMPARE(ErrorBoxText("File not found"), U("File not found."));
     QCOMPARE(ErrorBoxText(Cp("Нет вопросов.")), U("Нет вопросов."));
     QCOMPARE(QFontInfo(PixelFont("MS Sans Serif", 11)).family(), U("Liberation Sans"));
@@ -624,15 +646,12 @@ void TScreensTest::printedProtocolAsPdf() {
     // A topic test leaves no report.
     QVERIFY(Reports().isEmpty());
 
-    QProcess info;
-    info.start("pdfinfo", {printDialog_.Path});
-    QVERIFY(info.waitForFinished());
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+2\\n")));
+    QString info;
+    CALL(RunPdfTool("pdfinfo", {printDialog_.Path}, &info));
+    QVERIFY(info.contains(QRegularExpression("Pages:\\s+2\\n")));
 
-    QProcess text;
-    text.start("pdftotext", {"-layout", printDialog_.Path, "-"});
-    QVERIFY(text.waitForFinished());
-    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QString printed;
+    CALL(RunPdfTool("pdftotext", {"-layout", printDialog_.Path, "-"}, &printed));
     for (const char* expected :
          {"Протокол экзамена", "Ф.И.О.: Петров Иван Иванович,", "Дата: 05-03-04 Время:14-15",
           "Поставлено вопросов: 16; Правильных:0; Неправильных:16.", "Вопрос: Вопрос 1 общего диплома?",
@@ -640,10 +659,8 @@ void TScreensTest::printedProtocolAsPdf() {
         QVERIFY2(printed.contains(U(expected)), expected);
 
     // Lines 30 layout units apart are 30/150 inch apart on the page.
-    QProcess boxes;
-    boxes.start("pdftotext", {"-f", "1", "-l", "1", "-bbox", printDialog_.Path, "-"});
-    QVERIFY(boxes.waitForFinished());
-    const QString html = QString::fromUtf8(boxes.readAllStandardOutput());
+    QString html;
+    CALL(RunPdfTool("pdftotext", {"-f", "1", "-l", "1", "-bbox", printDialog_.Path, "-"}, &html));
     auto top = [&html](const QString& word) {
         const QRegularExpression re("yMin=\"([0-9.]+)\"[^>]*>" + QRegularExpression::escape(word) + "<");
         const QRegularExpressionMatch match = re.match(html);
