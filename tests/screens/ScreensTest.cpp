@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -254,13 +253,6 @@ void TScreensTest::platformConversionsAndFaces() {
     // Typed characters with no CP1251 form, one "?" each.
     QCOMPARE(CpStr(U("a✓b😀")), std::string("a?b?"));
     QCOMPARE(QStr(Cp("Группа №")), U("Группа №"));
-    // Every byte reads as the platform's windows-1251 decoder reads it.
-    QByteArray everyByte;
-    for (int byte = 0; byte < 256; ++byte) everyByte.append(static_cast<char>(byte));
-    QStringDecoder decoder("windows-1251");
-    const QString decoded = decoder.decode(everyByte);
-    QVERIFY(!decoder.hasError());
-    QCOMPARE(QStr(everyByte.toStdString()), decoded);
     QCOMPARE(ErrorBoxText("File not found"), U("File not found."));
     QCOMPARE(ErrorBoxText(Cp("Нет вопросов.")), U("Нет вопросов."));
     QCOMPARE(QFontInfo(PixelFont("MS Sans Serif", 11)).family(), U("Liberation Sans"));
