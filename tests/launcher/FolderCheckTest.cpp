@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 
+#include "Engine.h"
 #include "FolderCheck.h"
 #include "LaunchFixture.h"
 #include "NoPermissionOverride.h"
@@ -16,12 +17,12 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-// Takes the answer entries of `numbers` (six lines each) out of Ansver1.txt.
+// Takes the answer entries of questions first..first+count-1 (six lines
+// each) out of Ansver1.txt.
 void RemoveEntries(const fs::path& dir, int first, int count) {
     std::string bytes = ReadBytes(dir / "Ansver1.txt");
     for (int n = first; n < first + count; ++n) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%03d\r\n", n);
+        const std::string number = TEngine::FormatQuestionNumber(n) + "\r\n";
         const std::size_t at = bytes.find(number);
         ASSERT_NE(at, std::string::npos) << number;
         std::size_t end = at;
