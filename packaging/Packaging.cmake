@@ -5,8 +5,8 @@
 #   cd build && cpack -G DEB
 #
 # The trainer reads its bank by bare names from its working folder, so the
-# desktop entry starts gmdss-trainer-launch, which picks that folder (see
-# the script) and starts the trainer there.
+# desktop entry starts gmdss-trainer-launch (launcher/), which picks that
+# folder, checks it, and starts the trainer there.
 
 set(GMDSS_APP_ID gmdss-trainer)
 set(GMDSS_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/${GMDSS_APP_ID}/sample)
@@ -15,13 +15,13 @@ if(TARGET gmdss-trainer)
   install(TARGETS gmdss-trainer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # The launcher finds the sample bank relative to its own folder, so the
-  # installed tree can be moved as a whole.
-  file(RELATIVE_PATH GMDSS_SAMPLE_FROM_BIN
+  # installed tree can be moved as a whole. The tests read the same property.
+  file(RELATIVE_PATH sample_from_bin
        /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${GMDSS_SAMPLE_INSTALL_DIR})
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/gmdss-trainer-launch
-                 ${PROJECT_BINARY_DIR}/packaging/gmdss-trainer-launch @ONLY)
-  install(PROGRAMS ${PROJECT_BINARY_DIR}/packaging/gmdss-trainer-launch
-          DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(TARGET gmdss-trainer-launch PROPERTY GMDSS_SAMPLE_FROM_BIN ${sample_from_bin})
+  target_compile_definitions(gmdss-trainer-launch PRIVATE
+    GMDSS_SAMPLE_FROM_BIN="$<TARGET_PROPERTY:GMDSS_SAMPLE_FROM_BIN>")
+  install(TARGETS gmdss-trainer-launch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   install(FILES
             ${PROJECT_SOURCE_DIR}/sample/Question.txt
@@ -71,19 +71,20 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The screens' faces are mapped to Liberation fonts, which nothing links,
-# so that dependency is always named. The libraries come from the programs'
+# The screens' faces are mapped to Liberation fonts and the dialogs use
+# Qt's Russian catalogue, neither of which anything links, so those
+# dependencies are always named. The libraries come from the programs'
 # own links where dpkg-shlibdeps (dpkg-dev) is there to read them, and are
 # named by hand otherwise.
 find_program(GMDSS_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(GMDSS_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 else()
   find_package(Qt6 QUIET COMPONENTS Core)
   set(qt "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6core6 (>= ${qt}), libqt6gui6 (>= ${qt}), libqt6widgets6 (>= ${qt}), libqt6printsupport6 (>= ${qt}), libjpeg62-turbo (>= 1.3.1), libstdc++6, libc6, fonts-liberation")
+      "libqt6core6 (>= ${qt}), libqt6gui6 (>= ${qt}), libqt6widgets6 (>= ${qt}), libqt6printsupport6 (>= ${qt}), libjpeg62-turbo (>= 1.3.1), libstdc++6, libc6, fonts-liberation, qt6-translations-l10n")
 endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # `cmake --build build --target package` makes the .deb.

@@ -802,6 +802,8 @@ private:
 
 TCheckResult CheckBank(const std::string& dir) { return TChecker(dir).Run(); }
 
+bool FixedByNormalize(const TFinding& finding) { return finding.Effect.find(FixHint(finding.File)) != std::string::npos; }
+
 void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
     std::map<std::pair<std::string, TRule>, long long> total;
     for (const auto& f : result.Findings) ++total[{f.File, f.Rule}];

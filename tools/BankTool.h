@@ -93,6 +93,10 @@ constexpr int KeptPerRule = 100;
 // must exist; the caller checks it.
 TCheckResult CheckBank(const std::string& dir);
 
+// Whether the finding's own advice is `gmdss-bank normalize` of its file
+// (a UTF-8 file, a byte-order mark, bare LF line ends).
+bool FixedByNormalize(const TFinding& finding);
+
 // The findings, then the summary; at most `perRule` findings of one rule
 // in one file are printed in full.
 void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule = 20);

@@ -4,7 +4,7 @@ GMDSS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation xvfb xauth poppler-utils
+  fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
   clang libclang-rt-dev
 )
 

@@ -1,0 +1,41 @@
+#pragma once
+// The check of the working folder before the trainer starts: the bank
+// checker's own rules (gmdss-bank check) over the four files, and the
+// reports folder beside them. What it finds is told in plain Russian words
+// for a trainee or an instructor: which file, what is wrong, what to do.
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gmdss::launcher {
+
+// One thing wrong, with every finding of its kind folded in.
+struct TProblem {
+    std::string Subject;  // "Question.txt", ..., "Отчеты"
+    std::string What;     // what is wrong and what the trainee gets from it
+    std::string Todo;     // what to do about it; may be empty
+};
+
+struct TFolderReport {
+    // The bank files first, in their order, then "Отчеты".
+    std::vector<TProblem> Problems;
+    // Findings in files that cannot be read right (a wrong code page, bare
+    // LF, missing), or that are checked against such a file, are mostly
+    // its consequences: they are held back until it is mended.
+    long long HeldBack = 0;
+    bool Clean() const { return Problems.empty(); }
+};
+
+// Everything wrong in `dir`, which must be a folder.
+TFolderReport CheckWorkFolder(const std::string& dir);
+
+// The report as one text (UTF-8): the folder, one paragraph a problem,
+// and where the full list of the bank's findings is to be had.
+std::string DescribeProblems(const std::string& dir, const TFolderReport& report);
+
+// `gmdss-trainer-launch --check DIR`: prints the problems of DIR, or that
+// there are none. Returns 0 when all is well, 1 when something is wrong,
+// 2 when DIR is not given or is not a folder.
+int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace gmdss::launcher

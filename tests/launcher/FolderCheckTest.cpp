@@ -1,0 +1,217 @@
+// The check of the working folder: the sample passes, and each kind of
+// break of a copy of it is told once, in plain words, with what to do.
+#include <functional>
+#include <sstream>
+
+#include "Engine.h"
+#include "FolderCheck.h"
+#include "LaunchFixture.h"
+#include "NoPermissionOverride.h"
+#include "Text.h"
+
+namespace gmdss::launcher::testing {
+namespace {
+
+std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    return s;
+}
+
+// Takes the answer entries of questions first..first+count-1 (six lines
+// each) out of Ansver1.txt.
+void RemoveEntries(const fs::path& dir, int first, int count) {
+    std::string bytes = ReadBytes(dir / "Ansver1.txt");
+    for (int n = first; n < first + count; ++n) {
+        const std::string number = TEngine::FormatQuestionNumber(n) + "\r\n";
+        const std::size_t at = bytes.find(number);
+        ASSERT_NE(at, std::string::npos) << number;
+        std::size_t end = at;
+        for (int k = 0; k < 6; ++k) end = bytes.find("\r\n", end) + 2;
+        bytes.erase(at, end - at);
+    }
+    WriteBytes(dir / "Ansver1.txt", bytes);
+}
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string Normalize(const std::string& file) {
+    return "gmdss-bank normalize " + file + " " + file + " --in-place";
+}
+
+struct TCase {
+    const char* Name;
+    std::function<void(const fs::path&)> Break;
+    std::string Subject;
+    std::vector<std::string> Says;  // parts of the problem's What
+    std::string Todo;               // part of what to do
+    std::string TodoNot = {};       // advice that would be wrong here
+    bool Alone = true;              // the only problem told
+    bool HeldBack = false;          // consequences are held back
+};
+
+std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.Name; }
+
+const TCase kCases[] = {
+    {"Utf8", [](const fs::path& d) { WriteBytes(d / "Question.txt", Utf8FromCp1251(ReadBytes(d / "Question.txt"))); },
+     "Question.txt", {"кодировке UTF-8", "нечитаемые знаки"}, Normalize("Question.txt"), "", true, true},
+    {"Utf8WithBom",
+     [](const fs::path& d) { WriteBytes(d / "Ansver2.txt", kBom + Utf8FromCp1251(ReadBytes(d / "Ansver2.txt"))); },
+     "Ansver2.txt", {"кодировке UTF-8", "метки BOM"}, Normalize("Ansver2.txt"), "без метки BOM", true, true},
+    // gmdss-bank normalize keeps a mark in front of CP1251 text.
+    {"Bom", [](const fs::path& d) { WriteBytes(d / "Ansver1.txt", kBom + ReadBytes(d / "Ansver1.txt")); },
+     "Ansver1.txt", {"метки BOM", "первая строка не узнаётся"}, "в кодировке Windows-1251 без метки BOM",
+     "gmdss-bank normalize", true, true},
+    {"LfFile", [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ReplaceAll(ReadBytes(d / "Ansver3.txt"), "\r\n", "\n")); },
+     "Ansver3.txt", {"одиночными LF", "весь файл читается как одна строка"}, Normalize("Ansver3.txt"), "", true, true},
+    {"LfLines",
+     [](const fs::path& d) {
+         std::string bytes = ReadBytes(d / "Question.txt");
+         bytes.erase(bytes.find("\r\n", 5000), 1);
+         WriteBytes(d / "Question.txt", bytes);
+     },
+     "Question.txt", {"одиночным LF вместо CR LF"}, Normalize("Question.txt"), "", true, true},
+    {"MissingFile", [](const fs::path& d) { fs::remove(d / "Ansver2.txt"); },
+     "Ansver2.txt", {"файла нет", "тесты уровня 2 не запустятся"}, "положите в папку исправный файл"},
+    {"MissingBank", [](const fs::path& d) { fs::remove(d / "Question.txt"); },
+     "Question.txt", {"файла нет", "ни один тест не запустится"}, "положите в папку исправный файл"},
+    {"FolderInsteadOfFile",
+     [](const fs::path& d) {
+         fs::remove(d / "Ansver1.txt");
+         fs::create_directory(d / "Ansver1.txt");
+     },
+     "Ansver1.txt", {"вместо файла", "тесты уровня 1 не запустятся"}, "уберите эту папку"},
+    {"EmptyFile", [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ""); },
+     "Ansver3.txt", {"файл пуст"}, "положите в папку исправный файл"},
+    {"MissingAnswers", [](const fs::path& d) { RemoveEntries(d, 5, 1); },
+     "Ansver1.txt", {"не найдутся ответы", "засчитывается любой ответ", "вопроса 005"}, "допишите или исправьте записи ответов"},
+    // Many findings of one kind are one problem with their number.
+    {"ManyMissingAnswers", [](const fs::path& d) { RemoveEntries(d, 20, 50); },
+     "Ansver1.txt", {"не найдутся ответы", "(мест: 50)", "вопроса 020"}, "допишите или исправьте записи ответов"},
+    {"ThousandsOfBadLines",
+     [](const fs::path& d) {
+         std::string bytes = ReadBytes(d / "Question.txt");
+         for (int i = 0; i < 5000; ++i) bytes += "\r\n";
+         WriteBytes(d / "Question.txt", bytes);
+     },
+     "Question.txt", {"замечания к содержанию банка", "(мест: 5000)", "пустая строка"}, "исправьте эти строки"},
+    {"ReportsMissing", [](const fs::path& d) { fs::remove(d / "Отчеты"); },
+     "Отчеты", {"папки «Отчеты» нет", "протоколы экзаменов не сохранятся"}, "создайте в рабочей папке папку «Отчеты»"},
+    {"ReportsIsAFile",
+     [](const fs::path& d) {
+         fs::remove(d / "Отчеты");
+         WriteBytes(d / "Отчеты", "");
+     },
+     "Отчеты", {"файл, а не папка"}, "создайте на его месте папку «Отчеты»"},
+    {"ReportsReadOnly",
+     [](const fs::path& d) { fs::permissions(d / "Отчеты", fs::perms::owner_read | fs::perms::owner_exec); },
+     "Отчеты", {"нельзя записать", "нет прав доступа"}, "право записи в папку «Отчеты»"},
+};
+
+class FolderCheck : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(FolderCheck, TellsTheBreakOnceInPlainWords) {
+    const TCase& c = GetParam();
+    TTempDir dir;
+    const fs::path work(dir.Path());
+    CopySample(work);
+    c.Break(work);
+    // Tests run as root, for whom a read-only folder takes files all the same.
+    const gmdss::testing::TNoPermissionOverride asUser;
+    if (!asUser.Dropped() && std::string(c.Name) == "ReportsReadOnly" && CanCreateIn(work / "Отчеты")) {
+        GTEST_SKIP() << "permission bits do not hold here";
+    }
+    const TFolderReport report = CheckWorkFolder(work.string());
+    std::error_code ignored;
+    fs::permissions(work / "Отчеты", fs::perms::owner_all, ignored);
+
+    const auto found = std::find_if(report.Problems.begin(), report.Problems.end(),
+                                    [&](const TProblem& p) { return p.Subject == c.Subject; });
+    ASSERT_NE(found, report.Problems.end()) << DescribeProblems(work.string(), report);
+    for (const std::string& part : c.Says) EXPECT_TRUE(Contains(found->What, part)) << part << "\n" << found->What;
+    EXPECT_TRUE(Contains(found->Todo, c.Todo)) << found->Todo;
+    if (!c.TodoNot.empty()) {
+        EXPECT_FALSE(Contains(found->Todo, c.TodoNot)) << found->Todo;
+    }
+    if (c.Alone) {
+        EXPECT_EQ(report.Problems.size(), 1u) << DescribeProblems(work.string(), report);
+    }
+    EXPECT_EQ(report.HeldBack > 0, c.HeldBack) << report.HeldBack;
+
+    const std::string text = DescribeProblems(work.string(), report);
+    EXPECT_TRUE(Contains(text, "• " + c.Subject + ": " + found->What)) << text;
+    EXPECT_EQ(Contains(text, "Остальные замечания"), c.HeldBack) << text;
+    // The full list stays with gmdss-bank check, which the text names.
+    EXPECT_EQ(Contains(text, "gmdss-bank check '" + work.string() + "'"), c.Subject != "Отчеты") << text;
+    EXPECT_LT(text.size(), 2000u) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, FolderCheck, ::testing::ValuesIn(kCases),
+                         [](const auto& param_info) { return std::string(param_info.param.Name); });
+
+TEST(FolderCheckClean, TheSampleWithItsReportsFolderIsClean) {
+    TTempDir dir;
+    CopySample(dir.Path());
+    const TFolderReport report = CheckWorkFolder(dir.Path());
+    EXPECT_TRUE(report.Clean()) << DescribeProblems(dir.Path(), report);
+    EXPECT_EQ(report.HeldBack, 0);
+    // The check leaves nothing behind in "Отчеты".
+    EXPECT_TRUE(fs::is_empty(fs::path(dir.Path()) / "Отчеты"));
+}
+
+TEST(FolderCheckClean, AnUnreadableFileIsNamedWithTheSystemsWords) {
+    TTempDir dir;
+    const fs::path work(dir.Path());
+    CopySample(work);
+    fs::permissions(work / "Ansver3.txt", fs::perms::none);
+    const gmdss::testing::TNoPermissionOverride asUser;
+    if (!asUser.Dropped() && std::ifstream(work / "Ansver3.txt")) GTEST_SKIP() << "permission bits do not hold here";
+    const TFolderReport report = CheckWorkFolder(work.string());
+    ASSERT_EQ(report.Problems.size(), 1u) << DescribeProblems(work.string(), report);
+    EXPECT_EQ(report.Problems[0].Subject, "Ansver3.txt");
+    EXPECT_TRUE(Contains(report.Problems[0].What, "файл не открывается: Access denied")) << report.Problems[0].What;
+    EXPECT_TRUE(Contains(report.Problems[0].What, "тесты уровня 3 не запустятся")) << report.Problems[0].What;
+    EXPECT_TRUE(Contains(report.Problems[0].Todo, "право читать этот файл")) << report.Problems[0].Todo;
+}
+
+struct TCheckRun {
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+TCheckRun RunCheck(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = RunFolderCheck(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(FolderCheckCommand, PrintsTheFindingsAndExitsWithZeroOrOne) {
+    TTempDir dir;
+    const fs::path work(dir.Path());
+    CopySample(work);
+    TCheckRun run = RunCheck({work.string()});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, "Рабочая папка тренажера «" + work.string() + "»: замечаний нет.\n");
+    EXPECT_EQ(run.Err, "");
+
+    fs::remove(work / "Ansver2.txt");
+    run = RunCheck({work.string()});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Out, DescribeProblems(work.string(), CheckWorkFolder(work.string())));
+    EXPECT_TRUE(Contains(run.Out, "• Ansver2.txt: файла нет")) << run.Out;
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST(FolderCheckCommand, WithoutOneFolderItCannotRun) {
+    TTempDir dir;
+    const std::vector<std::vector<std::string>> bad = {{}, {dir.Path(), dir.Path()}, {dir.File("nowhere")}};
+    for (const auto& args : bad) {
+        const TCheckRun run = RunCheck(args);
+        EXPECT_EQ(run.Code, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_TRUE(Contains(run.Err, "gmdss-trainer-launch: ")) << run.Err;
+    }
+}
+
+}  // namespace
+}  // namespace gmdss::launcher::testing

@@ -1,0 +1,210 @@
+// The launcher from start to exec, with dialogs and an exec that record
+// what they are asked: no dialog when all is well, one dialog listing the
+// problems otherwise, and a failure dialog for whatever stops it.
+#include <functional>
+#include <sstream>
+
+#include "FolderCheck.h"
+#include "LaunchFixture.h"
+#include "NoPermissionOverride.h"
+
+namespace gmdss::launcher::testing {
+namespace {
+
+struct TLaunch {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+class Launcher : public ::testing::Test {
+protected:
+    Launcher() : tree_(fs::path(dir_.Path()) / "usr") {
+        env_.Home = (fs::path(dir_.Path()) / "home").string();
+        fs::create_directory(env_.Home);
+    }
+
+    TLaunch Launch(const std::vector<std::string>& args, bool display = true) {
+        std::ostringstream out, err;
+        TLaunch run;
+        run.Code = RunLauncher(args, env_, tree_.Install(), display ? &dialogs_ : nullptr, out, err, exec_.Exec());
+        run.Out = out.str();
+        run.Err = err.str();
+        return run;
+    }
+
+    fs::path OwnFolder() const { return fs::path(env_.Home) / ".local" / "share" / "gmdss-trainer"; }
+    std::string Trainer() const { return (tree_.Bin / "gmdss-trainer").string(); }
+
+    TTempDir dir_;
+    TInstalledTree tree_;
+    TEnvironment env_;
+    TRecordingDialogs dialogs_;
+    TRecordingExec exec_;
+};
+
+TEST_F(Launcher, FirstStartMakesTheFolderAndStartsTheTrainerThereWithoutADialog) {
+    const std::vector<std::string> args = {"-style", "два слова", "--check-not"};
+    const TLaunch run = Launch(args);
+    EXPECT_EQ(run.Code, 0);
+    ASSERT_EQ(exec_.Calls.size(), 1u);
+    EXPECT_EQ(exec_.Calls[0].Trainer, Trainer());
+    EXPECT_EQ(exec_.Calls[0].Dir, OwnFolder().string());
+    EXPECT_EQ(exec_.Calls[0].Args, args);
+    EXPECT_TRUE(dialogs_.Problems.empty());
+    EXPECT_TRUE(dialogs_.Failures.empty());
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(ReadBytes(OwnFolder() / "Ansver2.txt"), ReadBytes(tree_.Sample / "Ansver2.txt"));
+}
+
+TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
+    Launch({});
+    fs::remove(OwnFolder() / "Ansver2.txt");
+
+    TLaunch run = Launch({"x"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(exec_.Calls.size() == 1u) << "started after the quit";
+    ASSERT_EQ(dialogs_.Problems.size(), 1u);
+    const std::string& text = dialogs_.Problems[0];
+    EXPECT_TRUE(Contains(text, "• Ansver2.txt: файла нет в папке")) << text;
+    EXPECT_EQ(text, DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string())));
+    EXPECT_EQ(run.Err, text);
+    EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
+
+    dialogs_.Answer = true;  // "Запустить всё равно"
+    run = Launch({"x"});
+    EXPECT_EQ(run.Code, 0);
+    ASSERT_EQ(exec_.Calls.size(), 2u);
+    EXPECT_EQ(exec_.Calls[1].Dir, OwnFolder().string());
+    EXPECT_EQ(exec_.Calls[1].Args, std::vector<std::string>{"x"});
+    EXPECT_EQ(dialogs_.Problems.size(), 2u);
+    EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
+}
+
+TEST_F(Launcher, ACentresFolderIsUsedAsItIsAndNothingIsMadeThere) {
+    const fs::path centre = fs::path(dir_.Path()) / "centre";
+    fs::create_directory(centre);
+    env_.BankDir = centre.string();
+    dialogs_.Answer = true;
+    const TLaunch run = Launch({});
+    EXPECT_EQ(run.Code, 0);
+    ASSERT_EQ(dialogs_.Problems.size(), 1u);
+    for (const char* name : kBankFileNames) EXPECT_TRUE(Contains(dialogs_.Problems[0], std::string("• ") + name + ": файла нет"));
+    EXPECT_TRUE(Contains(dialogs_.Problems[0], "• Отчеты: папки «Отчеты» нет")) << dialogs_.Problems[0];
+    EXPECT_TRUE(fs::is_empty(centre));
+    EXPECT_FALSE(fs::exists(OwnFolder()));
+    ASSERT_EQ(exec_.Calls.size(), 1u);
+    EXPECT_EQ(exec_.Calls[0].Dir, centre.string());
+}
+
+TEST_F(Launcher, WithoutADisplayTheProblemsGoToStderrAndTheTrainerStarts) {
+    const fs::path centre = fs::path(dir_.Path()) / "centre";
+    CopySample(centre, false);
+    env_.BankDir = centre.string();
+    const TLaunch run = Launch({}, false);
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_TRUE(Contains(run.Err, "• Отчеты: папки «Отчеты» нет")) << run.Err;
+    EXPECT_EQ(exec_.Calls.size(), 1u);
+}
+
+TEST_F(Launcher, CheckModePrintsAndNeverStartsTheTrainer) {
+    const fs::path centre = fs::path(dir_.Path()) / "centre";
+    CopySample(centre);
+    fs::remove(tree_.Bin / "gmdss-trainer");  // not needed for a check
+    TLaunch run = Launch({"--check", centre.string()});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_TRUE(Contains(run.Out, "замечаний нет")) << run.Out;
+    fs::remove(centre / "Ansver3.txt");
+    run = Launch({"--check", centre.string()});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(Contains(run.Out, "• Ansver3.txt: файла нет")) << run.Out;
+    EXPECT_TRUE(exec_.Calls.empty());
+    EXPECT_TRUE(dialogs_.Problems.empty());
+    EXPECT_FALSE(fs::exists(OwnFolder()));
+}
+
+struct TFailure {
+    const char* Name;
+    std::function<void(TEnvironment&, const TInstalledTree&)> Break;
+    std::string Says;
+};
+
+std::ostream& operator<<(std::ostream& os, const TFailure& f) { return os << f.Name; }
+
+const TFailure kFailures[] = {
+    {"TrainerMissing", [](TEnvironment&, const TInstalledTree& t) { fs::remove(t.Bin / "gmdss-trainer"); },
+     "Программа тренажера не найдена рядом с программой запуска"},
+    {"TrainerNotExecutable",
+     [](TEnvironment&, const TInstalledTree& t) { fs::permissions(t.Bin / "gmdss-trainer", fs::perms::owner_read); },
+     "Программа тренажера не найдена рядом с программой запуска"},
+    {"BankDirMissing", [](TEnvironment& env, const TInstalledTree& t) { env.BankDir = (t.Root / "nowhere").string(); },
+     "заданная в GMDSS_BANK_DIR, не найдена"},
+    {"NoHome",
+     [](TEnvironment& env, const TInstalledTree&) {
+         env.Home.clear();
+         env.DataHome = "relative";
+     },
+     "Не задана ни переменная XDG_DATA_HOME, ни HOME"},
+    {"SampleMissing", [](TEnvironment&, const TInstalledTree& t) { fs::remove_all(t.Sample); },
+     "Не удалось скопировать образец банка вопросов"},
+    {"HomeUnwritable",
+     [](TEnvironment& env, const TInstalledTree&) {
+         fs::permissions(env.Home, fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     "Не удалось создать рабочую папку тренажера"},
+};
+
+class LauncherFailure : public Launcher, public ::testing::WithParamInterface<TFailure> {};
+
+TEST_P(LauncherFailure, IsShownInADialogAndOnStderr) {
+    const TFailure& f = GetParam();
+    f.Break(env_, tree_);
+    const gmdss::testing::TNoPermissionOverride asUser;
+    if (std::string(f.Name) == "HomeUnwritable" && !asUser.Dropped() && CanCreateIn(env_.Home)) {
+        GTEST_SKIP() << "permission bits do not hold here";
+    }
+    for (const bool display : {true, false}) {
+        dialogs_.Failures.clear();
+        const TLaunch run = Launch({"x"}, display);
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_TRUE(exec_.Calls.empty());
+        EXPECT_TRUE(dialogs_.Problems.empty());
+        EXPECT_TRUE(Contains(run.Err, f.Says)) << run.Err;
+        EXPECT_EQ(run.Err.rfind("gmdss-trainer-launch: ", 0), 0u) << run.Err;
+        if (display) {
+            ASSERT_EQ(dialogs_.Failures.size(), 1u);
+            EXPECT_EQ(run.Err, "gmdss-trainer-launch: " + dialogs_.Failures[0] + "\n");
+        } else {
+            EXPECT_TRUE(dialogs_.Failures.empty());
+        }
+    }
+    EXPECT_FALSE(fs::exists(OwnFolder()));
+    std::error_code ignored;
+    fs::permissions(env_.Home, fs::perms::owner_all, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LauncherFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& param_info) { return std::string(param_info.param.Name); });
+
+TEST(ExecTrainer, AFailureIsALaunchError) {
+    TTempDir dir;
+    const fs::path before = fs::current_path();
+    try {
+        ExecTrainer("/bin/true", dir.File("nowhere"), {});
+        ADD_FAILURE() << "returned";
+    } catch (const ELaunchError& e) {
+        EXPECT_TRUE(Contains(e.what(), "Не удалось перейти в рабочую папку")) << e.what();
+    }
+    try {
+        ExecTrainer(dir.File("gmdss-trainer"), dir.Path(), {});
+        ADD_FAILURE() << "returned";
+    } catch (const ELaunchError& e) {
+        EXPECT_TRUE(Contains(e.what(), "Не удалось запустить тренажер")) << e.what();
+        EXPECT_TRUE(Contains(e.what(), "нет такой папки или файла")) << e.what();
+    }
+    fs::current_path(before);
+}
+
+}  // namespace
+}  // namespace gmdss::launcher::testing
