@@ -22,9 +22,19 @@
 
 namespace gmdss::bank {
 
+bool IsWarning(TRule rule) { return rule == TRule::KeyLengthCue || rule == TRule::TextTooLong; }
+
 long long TCheckResult::FindingCount() const {
     long long n = static_cast<long long>(Findings.size());
     for (const auto& o : Omitted) n += o.Count;
+    return n;
+}
+
+long long TCheckResult::WarningCount() const {
+    long long n = std::count_if(Findings.begin(), Findings.end(), [](const TFinding& f) { return IsWarning(f.Rule); });
+    for (const auto& o : Omitted) {
+        if (IsWarning(o.Rule)) n += o.Count;
+    }
     return n;
 }
 
@@ -404,7 +414,7 @@ private:
             const int level = levelDigit - '0';
             ++result_.LevelLines[static_cast<std::size_t>(level)];
             if (IsDigit(code)) {
-                CountTopic(level, code == '0' ? 10 : code - '0', no);
+                CountTopic(level, code == '0' ? 10 : code - '0', no, line);
             } else if (box >= 0) {
                 LetterWithoutLevel3(no, line, box);
             } else {
@@ -416,7 +426,7 @@ private:
             CheckNumber(level, no, line);
         } else if (levelDigit == '3') {
             if (box >= 0) {
-                CountTopic(3, box, no);
+                CountTopic(3, box, no, line);
                 ++result_.LevelLines[3];
                 CheckNumber(3, no, line);
                 return;
@@ -444,7 +454,7 @@ private:
     }
 
     void LetterWithoutLevel3(long long no, const std::string& line, int box) {
-        CountTopic(3, box, no);
+        CountTopic(3, box, no, line);
         ++result_.LevelLines[3];
         Add(BankFile(), no, TRule::LetterWithoutLevel3,
             "буква темы " + Quote(std::string(1, line[2])) + " в позиции 3, а в позиции 1 " +
@@ -452,9 +462,24 @@ private:
             "флажок темы выбирает этот вопрос, но после «Вперед» его ответы не находятся: " + kAllRight);
     }
 
-    void CountTopic(int level, int index, long long no) {
+    // A line a topic selection takes; its question is shown from position 9 on.
+    void CountTopic(int level, int index, long long no, const std::string& line) {
         int& count = result_.TopicLines[static_cast<std::size_t>(level)][static_cast<std::size_t>(index)];
         if (++count == MaxQuestions + 1) overflow_[{level, index}].FirstLine = no;
+        if (line.size() > 8) CheckShownLength(BankFile(), no, std::string_view(line).substr(8), true);
+    }
+
+    // A text the question screen cuts off.
+    void CheckShownLength(const std::string& file, long long no, std::string_view text, bool question) {
+        const std::size_t limit = question ? QuestionShownLength : OptionShownLength;
+        if (text.size() <= limit) return;
+        const std::string what = question ? "вопрос" : "вариант";
+        Add(file, no, TRule::TextTooLong,
+            "длина текста — " + std::to_string(text.size()) + ", а поле " + (question ? "вопроса" : "варианта") +
+                " на экране вопроса показывает целиком не более " + std::to_string(limit) + " знаков (" +
+                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") + "): " +
+                Quote(text),
+            "конец текста срезан, полосы прокрутки нет: обучаемый не видит " + what + " целиком");
     }
 
     void CheckNumber(int level, long long no, const std::string& line) {
@@ -685,9 +710,11 @@ private:
                                  "и любой ответ засчитывается как неверный"
                                : "недостающие строки читаются пустыми: пустые варианты совпадают с пустым правильным "
                                  "ответом и засчитываются как верные");
-        } else {
-            CheckAnswer(file, entry.Start, entry.Number, entry.Lines);
+        } else if (const int key = CheckAnswer(file, entry.Start, entry.Number, entry.Lines); key >= 0) {
+            CheckKeyLength(src, entry, key);
         }
+        for (int k = 0; k < std::min(entry.Got, 4); ++k)
+            CheckShownLength(file, entry.Start + 1 + k, entry.Lines[static_cast<std::size_t>(k)], false);
         if (!bank) return;
         for (int k = 0; k < entry.Got; ++k) {
             const std::string& text = entry.Lines[static_cast<std::size_t>(k)];
@@ -739,14 +766,36 @@ private:
         return true;
     }
 
-    void CheckAnswer(const std::string& file, long long start, const std::string& number,
-                     const std::array<std::string, 5>& entry) {
+    // The correct answer counts, to the length of its longest wrong option:
+    // a key that is always the longest gives itself away.
+    void CheckKeyLength(const TSource& src, const TEntry& entry, int key) {
+        const auto level = static_cast<std::size_t>(src.Level);
+        const std::size_t length = entry.Lines[4].size();
+        std::size_t longestWrong = 0;
+        for (int k = 0; k < 4; ++k) {
+            if (k != key) longestWrong = std::max(longestWrong, entry.Lines[static_cast<std::size_t>(k)].size());
+        }
+        ++result_.KeyedEntries[level];
+        if (length > longestWrong) ++result_.LongestKeys[level];
+        if (2 * length <= 3 * longestWrong) return;
+        Add(src.File, entry.Start + 5, TRule::KeyLengthCue,
+            "длина правильного ответа записи " + entry.Number + " — " + std::to_string(length) +
+                ", самого длинного неверного варианта — " + std::to_string(longestWrong) +
+                ": больше чем в 1,5 раза: " + Quote(entry.Lines[4]),
+            "обучаемый угадывает правильный ответ по длине, не зная предмета; удлините неверные варианты "
+            "правдоподобным содержанием или сократите правильный");
+    }
+
+    // The option the correct answer is (0..3), or -1 when it is none or
+    // several of them.
+    int CheckAnswer(const std::string& file, long long start, const std::string& number,
+                    const std::array<std::string, 5>& entry) {
         const std::string& correct = entry[4];
         std::vector<int> same;
         for (int k = 0; k < 4; ++k) {
             if (entry[static_cast<std::size_t>(k)] == correct) same.push_back(k + 1);
         }
-        if (same.size() == 1) return;
+        if (same.size() == 1) return same.front() - 1;
         if (same.empty()) {
             std::string what = "правильный ответ " + Quote(correct) + " (запись " + number +
                                ") не совпадает ни с одним из четырёх вариантов";
@@ -764,7 +813,7 @@ private:
             if (IsThreeDigits(correct)) what += " — похоже, в записи не хватает строки, и это номер следующей записи";
             Add(file, start + 5, TRule::AnswerMatchesNone, what,
                 "любой ответ на этот вопрос засчитывается как неверный");
-            return;
+            return -1;
         }
         std::string list;
         for (std::size_t i = 0; i < same.size(); ++i) {
@@ -773,6 +822,7 @@ private:
         Add(file, start + 5, TRule::AnswerMatchesSeveral,
             "правильный ответ " + Quote(correct) + " (запись " + number + ") совпадает с вариантами " + list,
             "каждый из этих вариантов засчитывается как верный");
+        return -1;
     }
 
     // Findings by file in the order of the bank file table, then by line.
@@ -816,7 +866,7 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
         ++n;
         out << f.File;
         if (f.Line > 0) out << ":" << f.Line;
-        out << ": " << f.What << "\n    → " << f.Effect << "\n";
+        out << ": " << (IsWarning(f.Rule) ? "предупреждение: " : "") << f.What << "\n    → " << f.Effect << "\n";
         if (n == perRule && total[key] > perRule) {
             out << "    (таких замечаний в " << f.File << " ещё " << total[key] - perRule << ", они не показаны)\n";
         }
@@ -845,9 +895,21 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
         out << (level > 1 ? ", " : " ") << AnswerFile(level) << " — " << result.AnswerEntries[static_cast<std::size_t>(level)];
     }
     out << "\n";
+    out << "  Правильный ответ длиннее каждого неверного варианта:";
+    for (int level = 1; level <= 3; ++level) {
+        const auto l = static_cast<std::size_t>(level);
+        const int all = result.KeyedEntries[l];
+        out << (level > 1 ? ", " : " ") << "уровень " << level << " — ";
+        if (all == 0) out << "нет записей";
+        else out << result.LongestKeys[l] << " из " << all << " (" << (200 * result.LongestKeys[l] + all) / (2 * all) << " %)";
+    }
+    out << "\n";
     const long long n = result.FindingCount();
+    const long long warnings = result.WarningCount();
     if (n == 0) out << "Замечаний нет.\n";
-    else out << "Замечаний: " << n << ".\n";
+    else if (warnings == 0) out << "Замечаний: " << n << ".\n";
+    else if (warnings == n) out << "Ошибок нет, предупреждений: " << n << ".\n";
+    else out << "Замечаний: " << n << ", из них предупреждений: " << warnings << ".\n";
 }
 
 }  // namespace gmdss::bank

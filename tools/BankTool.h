@@ -4,6 +4,7 @@
 // line reader and selection. Messages are Russian, in UTF-8 for the
 // terminal; the bank itself stays CP1251.
 #include <array>
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -51,7 +52,25 @@ enum class TRule {
     AnswerMatchesNone,     // the correct answer equals no option
     AnswerMatchesSeveral,  // ... or more than one
     OptionLikeNumber,      // an option line of three digits that a lookup takes for a number
+    // Warnings: the program works, but the trainee is served badly.
+    KeyLengthCue,          // the correct answer over 1.5 times as long as the longest wrong option
+    TextTooLong,           // a question or an option longer than the question screen shows
 };
+
+// Whether a finding of the rule is a warning rather than an error.
+bool IsWarning(TRule rule);
+
+// The longest texts the question screen shows in full, in characters (one
+// CP1251 byte each); the rest is cut off and there is no scroll bar.
+// Question: Memo1, 569 x 153 with a sunken frame, leaves 567 x 151 pixels;
+// less the document margin of 4 and at the 19-pixel face (line spacing 22)
+// that is 6 whole lines of 559 pixels, about 47 characters of the bank's
+// Russian each once words wrap. Option: Memo2..Memo5, 689 x 65 without a
+// frame, bold 16 pixels (line spacing 18): 3 whole lines of 681 pixels,
+// about 63 characters each. Each limit keeps some room for unlucky word
+// wraps; the screen tests confirm that texts of these lengths show in full.
+constexpr std::size_t QuestionShownLength = 270;
+constexpr std::size_t OptionShownLength = 180;
 
 struct TFinding {
     std::string File;    // bare file name, "Question.txt"
@@ -74,6 +93,9 @@ struct TCheckResult {
     std::vector<TOmitted> Omitted;
     // Every finding, the omitted ones included.
     long long FindingCount() const;
+    // Those of them that are warnings (IsWarning), and the others.
+    long long WarningCount() const;
+    long long ErrorCount() const { return FindingCount() - WarningCount(); }
     // Lines each topic selection takes, before its limit of 100. Levels 1
     // and 2: index 1..10 = topic (10 is code "0"); level 3: index 0..10 =
     // CheckBox1..CheckBox11.
@@ -82,6 +104,11 @@ struct TCheckResult {
     // lines with a topic letter.
     std::array<int, 4> LevelLines{};
     std::array<int, 4> AnswerEntries{};  // entries found in Ansver1..3
+    // Per level: the entries whose correct answer is exactly one of their
+    // options, and those among them whose correct answer is longer than
+    // each wrong option (by chance a quarter).
+    std::array<int, 4> KeyedEntries{};
+    std::array<int, 4> LongestKeys{};
     bool BankRead = false;               // Question.txt could be read as text
     int SkippedLines = 0;                // bank lines no selection takes
 };

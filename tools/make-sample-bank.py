@@ -49,8 +49,14 @@ MIN_PER_TOPIC = {1: 10, 2: 3, 3: 7}
 # the usual ones that are not in CP1251 (named so the message is clear).
 FORBIDDEN = "≤≥→←×≈‰′″…\u00a0\u2009\u202f\ufeff"
 
-SOFT_QUESTION_LEN = 300
-SOFT_OPTION_LEN = 150
+# The longest texts the question screen shows in full (the question memo
+# holds 6 lines, an option memo 3); gmdss-bank check warns past the same
+# limits.
+SOFT_QUESTION_LEN = 270
+SOFT_OPTION_LEN = 180
+# A correct option longer than this many times its longest wrong one gives
+# itself away by its length.
+KEY_LENGTH_RATIO = 1.5
 
 MARKERS = ["?", "+", "-", "-", "-"]
 THREE_DIGITS = re.compile(r"^[0-9]{3}$")
@@ -188,12 +194,17 @@ def parse_source(path, problems):
             problems.error(where, "two options differ only in letter case")
             continue
         if len(wording) > SOFT_QUESTION_LEN:
-            problems.warn(where, "question is %d characters long (aim under %d)"
+            problems.warn(where, "question is %d characters long, the screen shows %d"
                           % (len(wording), SOFT_QUESTION_LEN))
         for (number, _), option in zip(block[1:], options):
             if len(option) > SOFT_OPTION_LEN:
-                problems.warn("%s:%d" % (name, number), "option is %d characters long "
-                              "(aim under %d)" % (len(option), SOFT_OPTION_LEN))
+                problems.warn("%s:%d" % (name, number), "option is %d characters long, "
+                              "the screen shows %d" % (len(option), SOFT_OPTION_LEN))
+        longest_wrong = max(len(o) for o in options[1:])
+        if len(options[0]) > KEY_LENGTH_RATIO * longest_wrong:
+            problems.warn("%s:%d" % (name, block[1][0]), "correct option is %d characters "
+                          "long, over %.1f times its longest wrong one (%d)"
+                          % (len(options[0]), KEY_LENGTH_RATIO, longest_wrong))
         questions.append(Question(where, wording, options[0], options[1:]))
     return questions
 
@@ -332,15 +343,20 @@ def print_counts(levels, missing):
     for level, topics in levels.items():
         parts = []
         total = 0
+        longest = 0
         for code, _, qs in topics:
             if qs is None:
                 parts.append("%s:-" % code)
             else:
                 parts.append("%s:%d" % (code, len(qs)))
                 total += len(qs)
+                longest += sum(1 for q in qs if len(q.correct) > max(len(w) for w in q.wrong))
         extra = " (%d source files missing)" % missing[level] if missing[level] else ""
         print("level %d: %d questions%s" % (level, total, extra))
         print("  " + "  ".join(parts))
+        if total:
+            # By chance a quarter; far more lets a trainee guess by length.
+            print("  correct option the longest: %d (%d %%)" % (longest, round(100.0 * longest / total)))
 
 
 def main(argv):

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BankTool.h"
+#include "TestState.h"
 #include "WorkFolder.h"
 
 namespace gmdss::launcher {
@@ -84,7 +85,7 @@ std::string Example(const TGroup& group) {
 std::string Count(long long n) { return n > 1 ? " (мест: " + std::to_string(n) + ")" : ""; }
 
 TProblem Unreadable(const std::string& dir, std::size_t file, const TGroup& group) {
-    const std::string name = kBankFileNames[file];
+    const std::string name = BankFiles()[file];
     std::error_code ec;
     const auto status = fs::status(fs::path(dir) / name, ec);
     if (!fs::exists(status)) return {name, "файла нет в папке: " + NoTests(file), kRestore};
@@ -131,7 +132,7 @@ TProblem Encoding(const std::string& name, const TGroup& group) {
 }
 
 TProblem Describe(const std::string& dir, std::size_t file, TKind kind, const TGroup& group) {
-    const std::string name = kBankFileNames[file];
+    const std::string name = BankFiles()[file];
     switch (kind) {
     case TKind::Unreadable: return Unreadable(dir, file, group);
     case TKind::Empty: return {name, "файл пуст", kRestore};
@@ -163,7 +164,7 @@ void AddBankProblems(const std::string& dir, TFolderReport& report) {
     std::map<std::pair<std::size_t, TKind>, TGroup> groups;  // by file, then kind: the order shown
     const auto fileIndex = [](const std::string& name) {
         std::size_t i = 0;
-        while (i < 4 && name != kBankFileNames[i]) ++i;
+        while (i < 4 && name != BankFiles()[i]) ++i;
         return i;
     };
     // A UTF-8 file saved with a byte-order mark has a first line of no
@@ -172,6 +173,9 @@ void AddBankProblems(const std::string& dir, TFolderReport& report) {
     std::array<bool, 4> bom{};
     for (const TFinding& f : result.Findings) bom[fileIndex(f.File)] |= f.Rule == TRule::ByteOrderMark;
     for (const TFinding& f : result.Findings) {
+        // Warnings speak of the bank's wording, not of a folder the trainer
+        // cannot serve right: gmdss-bank check shows them.
+        if (bank::IsWarning(f.Rule)) continue;
         const std::size_t file = fileIndex(f.File);
         TGroup& g = groups[{file, KindOf(f.Rule, bom[file] || bank::FixedByNormalize(f))}];
         g.Findings.push_back(&f);
@@ -180,6 +184,7 @@ void AddBankProblems(const std::string& dir, TFolderReport& report) {
     }
     // Only findings of single lines are ever left out.
     for (const bank::TOmitted& o : result.Omitted) {
+        if (bank::IsWarning(o.Rule)) continue;
         const std::size_t file = fileIndex(o.File);
         TGroup& g = groups[{file, KindOf(o.Rule, bom[file])}];
         g.Count += o.Count;

@@ -1,5 +1,7 @@
 #include "WorkFolder.h"
 
+#include "TestState.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +13,6 @@ namespace gmdss::launcher {
 
 namespace fs = std::filesystem;
 
-const char* const kBankFileNames[4] = {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"};
 const char* const kReportsFolder = "Отчеты";
 
 namespace {
@@ -109,7 +110,7 @@ bool MakeOnFirstUse(const std::string& folder, const std::string& sampleDir) {
     if (ec) CannotMake(folder, SystemReason(ec.value()));
     const fs::path staging = MakeStaging(target);
     try {
-        for (const char* name : kBankFileNames) {
+        for (const std::string& name : BankFiles()) {
             const fs::path from = fs::path(sampleDir) / name;
             fs::copy_file(from, staging / name, ec);
             if (ec) {

@@ -33,8 +33,7 @@ std::string SystemReason(int error);
 // Whether a window can be shown: otherwise everything goes to stderr only.
 bool HasDisplay(const TEnvironment& env);
 
-// The bank files, in the order they are reported, and the reports folder.
-extern const char* const kBankFileNames[4];
+// The reports folder; the bank files are the engine's table (BankFiles).
 extern const char* const kReportsFolder;  // "Отчеты"
 
 struct TWorkFolder {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <sstream>
 
+#include "BankTool.h"
 #include "Engine.h"
 #include "FolderCheck.h"
 #include "LaunchFixture.h"
@@ -156,6 +157,21 @@ TEST(FolderCheckClean, TheSampleWithItsReportsFolderIsClean) {
     EXPECT_EQ(report.HeldBack, 0);
     // The check leaves nothing behind in "Отчеты".
     EXPECT_TRUE(fs::is_empty(fs::path(dir.Path()) / "Отчеты"));
+}
+
+TEST(FolderCheckClean, WarningsOfTheBanksWordingShowNoDialog) {
+    TTempDir dir;
+    CopySample(dir.Path());
+    // The first question made longer than the question screen shows in full.
+    const fs::path bank = fs::path(dir.Path()) / "Question.txt";
+    std::string bytes = ReadBytes(bank);
+    bytes.insert(bytes.find("\r\n"), std::string(300, 'x'));
+    WriteBytes(bank, bytes);
+    const bank::TCheckResult checked = bank::CheckBank(dir.Path());
+    ASSERT_GT(checked.WarningCount(), 0);
+    ASSERT_EQ(checked.ErrorCount(), 0);
+    const TFolderReport report = CheckWorkFolder(dir.Path());
+    EXPECT_TRUE(report.Clean()) << DescribeProblems(dir.Path(), report);
 }
 
 TEST(FolderCheckClean, AnUnreadableFileIsNamedWithTheSystemsWords) {

@@ -12,6 +12,7 @@
 
 #include "Launcher.h"
 #include "TempDir.h"
+#include "TestState.h"
 
 namespace gmdss::launcher::testing {
 
@@ -32,7 +33,7 @@ inline void WriteBytes(const fs::path& path, const std::string& bytes) {
 // The four sample files in `dir`, with an empty "Отчеты" when asked.
 inline void CopySample(const fs::path& dir, bool reports = true) {
     fs::create_directories(dir);
-    for (const char* name : kBankFileNames) fs::copy_file(fs::path(GMDSS_SAMPLE_DIR) / name, dir / name);
+    for (const std::string& name : BankFiles()) fs::copy_file(fs::path(GMDSS_SAMPLE_DIR) / name, dir / name);
     if (reports) fs::create_directory(dir / "Отчеты");
 }
 

@@ -93,7 +93,7 @@ TEST_F(LaunchProgram, BecomesTheTrainerInTheWorkingFolderWithItsArguments) {
     for (const auto& a : args) expected += a + "\n";
     EXPECT_EQ(run.Out, expected);  // the same process: exec, not a child
     EXPECT_EQ(run.Err, "");
-    for (const char* name : kBankFileNames) EXPECT_EQ(ReadBytes(work / name), ReadBytes(tree_.Sample / name)) << name;
+    for (const std::string& name : BankFiles()) EXPECT_EQ(ReadBytes(work / name), ReadBytes(tree_.Sample / name)) << name;
     EXPECT_TRUE(fs::is_directory(work / "Отчеты"));
 }
 

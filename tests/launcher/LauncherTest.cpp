@@ -90,7 +90,7 @@ TEST_F(Launcher, ACentresFolderIsUsedAsItIsAndNothingIsMadeThere) {
     const TLaunch run = Launch({});
     EXPECT_EQ(run.Code, 0);
     ASSERT_EQ(dialogs_.Problems.size(), 1u);
-    for (const char* name : kBankFileNames) EXPECT_TRUE(Contains(dialogs_.Problems[0], std::string("• ") + name + ": файла нет"));
+    for (const std::string& name : BankFiles()) EXPECT_TRUE(Contains(dialogs_.Problems[0], std::string("• ") + name + ": файла нет"));
     EXPECT_TRUE(Contains(dialogs_.Problems[0], "• Отчеты: папки «Отчеты» нет")) << dialogs_.Problems[0];
     EXPECT_TRUE(fs::is_empty(centre));
     EXPECT_FALSE(fs::exists(OwnFolder()));

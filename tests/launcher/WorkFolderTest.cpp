@@ -93,7 +93,7 @@ TEST(FirstUse, MakesTheFolderWithTheSampleAndAnEmptyReportsFolder) {
     const fs::path data = fs::path(dir.Path()) / "deep" / "share";
     const fs::path work = data / "gmdss-trainer";
     ASSERT_TRUE(MakeOnFirstUse(work.string(), GMDSS_SAMPLE_DIR));
-    for (const char* name : kBankFileNames) {
+    for (const std::string& name : BankFiles()) {
         EXPECT_EQ(ReadBytes(work / name), ReadBytes(fs::path(GMDSS_SAMPLE_DIR) / name)) << name;
     }
     EXPECT_TRUE(fs::is_directory(work / "Отчеты"));

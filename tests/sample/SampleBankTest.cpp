@@ -1,6 +1,7 @@
 // The sample bank run through the engine's own selection: every topic,
 // every exam number and every level-3 box must find its questions and
-// their answers, so the trainer has real content wherever a trainee goes.
+// their answers, so the trainer has real content wherever a trainee goes;
+// and gmdss-bank check has nothing to say about it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 #include <string>
 
+#include "BankTool.h"
 #include "Engine.h"
 #include "EngineTestAccess.h"
 #include "HeadlessScreens.h"
@@ -206,6 +209,27 @@ TEST_F(SampleBank, AllBoxesTickedSelectEveryLevel3Line) {
     Engine.StartRadioExam(2, all);
     ASSERT_EQ(Engine.State().QuestionCount, ExamQuestionCount);
     for (int k = 1; k <= ExamQuestionCount; ++k) ExpectAnswered(k);
+}
+
+// gmdss-bank check finds nothing: no error, no text the question screen
+// cuts off, no correct answer over 1.5 times as long as its longest wrong
+// option; and at no level is the correct answer the longest option in more
+// than 30 % of the questions, so that its length does not give it away.
+TEST(SampleBankCheck, CleanAndWithoutALengthCue) {
+    const bank::TCheckResult result = bank::CheckBank(kSampleDir);
+    std::ostringstream listing;
+    bank::PrintCheck(result, listing);
+    EXPECT_EQ(result.ErrorCount(), 0) << listing.str();
+    EXPECT_EQ(result.WarningCount(), 0) << listing.str();
+    EXPECT_EQ(result.LevelLines[1], 137);
+    EXPECT_EQ(result.LevelLines[2], 48);
+    EXPECT_GT(result.LevelLines[3], 0);
+    EXPECT_LE(result.LevelLines[3], MaxQuestions);
+    for (std::size_t level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        EXPECT_EQ(result.KeyedEntries[level], result.LevelLines[level]);
+        EXPECT_LE(100 * result.LongestKeys[level], 30 * result.KeyedEntries[level]) << listing.str();
+    }
 }
 
 }  // namespace

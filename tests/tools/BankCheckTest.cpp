@@ -225,6 +225,23 @@ const TCase kCases[] = {
          a[k] = "100";
          return static_cast<long long>(k) + 1;
      }},
+    {"KeyLengthCue", TRule::KeyLengthCue, "Ansver2.txt",
+     [](TBank& b) {
+         const std::size_t at = b.Entry(2, "004");
+         auto& a = b.Answers[2];
+         a[at + 1] = a[at + 5] = Cp("Верный ответ, вдвое длиннее прочих");
+         return static_cast<long long>(at) + 6;
+     }},
+    {"QuestionTooLong", TRule::TextTooLong, "Question.txt",
+     [](TBank& b) {
+         b.Question[2] += std::string(QuestionShownLength, 'x');
+         return 3LL;
+     }},
+    {"OptionTooLong", TRule::TextTooLong, "Ansver3.txt",
+     [](TBank& b) {
+         b.Answers[3][8] = std::string(OptionShownLength + 1, 'x');  // a wrong option of entry 002
+         return 9LL;
+     }},
 };
 
 class BankRule : public ::testing::TestWithParam<TCase> {};
@@ -247,7 +264,8 @@ TEST_P(BankRule, FiresAtItsLine) {
     std::ostringstream listing;
     PrintCheck(result, listing);
     EXPECT_TRUE(found) << "expected at " << c.File << ":" << line << "\n" << listing.str();
-    EXPECT_EQ(RunTool({"check", dir.Path()}).Code, ExitProblems);
+    // A warning alone leaves the bank usable.
+    EXPECT_EQ(RunTool({"check", dir.Path()}).Code, IsWarning(c.Rule) ? ExitClean : ExitProblems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, BankRule, ::testing::ValuesIn(kCases),
@@ -269,7 +287,14 @@ TEST(BankCheck, CleanBankHasNoFindingsAndCountsTopics) {
     EXPECT_EQ(result.TopicLines[3][10], 2);  // Л
     EXPECT_EQ(result.AnswerEntries[1], 137);
     EXPECT_EQ(result.AnswerEntries[3], 22);
+    // Every option of the clean bank is as long as the others.
+    EXPECT_EQ(result.KeyedEntries, (std::array<int, 4>{0, 137, 48, 22}));
+    EXPECT_EQ(result.LongestKeys, (std::array<int, 4>{}));
     EXPECT_NE(listing.str().find("Уровень 1 — вопросов: 137; по темам: 1: 14,"), std::string::npos) << listing.str();
+    EXPECT_NE(listing.str().find("  Правильный ответ длиннее каждого неверного варианта: уровень 1 — 0 из 137 (0 %), "
+                                 "уровень 2 — 0 из 48 (0 %), уровень 3 — 0 из 22 (0 %)\n"),
+              std::string::npos)
+        << listing.str();
     EXPECT_NE(listing.str().find("Замечаний нет."), std::string::npos);
 
     const TRun run = RunTool({"check", dir.Path()});
@@ -289,6 +314,93 @@ TEST(BankCheck, FindingTellsLineWhatAndEffectInRussian) {
               std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find("Замечаний: 1."), std::string::npos) << run.Out;
+}
+
+// The warnings fire just past their limits, and the summary counts the
+// keys longer than every wrong option, per level.
+TEST(BankCheck, WarningsStartJustPastTheirLimits) {
+    struct TLimitCase {
+        const char* Name;
+        std::size_t Length;  // of the correct answer, the question or the option
+        TRule Rule;
+        bool Fires;
+    };
+    // The wrong options of the clean bank are 13 characters long: 1.5 times
+    // that is 19.5.
+    const TLimitCase cases[] = {
+        {"KeyOf19", 19, TRule::KeyLengthCue, false},
+        {"KeyOf20", 20, TRule::KeyLengthCue, true},
+        {"QuestionAtLimit", QuestionShownLength, TRule::TextTooLong, false},
+        {"QuestionPastLimit", QuestionShownLength + 1, TRule::TextTooLong, true},
+        {"OptionAtLimit", OptionShownLength, TRule::TextTooLong, false},
+        {"OptionPastLimit", OptionShownLength + 1, TRule::TextTooLong, true},
+    };
+    for (const TLimitCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBank bank = CleanBank();
+        auto& a = bank.Answers[1];  // entry 001: its correct answer is option 2
+        long long line = 0;
+        const std::string name = c.Name;
+        if (name.rfind("Key", 0) == 0) {
+            a[2] = a[5] = std::string(c.Length, 'k');
+            line = 6;
+        } else if (name.rfind("Question", 0) == 0) {
+            bank.Question[0].resize(8 + c.Length, 'q');
+            line = 1;
+        } else {
+            a[3] = std::string(c.Length, 'o');  // a wrong option: its length raises no key warning
+            line = 4;
+        }
+        TTempDir dir;
+        bank.WriteTo(dir);
+        const TCheckResult result = CheckBank(dir.Path());
+        EXPECT_EQ(result.ErrorCount(), 0);
+        EXPECT_EQ(result.WarningCount(), c.Fires ? 1 : 0);
+        const std::string file = line == 1 ? "Question.txt" : "Ansver1.txt";
+        const bool found = std::any_of(result.Findings.begin(), result.Findings.end(), [&](const TFinding& f) {
+            return f.Rule == c.Rule && f.File == file && f.Line == line;
+        });
+        EXPECT_EQ(found, c.Fires);
+        // Only a key longer than each wrong option counts as the longest.
+        EXPECT_EQ(result.LongestKeys[1], name.rfind("Key", 0) == 0 ? 1 : 0);
+        EXPECT_EQ(result.KeyedEntries[1], 137);
+    }
+}
+
+TEST(BankCheck, WarningsAreMarkedAndLeaveTheExitClean) {
+    TBank bank = CleanBank();
+    for (const std::string number : {"001", "002", "003"}) {
+        auto& a = bank.Answers[2];
+        const std::size_t at = bank.Entry(2, number);
+        for (int k = 1; k <= 4; ++k) {
+            if (a[at + static_cast<std::size_t>(k)] == a[at + 5]) a[at + static_cast<std::size_t>(k)] += Cp(", и ещё пояснение");
+        }
+        a[at + 5] += Cp(", и ещё пояснение");
+    }
+    bank.Answers[3][4] = std::string(OptionShownLength + 1, 'x');
+    TTempDir dir;
+    bank.WriteTo(dir);
+    const TRun run = RunTool({"check", dir.Path()});
+    EXPECT_EQ(run.Code, ExitClean);
+    EXPECT_NE(run.Out.find("Ansver2.txt:6: предупреждение: длина правильного ответа записи 001 — 30, самого длинного "
+                           "неверного варианта — 13: больше чем в 1,5 раза: «"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("Ansver3.txt:5: предупреждение: длина текста — 181, а поле варианта на экране вопроса "
+                           "показывает целиком не более 180 знаков (3 строки полужирным шрифтом 16 пикселей)"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("уровень 1 — 0 из 137 (0 %), уровень 2 — 3 из 48 (6 %), уровень 3 — 0 из 22 (0 %)\n"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("Ошибок нет, предупреждений: 4.\n"), std::string::npos) << run.Out;
+
+    // With an error too, the count says how many are warnings.
+    bank.Answers[1][5] = Cp("Неверно");
+    bank.WriteTo(dir);
+    const TRun broken = RunTool({"check", dir.Path()});
+    EXPECT_EQ(broken.Code, ExitProblems);
+    EXPECT_NE(broken.Out.find("Замечаний: 5, из них предупреждений: 4.\n"), std::string::npos) << broken.Out;
 }
 
 // A broken file of many lines keeps a bounded number of messages and
