@@ -238,8 +238,10 @@ int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::o
         text.append(buffer.data(), static_cast<std::size_t>(got));
         carry.clear();
         std::string_view piece = text;
+        // A byte-order mark has no CP1251 form and no meaning, in front of
+        // UTF-8 and CP1251 text alike.
+        if (atStart && piece.substr(0, 3) == "\xEF\xBB\xBF") piece.remove_prefix(3);
         if (fromUtf8) {
-            if (atStart && piece.substr(0, 3) == "\xEF\xBB\xBF") piece.remove_prefix(3);  // no CP1251 form, no meaning
             // Hold back a sequence cut by the end of the chunk.
             if (got > 0) {
                 std::size_t cut = piece.size();

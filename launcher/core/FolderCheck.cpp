@@ -118,16 +118,10 @@ TProblem Encoding(const std::string& name, const TGroup& group) {
                                     "как одна строка")
                       : "в строках с одиночным LF вместо CR LF две строки читаются как одна" + Count(lf->second));
     }
-    // gmdss-bank normalize converts UTF-8 (dropping its mark) and mends
-    // the line ends, but keeps a mark in front of CP1251 text.
-    std::string todo;
-    if (bom && !utf8) {
-        todo = "сохраните файл в текстовом редакторе в кодировке Windows-1251 без метки BOM" +
-               std::string(lf != group.ByRule.end() ? ", с концами строк CR LF (Windows)." : ".");
-    } else {
-        todo = "откройте терминал в рабочей папке и выполните:\n      gmdss-bank normalize " + name + " " + name +
-               " --in-place";
-    }
+    // gmdss-bank normalize converts UTF-8, drops a byte-order mark and
+    // mends the line ends.
+    const std::string todo = "откройте терминал в рабочей папке и выполните:\n      gmdss-bank normalize " + name +
+                             " " + name + " --in-place";
     return {name, what, todo};
 }
 

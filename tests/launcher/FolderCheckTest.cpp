@@ -60,8 +60,7 @@ const TCase kCases[] = {
      "Ansver2.txt", {"кодировке UTF-8", "метки BOM"}, Normalize("Ansver2.txt"), "без метки BOM", true, true},
     // gmdss-bank normalize keeps a mark in front of CP1251 text.
     {"Bom", [](const fs::path& d) { WriteBytes(d / "Ansver1.txt", kBom + ReadBytes(d / "Ansver1.txt")); },
-     "Ansver1.txt", {"метки BOM", "первая строка не узнаётся"}, "в кодировке Windows-1251 без метки BOM",
-     "gmdss-bank normalize", true, true},
+     "Ansver1.txt", {"метки BOM", "первая строка не узнаётся"}, Normalize("Ansver1.txt"), "", true, true},
     {"LfFile", [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ReplaceAll(ReadBytes(d / "Ansver3.txt"), "\r\n", "\n")); },
      "Ansver3.txt", {"одиночными LF", "весь файл читается как одна строка"}, Normalize("Ansver3.txt"), "", true, true},
     {"LfLines",

@@ -43,6 +43,13 @@ TEST(BankNormalize, Cp1251WithBareLineFeedsGetsCrLfOnly) {
     EXPECT_EQ(dir.Read("out.txt"), Cp("Вопрос\r\nОтвет\r\n") + "\x98\r\n");
 }
 
+TEST(BankNormalize, Cp1251AfterAByteOrderMarkLosesTheMark) {
+    TTempDir dir;
+    dir.Write("in.txt", "\xEF\xBB\xBF" + Cp("001\r\nВопрос\r\n"));
+    ASSERT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")}).Code, ExitClean);
+    EXPECT_EQ(dir.Read("out.txt"), Cp("001\r\nВопрос\r\n"));
+}
+
 TEST(BankNormalize, CharacterWithoutCp1251FormIsRefusedWithLineAndColumn) {
     TTempDir dir;
     dir.Write("in.txt", "Первая\r\nДа ≤ нет\n");
