@@ -275,7 +275,8 @@ TEST_F(Run, EmptyOptionsCannotBeChosenAndNeverScoreRight) {
 // is found, its answers are not. The question offers no option and can only
 // run out of time.
 TEST_F(Run, ABankWithBareLineFeedsCanOnlyTimeOut) {
-    dir.Write("Question.txt", Cp(BankLine("1", "7", 7, "Вопрос 7")) + "\n" + Cp(BankLine("1", "7", 17, "Вопрос 17")) + "\n");
+    dir.Write("Question.txt",
+              Cp(BankLine("1", "7", 7, "Вопрос 7")) + "\n" + Cp(BankLine("1", "7", 17, "Вопрос 17")) + "\n");
     dir.Write("Ansver1.txt", "007\na\nb\nc\nd\nb\n");
     StartStepByStep();
     ASSERT_EQ(engine.State().QuestionCount, 1);
