@@ -299,7 +299,9 @@ void TEngine::ShowNextQuestion() {
 void TEngine::AnswerQuestion(int k) {
     if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");
     const TAnswerSet& set = state_.AnswerSets[state_.Position];
-    CloseQuestion(set[k], set[k] == set[5]);
+    // An empty option never scores right, not even against an empty correct
+    // answer: that is a question whose answers were not found.
+    CloseQuestion(set[k], !set[k].empty() && set[k] == set[5]);
 }
 
 void TEngine::CountdownTick() {

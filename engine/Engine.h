@@ -68,7 +68,9 @@ public:
 
     // The question screen.
     void ShowNextQuestion();
-    void AnswerQuestion(int k);  // k = 1..4
+    // k = 1..4. Scores right when option k's text is the correct answer's
+    // and not empty; the screen offers only options with a text.
+    void AnswerQuestion(int k);
     void CountdownTick();
     // The engine half of "Вернитесь для обновления темы": the question and
     // the four option texts emptied.

@@ -31,6 +31,10 @@ public:
     const std::string& QuestionText() const { return questionText_; }
     const std::string& OptionText(int k) const;  // k = 1..4
     bool OptionsEnabled() const { return optionsEnabled_; }
+    // Option button k can be pressed: the question is open and the option
+    // has a text. A question whose answers were not found in the answer
+    // file has none, so it can only run out of time.
+    bool OptionEnabled(int k) const { return optionsEnabled_ && !OptionText(k).empty(); }
     TIndicator Indicator() const { return indicator_; }
     const std::string& RightText() const { return rightText_; }
     const std::string& WrongText() const { return wrongText_; }

@@ -233,7 +233,8 @@ void RunAndCheck(TEngine& engine, std::uint8_t seed) {
         if (action < 12) {
             const int k = static_cast<int>(action % 4) + 1;
             engine.AnswerQuestion(k);
-            (set[k] == set[5] ? right : wrong) += 1;
+            // An empty option never scores right: the answers were not found.
+            (!set[k].empty() && set[k] == set[5] ? right : wrong) += 1;
             FUZZ_CHECK(s.ResultLog[at] == (TResultEntry{line, set[k], set[5]}));
         } else if (action == 12) {
             engine.ShowNextQuestion();  // the same question again

@@ -1,17 +1,26 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <exception>
+#include <memory>
 
 #include "Cp1251.h"
+#include "Errors.h"
+#include "FocusFrame.h"
+#include "Fonts.h"
 
 namespace gmdss {
 
 namespace {
 
-TErrorBoxHook& ErrorBoxHook() {
-    static TErrorBoxHook hook;
+// The title of every box the program shows, rather than the binary's name.
+constexpr const char* ProgramName = "Тренажер ГМССБ";
+
+TMessageBoxHook& MessageBoxHook() {
+    static TMessageBoxHook hook;
     return hook;
 }
 
@@ -20,17 +29,34 @@ TTerminateHook& TerminateHook() {
     return hook;
 }
 
-void ShowErrorBox(const std::string& cp1251) {
-    const QString title = QCoreApplication::applicationName();
-    const QString text = ErrorBoxText(cp1251);
-    if (ErrorBoxHook()) {
-        ErrorBoxHook()(title, text);
+void ShowMessageBox(QMessageBox::Icon icon, const std::string& cp1251, const QString& advice = QString()) {
+    QMessageBox box(icon, QString::fromUtf8(ProgramName), ErrorBoxText(cp1251), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(advice);
+    if (MessageBoxHook()) {
+        MessageBoxHook()(box);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), title, text);
+    box.exec();
 }
 
 }  // namespace
+
+bool InstallRussianQtCatalogue(const QString& folder) {
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    // Only Qt's own module: the program's texts are Russian already.
+    if (!translator->load(QStringLiteral("qtbase_ru"), from)) return false;
+    if (!QCoreApplication::installTranslator(translator.get())) return false;
+    translator.release();  // the application owns it
+    return true;
+}
+
+void PrepareApplication() {
+    InstallFontSubstitutions();
+    InstallRussianQtCatalogue();
+    InstallFocusFrames();
+}
 
 QString ErrorBoxText(const std::string& cp1251) {
     QString text = QStr(cp1251);
@@ -38,15 +64,19 @@ QString ErrorBoxText(const std::string& cp1251) {
     return text;
 }
 
-void SetErrorBoxHook(TErrorBoxHook hook) { ErrorBoxHook() = std::move(hook); }
+void SetMessageBoxHook(TMessageBoxHook hook) { MessageBoxHook() = std::move(hook); }
 
 void RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const EExamRefused& notice) {
+        ShowMessageBox(QMessageBox::Information, notice.what());
+    } catch (const EExplainedError& error) {
+        ShowMessageBox(QMessageBox::Critical, error.what(), error.Advice());
     } catch (const std::exception& error) {
-        ShowErrorBox(error.what());
+        ShowMessageBox(QMessageBox::Critical, error.what());
     } catch (...) {
-        ShowErrorBox("Unknown error");
+        ShowMessageBox(QMessageBox::Critical, "Unknown error");
     }
 }
 

@@ -1,20 +1,54 @@
 #pragma once
-// What the application object does for every handler: the error box that
-// shows what a handler threw, and the end of the program.
+// What the application object does for every handler: its set-up before the
+// first screen, the message box that shows what a handler threw, and the
+// end of the program.
 #include <QString>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+
+class QMessageBox;
 
 namespace gmdss {
 
-// Runs a handler and shows whatever it throws in the error box, so that an
+// Qt's own texts (the print dialog and its questions, the buttons of
+// message boxes, the context menus of edit boxes) in Russian, whatever the
+// system's language: loads Qt's catalogue "qtbase_ru" from `folder`, or
+// from Qt's translations folder when it is empty, and installs it on the
+// running application. Returns false, and changes nothing, when the
+// catalogue is missing or unreadable: Qt's texts then stay English.
+bool InstallRussianQtCatalogue(const QString& folder = QString());
+
+// Everything the program sets up before its first screen: the stand-in
+// faces, Qt's Russian texts and the focus frames.
+void PrepareApplication();
+
+// An error of a handler together with one sentence for the trainee: which
+// file or folder, in which working folder, and what to do. The error's own
+// text stays the box's main text.
+class EExplainedError : public std::runtime_error {
+public:
+    EExplainedError(const std::string& cp1251, QString advice)
+        : std::runtime_error(cp1251), advice_(std::move(advice)) {}
+    const QString& Advice() const { return advice_; }
+
+private:
+    QString advice_;
+};
+
+// Runs a handler and shows whatever it throws in a message box, so that an
 // error never reaches Qt's event loop. The handler stops where it failed.
+// The level-3 exam refusal is a notice with the information icon; every
+// other error has the critical icon, with the advice of an
+// EExplainedError as the informative text.
 void RunGuarded(const std::function<void()>& handler);
 
-// The error box: the application's name over the error's text, with a
-// full stop added when the text has none. Tests replace the box.
-using TErrorBoxHook = std::function<void(const QString& title, const QString& text)>;
-void SetErrorBoxHook(TErrorBoxHook hook);
+// The box titled with the program's name over the error's text, with a
+// full stop added when the text has none. Tests replace its showing: the
+// hook gets the box ready to show.
+using TMessageBoxHook = std::function<void(QMessageBox& box)>;
+void SetMessageBoxHook(TMessageBoxHook hook);
 QString ErrorBoxText(const std::string& cp1251);
 
 // Ends the event loop once the running handler returns; no question asked.

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QTextCursor>
 
+#include "Advice.h"
+#include "Errors.h"
 #include "ReportWriter.h"
 #include "Printing.h"
 #include "Unit1.h"
@@ -39,9 +41,10 @@ public:
 
 class TPlatformPrintDialog : public IPrintDialog {
 public:
-    bool Execute(QPrinter& printer, QWidget* parent) override {
+    bool Execute(QPrinter& printer, QWidget* parent, int pageCount) override {
         QPrintDialog dialog(&printer, parent);
         dialog.setObjectName("PrintDialog1");
+        dialog.setMinMax(1, pageCount);
         return dialog.exec() == QDialog::Accepted;
     }
 };
@@ -96,11 +99,26 @@ void TFlow::BackToTitle() {
     form2_->HideLevelControls();
 }
 
-void TFlow::StartTopicTest() {
-    engine_->StartTopicTest(form1_->RadioGroup1->ItemIndex(), form2_->RadioGroup1->ItemIndex(), form2_->Ticks());
+void TFlow::StartTest(int level, const std::function<void()>& start) {
+    try {
+        start();
+    } catch (const EInOutError& error) {
+        throw EExplainedError(error.what(),
+                              BankAdvice(workDir_, {QuestionFileName(), LevelInfo(level).AnswerFileName}));
+    }
 }
 
-void TFlow::StartRadioExam() { engine_->StartRadioExam(form1_->RadioGroup1->ItemIndex(), form2_->Ticks()); }
+void TFlow::StartTopicTest() {
+    const int levelIndex = form1_->RadioGroup1->ItemIndex();
+    StartTest(levelIndex + 1, [&] {
+        engine_->StartTopicTest(levelIndex, form2_->RadioGroup1->ItemIndex(), form2_->Ticks());
+    });
+}
+
+void TFlow::StartRadioExam() {
+    const int levelIndex = form1_->RadioGroup1->ItemIndex();
+    StartTest(levelIndex + 1, [&] { engine_->StartRadioExam(levelIndex, form2_->Ticks()); });
+}
 
 void TFlow::BackToTopics() {
     form3_->HideScreen();
@@ -123,16 +141,30 @@ void TFlow::ShowProtocol() {
     form4_->Memo1->moveCursor(QTextCursor::Start);
 }
 
+QString TFlow::DocumentTitle() const {
+    const char* title = ReportFileWanted(engine_->State()) ? "Протокол экзамена" : "Протокол теста";
+    const QString surname = form1_->Edit1->text();
+    return QString::fromUtf8(title) + (surname.isEmpty() ? QString() : QString::fromUtf8(" — ") + surname);
+}
+
 void TFlow::PrintProtocol() {
     const TDateTime now = wallClock_->Now();
+    // Laid out before the dialog, which offers the range of its pages; the
+    // name fields cannot change while the dialog is open.
+    const std::vector<TPrintItem> items = PrintItems(Header(now), engine_->State());
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (!printDialog_->Execute(*printer_, form3_.get())) return;
-    PrintDocument(*printer_, PrintItems(Header(now), engine_->State()));
+    if (!printDialog_->Execute(*printer_, form3_.get(), PageCount(items))) return;
+    printer_->setDocName(DocumentTitle());
+    PrintDocument(*printer_, items);
 }
 
 void TFlow::WriteReportFile() {
     if (!ReportFileWanted(engine_->State())) return;
-    WriteReport(Header(wallClock_->Now()), engine_->State(), workDir_);
+    try {
+        WriteReport(Header(wallClock_->Now()), engine_->State(), workDir_);
+    } catch (const EInOutError& error) {
+        throw EExplainedError(error.what(), ReportAdvice(workDir_, error.Code()));
+    }
 }
 
 void TFlow::BackToQuestion() {

@@ -2,6 +2,8 @@
 // The program's start-up and the moves between its four screens. It owns
 // the one engine and the four screens; every screen handler forwards to
 // one of its operations, which reach the engine or the protocol.
+#include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,12 +27,13 @@ public:
     virtual TDateTime Now() = 0;
 };
 
-// The print dialog: asks whether to print and sets the printer up.
-// Returns false when the user cancels.
+// The print dialog: asks whether to print and sets the printer up, its
+// page range within the document's `pageCount` pages included. Returns
+// false when the user cancels.
 class IPrintDialog {
 public:
     virtual ~IPrintDialog() = default;
-    virtual bool Execute(QPrinter& printer, QWidget* parent) = 0;
+    virtual bool Execute(QPrinter& printer, QWidget* parent, int pageCount) = 0;
 };
 
 struct TFlowSettings {
@@ -79,6 +82,11 @@ public:
 
 private:
     TProtocolHeader Header(const TDateTime& now) const;
+    // The printed document's title: "Протокол экзамена — " or, for a topic
+    // test, "Протокол теста — ", and the surname.
+    QString DocumentTitle() const;
+    // Runs a test start; a bank file it cannot read is named in the error.
+    void StartTest(int level, const std::function<void()>& start);
 
     std::string workDir_;
     std::unique_ptr<IClock> ownClock_;

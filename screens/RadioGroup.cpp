@@ -1,11 +1,15 @@
 #include "RadioGroup.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace gmdss {
 
 TRadioGroup::TRadioGroup(QWidget* parent, const QString& caption) : QGroupBox(caption, parent) {
     group_.setExclusive(true);
+    connect(&group_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) UpdateTabStop();
+    });
     // Opaque on the button face, also over a picture.
     setAutoFillBackground(true);
 }
@@ -21,6 +25,7 @@ void TRadioGroup::SetItems(const std::vector<QString>& items) {
         buttons_.push_back(button);
     }
     Arrange();
+    UpdateTabStop();
 }
 
 int TRadioGroup::ItemIndex() const { return group_.checkedId(); }
@@ -37,6 +42,13 @@ QRadioButton* TRadioGroup::Item(int index) const {
 void TRadioGroup::resizeEvent(QResizeEvent* event) {
     QGroupBox::resizeEvent(event);
     Arrange();
+}
+
+void TRadioGroup::UpdateTabStop() {
+    // The chosen item, or the first while none is.
+    const int stop = std::max(ItemIndex(), 0);
+    for (int i = 0; i < Count(); ++i)
+        buttons_[static_cast<std::size_t>(i)]->setFocusPolicy(i == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void TRadioGroup::Arrange() {

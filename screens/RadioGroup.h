@@ -1,6 +1,7 @@
 #pragma once
 // A captioned group of radio items in one column, laid out over the
-// group's height as the trainee has always seen them.
+// group's height as the trainee has always seen them. The group is one tab
+// stop, its chosen item; the arrow keys move the choice.
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -23,6 +24,7 @@ protected:
 
 private:
     void Arrange();
+    void UpdateTabStop();
     QButtonGroup group_;
     std::vector<QRadioButton*> buttons_;
 };

@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 #include "Application.h"
@@ -33,6 +35,26 @@ void TScreen::HideScreen() {
     if (isHidden()) return;
     hide();
     FormHide();
+}
+
+void TScreen::SetUpKeyboard(QPushButton* defaultButton) {
+    // Outside a dialog Qt lets Enter press only a button marked as default
+    // or auto-default. The default button is not auto-default, so that
+    // another button's focus never takes its mark away.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(button != defaultButton);
+    defaultButton->setDefault(true);
+    defaultButton_ = defaultButton;
+}
+
+void TScreen::keyPressEvent(QKeyEvent* event) {
+    // Enter that the focused control leaves alone: an edit box, a radio
+    // item, a check box.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && defaultButton_ && defaultButton_->isVisible() && defaultButton_->isEnabled()) {
+        defaultButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TScreen::closeEvent(QCloseEvent* event) {

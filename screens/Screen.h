@@ -7,6 +7,8 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QKeyEvent;
+class QPushButton;
 
 namespace gmdss {
 
@@ -19,10 +21,18 @@ public:
     void HideScreen();
 
 protected:
+    // At the end of the screen's creation: Enter presses the focused push
+    // button, and elsewhere `defaultButton` while it can be pressed.
+    void SetUpKeyboard(QPushButton* defaultButton);
+
     virtual void FormShow() {}
     virtual void FormHide() {}
     virtual void FormClose() {}
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPushButton* defaultButton_ = nullptr;
 };
 
 }  // namespace gmdss

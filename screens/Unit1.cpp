@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <utility>
 
 #include "Captions.h"
 #include "TestState.h"
@@ -55,6 +56,8 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     dateFont.setStretch(QFont::SemiCondensed);
     Edit4 = MakeEdit(this, "Edit4", 688, 472, 89, 32, "01.01.2002", dateFont);
     Edit4->setReadOnly(true);
+    // Shown only: out of the tab chain.
+    Edit4->setFocusPolicy(Qt::NoFocus);
     Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", editFont);
 
     RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")),
@@ -68,6 +71,13 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
 
     SetTabOrder({Button1, Edit1, Edit2, Edit3, Edit4, Edit5, RadioGroup1->Item(0), RadioGroup1->Item(1),
                  RadioGroup1->Item(2), Button2});
+
+    // A screen reader names each box by its label.
+    const std::pair<QLineEdit*, QLabel*> labelled[] = {
+        {Edit1, Label1}, {Edit2, Label2}, {Edit3, Label3}, {Edit5, Label7}};
+    for (const auto& [edit, label] : labelled) edit->setAccessibleName(label->text());
+    Edit4->setAccessibleName(QString::fromUtf8("Дата"));
+    SetUpKeyboard(Button1);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -50,6 +50,8 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
         previous = CheckBoxes[static_cast<std::size_t>(i)];
     }
 
+    SetUpKeyboard(Button2);
+
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -57,11 +59,14 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
 
 void TForm2::SetUpLevel(const TLevelInfo& info) {
     setWindowTitle(QStr(info.CourseCaption));
+    // The chooser takes the focus: the chosen topic, or the first topic box.
     if (info.TopicChooser == TTopicChooser::TopicList) {
         RadioGroup1->show();
+        if (QRadioButton* chosen = RadioGroup1->Item(RadioGroup1->ItemIndex())) chosen->setFocus();
     } else {
         Panel1->show();
         Button3->show();
+        CheckBoxes[0]->setFocus();
     }
     SetCaption(Label2, QStr(info.CoursePrompt));
     switch (info.CoursePicture) {

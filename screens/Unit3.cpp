@@ -1,5 +1,7 @@
 #include "Unit3.h"
 
+#include <QShortcut>
+
 #include "Captions.h"
 #include "Engine.h"
 #include "Flow.h"
@@ -20,11 +22,15 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, i
     return memo;
 }
 
+// A read-only count, named for a screen reader by its label; shown only, so
+// out of the tab chain.
 QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const QFont& font) {
+                     const QFont& font, const QString& accessibleName) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
     SetFontWhenShown(edit, font);
     edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    edit->setAccessibleName(accessibleName);
     return edit;
 }
 
@@ -75,18 +81,23 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     Button8 = MakeButton(Panel1, "Button8", 384, 160, 385, 137, captions::Exit, bold19);
     Button10 = MakeButton(Panel1, "Button10", 8, 16, 376, 137, captions::ViewResult, bold19);
 
-    Edit1 = MakeCount(this, "Edit1", 600, 24, 41, 28, bold16);
+    Edit1 = MakeCount(this, "Edit1", 600, 24, 41, 28, bold16, Label1->text());
     SetTextColor(Edit1, QColor(colors::Green));
-    Edit2 = MakeCount(this, "Edit2", 600, 80, 41, 28, bold16);
+    Edit2 = MakeCount(this, "Edit2", 600, 80, 41, 28, bold16, Label2->text());
     SetTextColor(Edit2, QColor(colors::Red));
 
     Panel2 = MakePanel(this, "Panel2", 8, 8, 585, 169);
     Memo1 = MakeMemo(Panel2, "Memo1", 8, 8, 569, 153, PixelFont(19));
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Memo1->setAccessibleName(QString::fromUtf8("Вопрос"));
 
     Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, captions::Exit, plain);
-    Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, bold16);
-    Edit3 = MakeCount(this, "Edit3", 281, 120, 49, 45, PixelFont(32));
+    Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, bold16, Label8->text());
+    // Beside the number of questions and under the circle, clear of every
+    // other control at any width: in the middle of the question area it
+    // hid the question's text.
+    Edit3 = MakeCount(this, "Edit3", 676, 136, 49, 45, PixelFont(32),
+                      Label3->text() + QLatin1Char(' ') + Label7->text());
     {
         // The active-caption text colour of the classic scheme: white.
         QPalette palette = Edit3->palette();
@@ -95,12 +106,22 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     }
     Button9 = MakeButton(this, "Button9", 392, 200, 385, 137, "Распечатка результата", bold19);
 
-    SetTabOrder({Button5, Button1, Button2, Button3, Button4, Button7, Button8, Button10, Edit1, Edit2, Edit3,
-                 Button6, Edit4, Button9});
+    // The end-of-test buttons take the tab in reading order, the print button
+    // (a child of the window) included, and only then the small "Выход".
+    SetTabOrder({Button5, Button1, Button2, Button3, Button4, Button10, Button9, Button7, Button8, Button6});
 
-    const std::array<QPushButton*, 4> options{Button1, Button2, Button3, Button4};
-    for (int k = 1; k <= 4; ++k)
-        connect(options[static_cast<std::size_t>(k - 1)], &QPushButton::clicked, this, [this, k] { AnswerClick(k); });
+    for (int k = 1; k <= 4; ++k) {
+        QPushButton* button = OptionButtons()[static_cast<std::size_t>(k - 1)];
+        connect(button, &QPushButton::clicked, this, [this, k] { AnswerClick(k); });
+        // Digit k, on the main row or the keypad, presses it while it can be pressed.
+        auto* digit = new QShortcut(QKeySequence(static_cast<int>(Qt::Key_1) + k - 1), this);
+        connect(digit, &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) button->click();
+        });
+        // The option's text is named for a screen reader by its button.
+        OptionMemos()[static_cast<std::size_t>(k - 1)]->setAccessibleName(button->text());
+    }
+    SetUpKeyboard(Button5);
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
@@ -133,12 +154,14 @@ void TForm3::ShowField(TViewField field) {
             Memo1->setPlainText(QStr(view.QuestionText()));
             break;
         case TViewField::OptionText: {
-            const std::array<QPlainTextEdit*, 4> memos{Memo2, Memo3, Memo4, Memo5};
-            for (int k = 1; k <= 4; ++k) memos[static_cast<std::size_t>(k - 1)]->setPlainText(QStr(view.OptionText(k)));
+            for (int k = 1; k <= 4; ++k)
+                OptionMemos()[static_cast<std::size_t>(k - 1)]->setPlainText(QStr(view.OptionText(k)));
+            // An option without a text cannot be chosen.
+            ShowOptionsEnabled();
             break;
         }
         case TViewField::OptionsEnabled:
-            for (QPushButton* button : {Button1, Button2, Button3, Button4}) button->setEnabled(view.OptionsEnabled());
+            ShowOptionsEnabled();
             break;
         case TViewField::Indicator:
             switch (view.Indicator()) {
@@ -172,12 +195,41 @@ void TForm3::ShowField(TViewField field) {
     }
 }
 
+void TForm3::ShowOptionsEnabled() {
+    const TQuestionView& view = flow_.Engine().View();
+    for (int k = 1; k <= 4; ++k) OptionButtons()[static_cast<std::size_t>(k - 1)]->setEnabled(view.OptionEnabled(k));
+}
+
+void TForm3::PlaceFocus() {
+    // Where the trainee goes on: the first end-of-test button, else the
+    // advance button, else the first option that can be chosen; never a
+    // count, and never the small "Выход".
+    QWidget* target = nullptr;
+    if (flow_.Engine().View().EndButtonsVisible()) {
+        target = Button10;
+    } else if (Button5->isEnabled()) {
+        target = Button5;
+    } else {
+        for (QPushButton* button : OptionButtons()) {
+            if (button->isEnabled()) {
+                target = button;
+                break;
+            }
+        }
+    }
+    // Nothing to press (a question without options, advancing by itself):
+    // the screen itself holds the focus until the time runs out.
+    (target ? target : this)->setFocus(Qt::OtherFocusReason);
+}
+
 void TForm3::AnswerClick(int k) {
     RunGuarded([this, k] { flow_.Engine().AnswerQuestion(k); });
+    PlaceFocus();
 }
 
 void TForm3::Button5Click() {
     RunGuarded([this] { flow_.Engine().ShowNextQuestion(); });
+    PlaceFocus();
 }
 
 void TForm3::Button6Click() { Terminate(); }
@@ -200,19 +252,14 @@ void TForm3::Button10Click() {
 }
 
 void TForm3::Timer1Timer() {
+    const int position = flow_.Engine().State().Position;
     RunGuarded([this] { flow_.Engine().CountdownTick(); });
+    // Only a time-out moves the focus; an ordinary tick leaves it be.
+    if (flow_.Engine().State().Position != position) PlaceFocus();
 }
+
+void TForm3::FormShow() { PlaceFocus(); }
 
 void TForm3::FormClose() { Terminate(); }
-
-int TForm3::Edit3Left(int clientWidth) {
-    // 305 * width / 793 to the nearest pixel, halves away from zero.
-    return (305 * clientWidth * 2 + 793) / (2 * 793) - 24;
-}
-
-void TForm3::resizeEvent(QResizeEvent* event) {
-    TScreen::resizeEvent(event);
-    Edit3->move(Edit3Left(width()), 120);
-}
 
 }  // namespace gmdss

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <array>
 
 #include "QuestionView.h"
 #include "Platform.h"
@@ -59,15 +60,17 @@ public:
     void Button10Click();
     void Timer1Timer();
 
-    // The seconds box keeps its centre at 305/793 of the client width.
-    static int Edit3Left(int clientWidth);
+    std::array<QPushButton*, 4> OptionButtons() const { return {Button1, Button2, Button3, Button4}; }
+    std::array<QPlainTextEdit*, 4> OptionMemos() const { return {Memo2, Memo3, Memo4, Memo5}; }
 
 protected:
+    void FormShow() override;
     void FormClose() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ShowField(TViewField field);
+    void ShowOptionsEnabled();
+    void PlaceFocus();
 
     TFlow& flow_;
     int subscription_ = 0;

@@ -17,7 +17,9 @@ TForm4::TForm4(TFlow& flow) : TScreen(QString::fromUtf8(captions::ViewResult), 7
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
+    Memo1->setAccessibleName(QString::fromUtf8(captions::ViewResult));
     SetTabOrder({Button1, Memo1});
+    SetUpKeyboard(Button1);
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 

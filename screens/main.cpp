@@ -7,7 +7,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    gmdss::InstallFontSubstitutions();
+    gmdss::PrepareApplication();
     gmdss::TFlow flow;
     flow.Run();
     return application.exec();

@@ -64,7 +64,7 @@ void Click(QPushButton* button) {
 int main(int argc, char* argv[]) {
     const int wanted = argc > 1 ? std::max(1, std::atoi(argv[1])) : 220;
     QApplication application(argc, argv);
-    gmdss::InstallFontSubstitutions();
+    gmdss::PrepareApplication();
     gmdss::TFlow flow;
     flow.Run();
     gmdss::TForm3* form3 = flow.Form3();

@@ -13,7 +13,7 @@
 int main(int argc, char* argv[]) {
     startup::ReportMainEntered();
     QApplication application(argc, argv);
-    gmdss::InstallFontSubstitutions();
+    gmdss::PrepareApplication();
     gmdss::TFlow flow;
     startup::TFirstPaintQuit quit(flow.Form1());
     application.installEventFilter(&quit);

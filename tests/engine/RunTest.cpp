@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -237,6 +238,59 @@ TEST_F(Run, TimeoutsInAutoAdvance) {
     EXPECT_EQ(engine.State().ResultLog[2], Logged(2, TEngine::TimeoutAnswerText()));
     Ticks(1);
     EXPECT_EQ(engine.View().SecondsText(), "60");
+}
+
+// Option k can be chosen only while the question is open and the option has
+// a text, and scores right only when that text is the correct answer's.
+TEST_F(Run, EmptyOptionsCannotBeChosenAndNeverScoreRight) {
+    struct TCase {
+        const char* Name;
+        std::array<const char*, 5> Set;  // options 1..4, the correct answer
+        std::array<bool, 4> Enabled;
+        std::array<bool, 4> Right;
+    };
+    const TCase cases[] = {
+        {"answers not found", {"", "", "", "", ""}, {false, false, false, false}, {false, false, false, false}},
+        {"one option empty", {"a", "", "c", "d", "c"}, {true, false, true, true}, {false, false, true, false}},
+        {"correct answer empty", {"a", "b", "c", "d", ""}, {true, true, true, true}, {false, false, false, false}},
+        {"two options right", {"a", "b", "a", "d", "a"}, {true, true, true, true}, {true, false, true, false}},
+    };
+    for (const TCase& c : cases) {
+        for (int k = 1; k <= 4; ++k) {
+            const auto i = static_cast<std::size_t>(k - 1);
+            StartStepByStep();
+            for (int e = 1; e <= 5; ++e) state.AnswerSets[1][e] = c.Set[static_cast<std::size_t>(e - 1)];
+            EXPECT_FALSE(engine.View().OptionEnabled(k)) << c.Name << ", option " << k << " before the question";
+            engine.ShowNextQuestion();
+            EXPECT_EQ(engine.View().OptionEnabled(k), c.Enabled[i]) << c.Name << ", option " << k;
+            // The engine scores even a press the screen never offers.
+            engine.AnswerQuestion(k);
+            ExpectCounters(c.Right[i] ? 1 : 0, c.Right[i] ? 0 : 1);
+            EXPECT_FALSE(engine.View().OptionEnabled(k)) << c.Name << ", option " << k << " after the answer";
+        }
+    }
+}
+
+// A bank saved with bare LF line ends reads as one line: its first question
+// is found, its answers are not. The question offers no option and can only
+// run out of time.
+TEST_F(Run, ABankWithBareLineFeedsCanOnlyTimeOut) {
+    dir.Write("Question.txt",
+              Cp(BankLine("1", "7", 7, "Вопрос 7")) + "\n" + Cp(BankLine("1", "7", 17, "Вопрос 17")) + "\n");
+    dir.Write("Ansver1.txt", "007\na\nb\nc\nd\nb\n");
+    StartStepByStep();
+    ASSERT_EQ(engine.State().QuestionCount, 1);
+    engine.ShowNextQuestion();
+    EXPECT_TRUE(engine.View().OptionsEnabled());
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(engine.View().OptionText(k), "");
+        EXPECT_FALSE(engine.View().OptionEnabled(k)) << "option " << k;
+    }
+    Ticks(61);
+    ExpectCounters(0, 1);
+    EXPECT_EQ(engine.State().ResultLog[1], Logged(1, TEngine::TimeoutAnswerText()));
+    engine.ShowNextQuestion();
+    ExpectEndState();
 }
 
 TEST_F(Run, ShuffleMovesOptionsButNeverTheScore) {

@@ -385,8 +385,8 @@ void RunTest(TEngine& engine) {
         }
         engine.AnswerQuestion(k);
         // A question without answers has every option equal to the empty
-        // correct text: whatever is pressed scores right.
-        if (set[k] == set[5]) ++right;
+        // correct text, and yet nothing pressed scores right.
+        if (!set[k].empty() && set[k] == set[5]) ++right;
         if (AllEmpty(set)) {
             EXPECT_EQ(s.RightCount, right) << "question " << at;
         }

@@ -5,6 +5,7 @@
 // LeakSanitizer's to find in the sanitizer build.
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,7 +51,7 @@ public:
 // Cancels, or prints to a PDF file.
 class TPdfDialog : public IPrintDialog {
 public:
-    bool Execute(QPrinter& printer, QWidget*) override {
+    bool Execute(QPrinter& printer, QWidget*, int) override {
         if (!Confirm) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(Path);
@@ -105,8 +106,8 @@ private:
 
 void TScreensSoak::initTestCase() {
     previousHandler = qInstallMessageHandler(QuietRaise);
-    InstallFontSubstitutions();
-    SetErrorBoxHook([this](const QString&, const QString& text) { errors_ << text; });
+    PrepareApplication();
+    SetMessageBoxHook([this](QMessageBox& box) { errors_ << box.text(); });
     SetTerminateHook([] {});
     QVERIFY(dir_.isValid());
     for (const char* name : {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"})

@@ -1,14 +1,21 @@
 // The four screens driven by clicks over a small bank in a temporary
 // working folder, with fixed clocks and the print dialog replaced.
+#include <QAccessible>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -18,6 +25,7 @@
 #include "Text.h"
 #include "Flow.h"
 #include "JpegImage.h"
+#include "NoPermissionOverride.h"
 #include "Platform.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -45,19 +53,29 @@ public:
     TDateTime Now() override { return {2004, 3, 5, 14, 15}; }
 };
 
-// Confirms and prints to a PDF file, or cancels.
+// Confirms and prints to a PDF file, all pages or a range, or cancels.
 class TTestPrintDialog : public IPrintDialog {
 public:
-    bool Execute(QPrinter& printer, QWidget*) override {
+    bool Execute(QPrinter& printer, QWidget*, int pageCount) override {
         ++Calls;
+        PageCount = pageCount;
         if (!Confirm) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(Path);
+        if (FromPage > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(FromPage, ToPage);
+        } else {
+            printer.setPrintRange(QPrinter::AllPages);
+        }
         return true;
     }
     bool Confirm = false;
     QString Path;
+    int FromPage = 0;  // 0: all pages
+    int ToPage = 0;
     int Calls = 0;
+    int PageCount = 0;
 };
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -147,14 +165,19 @@ private slots:
     void courseScreenSetUpPerLevelAndCleanUp();
     void backToTopicsResetsQuestionCount();
     void everyViewFieldIsBound();
-    void edit3KeepsItsCentreFraction();
+    void secondsBoxClearOfEveryControlAtAnyWidth();
     void hiddenScreensFitLabelsAndTakeFontsWhenShown();
     void photographsDecodeAlikeInBothForms();
     void returnFromResultAndFreshListing();
-    void missingBankShowsErrorAndCourseStays();
     void refusedRadioExamKeepsCourseScreen();
     void printedProtocolAsPdf();
+    void printedPageRanges();
     void closeRequestsAndExitButtons();
+    void qtTextsReadInRussian();
+    void fileErrorsNameTheFileAndWhatToDo();
+    void wholeLevelOneExamByKeys();
+    void keyboardThroughCourseAndRun();
+    void focusFrameAndAccessibleNames();
 
 private:
     QString Dir() const { return dir_->path(); }
@@ -162,22 +185,35 @@ private:
     void AnswerAll(bool stepByStep, const std::function<bool(int)>& right);
     void RunLevelOneExam();
     QStringList Reports() const;
+    void RecordBoxes();
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void WaitActive(QWidget* screen);
+    QString PdfInfo(const QString& field);
 
     std::unique_ptr<QTemporaryDir> dir_;
     TFixedClock clock_;
     TFixedWallClock wallClock_;
     TTestPrintDialog printDialog_;
     std::unique_ptr<TFlow> flow_;
+    // What the message boxes said: main text, informative text, icon.
     QStringList errors_;
+    QStringList advice_;
+    QList<QMessageBox::Icon> icons_;
     int terminations_ = 0;
 };
 
-void TScreensTest::initTestCase() {
-    InstallFontSubstitutions();
-    SetErrorBoxHook([this](const QString& title, const QString& text) {
-        QCOMPARE(title, QCoreApplication::applicationName());
-        errors_ << text;
+void TScreensTest::RecordBoxes() {
+    SetMessageBoxHook([this](QMessageBox& box) {
+        QCOMPARE(box.windowTitle(), U("Тренажер ГМССБ"));
+        errors_ << box.text();
+        advice_ << box.informativeText();
+        icons_ << box.icon();
     });
+}
+
+void TScreensTest::initTestCase() {
+    PrepareApplication();
+    RecordBoxes();
     SetTerminateHook([this] { ++terminations_; });
 }
 
@@ -187,6 +223,8 @@ void TScreensTest::init() {
     CALL(WriteBank(Dir()));
     printDialog_ = TTestPrintDialog();
     errors_.clear();
+    advice_.clear();
+    icons_.clear();
     terminations_ = 0;
     TFlowSettings settings;
     settings.WorkDir = QFile::encodeName(Dir()).toStdString();
@@ -240,6 +278,27 @@ void TScreensTest::AnswerAll(bool stepByStep, const std::function<bool(int)>& ri
     QCOMPARE(form->Button5->text(), U("Вопросов больше нет!"));
     for (QPushButton* button : {form->Button7, form->Button8, form->Button9, form->Button10})
         QVERIFY(button->isVisible());
+}
+
+// A key pressed where the focus is, as on a keyboard.
+void TScreensTest::Press(int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus, "no control has the focus");
+    QVERIFY2(focus->isVisible(), qPrintable(focus->objectName() + " has the focus unseen"));
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+}
+
+void TScreensTest::WaitActive(QWidget* screen) {
+    QVERIFY2(QTest::qWaitForWindowActive(screen), qPrintable(screen->objectName() + " is not active"));
+}
+
+// One field of pdfinfo's account of the printed file.
+QString TScreensTest::PdfInfo(const QString& field) {
+    QString info;
+    RunPdfTool("pdfinfo", {printDialog_.Path}, &info);
+    const QRegularExpression line("(?m)^" + QRegularExpression::escape(field) + ":\\s+(.*)$");
+    const QRegularExpressionMatch match = line.match(info);
+    return match.hasMatch() ? match.captured(1).trimmed() : QStringLiteral("(no %1)").arg(field);
 }
 
 void TScreensTest::RunLevelOneExam() {
@@ -337,6 +396,10 @@ void TScreensTest::levelOneExamFromTitleToReport() {
     printDialog_.Path = Dir() + "/no such folder/protocol.pdf";
     CALL(Click(form3->Button9));
     QCOMPARE(errors_, QStringList{U("Printing failed.")});
+    QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QVERIFY2(advice_[0].contains(U("«") + QDir::toNativeSeparators(printDialog_.Path) + U("»")) &&
+                 advice_[0].contains(U("выберите в диалоге печати другую папку")),
+             qPrintable(advice_[0]));
     QVERIFY(Reports().isEmpty());
     // A cancelled dialog still leaves the report.
     printDialog_.Confirm = false;
@@ -372,9 +435,12 @@ void TScreensTest::levelThreeExamFromTitleToReport() {
     QCOMPARE(form3->Edit1->text(), U("11"));
     QCOMPARE(form3->Edit2->text(), U("1"));
 
+    printDialog_.Confirm = true;
+    printDialog_.Path = Dir() + "/exam.pdf";
     CALL(Click(form3->Button9));
     QCOMPARE(printDialog_.Calls, 1);
     QVERIFY(errors_.isEmpty());
+    QCOMPARE(PdfInfo("Title"), U("Протокол экзамена — Иванов"));
     const QStringList reports = Reports();
     QCOMPARE(reports.size(), 1);
     QFile report(Dir() + U("/Отчеты/") + reports[0]);
@@ -501,14 +567,20 @@ void TScreensTest::everyViewFieldIsBound() {
     QCOMPARE(form->Edit3->text(), U("00"));
 }
 
-void TScreensTest::edit3KeepsItsCentreFraction() {
-    const std::pair<int, int> lefts[] = {{793, 281}, {800, 284}, {1024, 370}, {1280, 468}};
-    for (const auto& [width, left] : lefts) QCOMPARE(TForm3::Edit3Left(width), left);
+// The seconds box keeps its size and place and covers no other control of
+// the question screen, at any width the window may be maximised to.
+void TScreensTest::secondsBoxClearOfEveryControlAtAnyWidth() {
     TForm3* form = flow_->Form3();
     form->ShowScreen();
-    for (int width : {1024, 1280}) {
+    TEngineTestAccess::View(flow_->Engine()).SetEndButtonsVisible(true);
+    for (int width : {800, 1024, 1280, 1366, 1600, 1920, 2560, 3840}) {
         form->resize(width, 700);
-        QCOMPARE(form->Edit3->pos(), QPoint(TForm3::Edit3Left(width), 120));
+        QCOMPARE(form->Edit3->geometry(), QRect(676, 136, 49, 45));
+        for (QWidget* control : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control == form->Edit3) continue;
+            QVERIFY2(!control->geometry().intersects(form->Edit3->geometry()),
+                     qPrintable(QStringLiteral("width %1: over %2").arg(width).arg(control->objectName())));
+        }
         QCOMPARE(form->Button9->pos(), QPoint(392, 200));
         QCOMPARE(form->Panel1->geometry(), QRect(8, 184, 777, 305));
     }
@@ -602,19 +674,14 @@ void TScreensTest::returnFromResultAndFreshListing() {
     QCOMPARE(terminations_, 0);
 }
 
-void TScreensTest::missingBankShowsErrorAndCourseStays() {
-    QVERIFY(QFile::remove(Dir() + "/Question.txt"));
-    CALL(Click(flow_->Form1()->Button1));
-    CALL(Click(flow_->Form2()->Button2));
-    QCOMPARE(errors_, QStringList{U("File not found.")});
-    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
-}
-
 void TScreensTest::refusedRadioExamKeepsCourseScreen() {
     CALL(Click(flow_->Form1()->RadioGroup1->Item(2)));
     CALL(Click(flow_->Form1()->Button1));
     CALL(Click(flow_->Form2()->Button3));
     QCOMPARE(errors_, QStringList{ErrorBoxText(TEngine::ExamRefusalText())});
+    // A notice, not a failure.
+    QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QCOMPARE(advice_, QStringList{QString()});
     QCOMPARE(VisibleScreens(), QStringList{"Form2"});
 }
 
@@ -638,9 +705,9 @@ void TScreensTest::printedProtocolAsPdf() {
     // A topic test leaves no report.
     QVERIFY(Reports().isEmpty());
 
-    QString info;
-    CALL(RunPdfTool("pdfinfo", {printDialog_.Path}, &info));
-    QVERIFY(info.contains(QRegularExpression("Pages:\\s+2\\n")));
+    QCOMPARE(printDialog_.PageCount, 2);
+    QCOMPARE(PdfInfo("Pages"), U("2"));
+    QCOMPARE(PdfInfo("Title"), U("Протокол теста — Петров"));
 
     QString printed;
     CALL(RunPdfTool("pdftotext", {"-layout", printDialog_.Path, "-"}, &printed));
@@ -677,6 +744,284 @@ void TScreensTest::closeRequestsAndExitButtons() {
     CALL(Click(flow_->Form3()->Button6));
     QCOMPARE(terminations_, 5);
     QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+}
+
+// The print dialog's range picks the pages printed.
+void TScreensTest::printedPageRanges() {
+    // Topic 1 at level 1, every answer wrong: two pages, the signature on
+    // the second.
+    flow_->Form1()->Edit1->setText(U("Петров"));
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(Click(flow_->Form2()->RadioGroup1->Item(0)));
+    CALL(Click(flow_->Form2()->Button2));
+    CALL(AnswerAll(true, [](int) { return false; }));
+    const struct {
+        int From;
+        int To;
+        bool Header;     // "Протокол экзамена" on the one page printed
+        bool Signature;  // "Подпись экзаменуемого" on it
+    } ranges[] = {{2, 2, false, true}, {1, 1, true, false}};
+    for (const auto& r : ranges) {
+        const QString name = QStringLiteral("%1-%2").arg(r.From).arg(r.To);
+        printDialog_.Confirm = true;
+        printDialog_.Path = Dir() + "/range-" + name + ".pdf";
+        printDialog_.FromPage = r.From;
+        printDialog_.ToPage = r.To;
+        CALL(Click(flow_->Form3()->Button9));
+        QVERIFY(errors_.isEmpty());
+        QCOMPARE(PdfInfo("Pages"), U("1"));
+        QString printed;
+        CALL(RunPdfTool("pdftotext", {"-layout", printDialog_.Path, "-"}, &printed));
+        QVERIFY2(printed.contains(U("Протокол экзамена")) == r.Header, qPrintable(name));
+        QVERIFY2(printed.contains(U("Подпись экзаменуемого")) == r.Signature, qPrintable(name));
+        QVERIFY2(printed.contains(U("Вопрос:")), qPrintable(name));
+    }
+}
+
+// Qt's own texts come from its Russian catalogue, whatever the system's
+// language; a missing catalogue changes nothing.
+void TScreensTest::qtTextsReadInRussian() {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    QTranslator catalogue;
+    QVERIFY2(catalogue.load("qtbase_ru", folder), "Qt's Russian catalogue is missing: install qt6-translations-l10n");
+    const auto translated = [&catalogue](const char* context, const char* text) {
+        const QString russian = catalogue.translate(context, text);
+        return russian.isEmpty() ? QStringLiteral("(untranslated %1)").arg(QLatin1String(text)) : russian;
+    };
+
+    // The program's message box ("OK" reads the same in Russian), and the
+    // question the print dialog asks before it overwrites a file.
+    QString okText;
+    SetMessageBoxHook([&okText](QMessageBox& box) { okText = box.button(QMessageBox::Ok)->text(); });
+    RunGuarded([] { throw std::runtime_error("File not found"); });
+    RecordBoxes();
+    QCOMPARE(okText, translated("QPlatformTheme", "OK"));
+    QMessageBox question(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.button(QMessageBox::Yes)->text(), translated("QPlatformTheme", "&Yes"));
+    QCOMPARE(question.button(QMessageBox::No)->text(), translated("QPlatformTheme", "&No"));
+
+    // The print dialog.
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(buttons);
+    QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), translated("QPrintDialog", "&Print"));
+    QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), translated("QPlatformTheme", "Cancel"));
+    QCOMPARE(dialog.windowTitle(), translated("QPrintDialog", "Print"));
+
+    // An edit box's context menu.
+    std::unique_ptr<QMenu> menu(flow_->Form1()->Edit1->createStandardContextMenu());
+    QCOMPARE(menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0), translated("QLineEdit", "&Undo"));
+
+    QTemporaryDir empty;
+    const QString before = QCoreApplication::translate("QPlatformTheme", "OK");
+    QVERIFY(!InstallRussianQtCatalogue(empty.path()));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), before);
+}
+
+// Every error box over a file names the file or folder, the working folder
+// and what to do, under the error's own text; the screen stays.
+void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
+    const QString reports = U("Отчеты");
+    const struct {
+        const char* Name;
+        std::function<void(const QString&)> Break;
+        bool Report;  // breaks the report after an exam, else the test start
+        const char* Text;
+        QStringList Advice;
+        const char* Screen;
+    } cases[] = {
+        {"bank missing", [](const QString& dir) { QVERIFY(QFile::remove(dir + "/Question.txt")); }, false,
+         "File not found.", {U("Файл «Question.txt» не найден в рабочей папке"), U("скопируйте его туда")}, "Form2"},
+        {"answers a folder",
+         [](const QString& dir) {
+             QVERIFY(QFile::remove(dir + "/Ansver1.txt"));
+             QVERIFY(QDir(dir).mkdir("Ansver1.txt"));
+         },
+         false, "Access denied.", {U("Файл «Ansver1.txt» в рабочей папке"), U("нельзя прочитать")}, "Form2"},
+        {"reports missing", [reports](const QString& dir) { QVERIFY(QDir(dir).rmdir(reports)); }, true,
+         "Path not found.", {U("нет папки «Отчеты» — создайте ее"), U("«Распечатка результата»")}, "Form3"},
+        {"reports read-only",
+         [reports](const QString& dir) {
+             QVERIFY(QFile::setPermissions(dir + "/" + reports, QFile::ReadOwner | QFile::ExeOwner));
+         },
+         true, "Access denied.", {U("запись в папку «Отчеты» рабочей папки"), U("разрешите ее")}, "Form3"},
+    };
+    for (const auto& c : cases) {
+        cleanup();
+        init();
+        CALL(c.Break(Dir()));
+        if (c.Report) {
+            CALL(RunLevelOneExam());
+            testing::TNoPermissionOverride asAUser;
+            QVERIFY(asAUser.Dropped());
+            CALL(Click(flow_->Form3()->Button9));
+        } else {
+            CALL(Click(flow_->Form1()->Button1));
+            CALL(Click(flow_->Form2()->Button2));
+        }
+        QCOMPARE(errors_, QStringList{U(c.Text)});
+        QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Critical});
+        for (const QString& part : c.Advice + QStringList{U("«") + QDir::toNativeSeparators(Dir()) + U("»")})
+            QVERIFY2(advice_[0].contains(part), qPrintable(QString(c.Name) + ": " + advice_[0]));
+        QCOMPARE(VisibleScreens(), QStringList{c.Screen});
+    }
+}
+
+// A whole level-1 exam by keys alone: Enter on each screen's default
+// button, the digits for the answers, on the main row and the keypad.
+void TScreensTest::wholeLevelOneExamByKeys() {
+    TForm3* form3 = flow_->Form3();
+    const TTestState& state = flow_->Engine().State();
+    CALL(WaitActive(flow_->Form1()));
+    QCOMPARE(QApplication::focusWidget(), flow_->Form1()->Button1);
+    CALL(Press(Qt::Key_Return));
+    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    CALL(WaitActive(flow_->Form2()));
+    // The topic list has the focus, on "Экзамен": Enter is "Вперед".
+    QCOMPARE(QApplication::focusWidget(), flow_->Form2()->RadioGroup1->Item(10));
+    CALL(Press(Qt::Key_Enter, Qt::KeypadModifier));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    CALL(WaitActive(form3));
+    QCOMPARE(QApplication::focusWidget(), form3->Button5);
+    QCOMPARE(form3->Button5->text(), U("Старт"));
+    CALL(Press(Qt::Key_Return));
+    for (int i = 1; i <= 12; ++i) {
+        QCOMPARE(state.Position, i);
+        const bool right = i % 2 == 1;
+        int digit = 0;
+        for (int k = 1; k <= 4 && digit == 0; ++k)
+            if ((form3->OptionMemos()[static_cast<std::size_t>(k - 1)]->toPlainText() ==
+                 QStr(state.AnswerSets[i][5])) == right)
+                digit = k;
+        QVERIFY(digit > 0);
+        CALL(Press(Qt::Key_1 + digit - 1, i % 3 == 0 ? Qt::KeypadModifier : Qt::NoModifier));
+        QCOMPARE(state.Position, i + 1);
+        // Never a count: the next question's first option, then the end.
+        QCOMPARE(QApplication::focusWidget(), i < 12 ? static_cast<QWidget*>(form3->Button1) : form3->Button10);
+    }
+    QCOMPARE(form3->Edit1->text(), U("6"));
+    QCOMPARE(form3->Edit2->text(), U("6"));
+    for (QPushButton* button : {form3->Button7, form3->Button8, form3->Button9, form3->Button10})
+        QVERIFY(button->isVisible());
+    // Digits do nothing once the test is over.
+    CALL(Press(Qt::Key_1));
+    QCOMPARE(state.RightCount + state.WrongCount, 12);
+
+    CALL(Press(Qt::Key_Return));
+    QCOMPARE(VisibleScreens(), QStringList{"Form4"});
+    CALL(WaitActive(flow_->Form4()));
+    CALL(Press(Qt::Key_Return));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    CALL(WaitActive(form3));
+    QCOMPARE(QApplication::focusWidget(), form3->Button10);
+    // The end-of-test buttons in reading order, then the small "Выход".
+    for (QWidget* next : std::initializer_list<QWidget*>{form3->Button9, form3->Button7, form3->Button8,
+                                                         form3->Button6, form3->Button10}) {
+        CALL(Press(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+// The arrows choose the topic, Space ticks a box, and in a step-by-step
+// run the focus goes to "Дальше" after an answer and after a time-out.
+void TScreensTest::keyboardThroughCourseAndRun() {
+    TForm2* form2 = flow_->Form2();
+    TForm3* form3 = flow_->Form3();
+    const TTestState& state = flow_->Engine().State();
+    CALL(WaitActive(flow_->Form1()));
+    CALL(Press(Qt::Key_Return));
+    CALL(WaitActive(form2));
+    for (int i = 9; i >= 0; --i) {
+        CALL(Press(Qt::Key_Up));
+        QCOMPARE(form2->RadioGroup1->ItemIndex(), i);
+    }
+    CALL(Press(Qt::Key_Down));
+    QCOMPARE(form2->RadioGroup1->ItemIndex(), 1);
+    // Tab leaves the list: one tab stop, the chosen topic.
+    CALL(Press(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), form2->Button1);
+    CALL(Press(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), form2->Button2);
+    CALL(Press(Qt::Key_Return));
+    CALL(WaitActive(form3));
+    QCOMPARE(form3->Edit4->text(), U("16"));  // topic 2
+    CALL(Press(Qt::Key_Return));
+    CALL(Press(Qt::Key_2));
+    QCOMPARE(state.Position, 2);
+    QCOMPARE(QApplication::focusWidget(), form3->Button5);
+    QCOMPARE(form3->Button5->text(), U("Дальше"));
+    CALL(Press(Qt::Key_Return));
+    QCOMPARE(state.Position, 2);
+    QVERIFY(form3->Button1->isEnabled());
+    // The trainee moves to an option; a tick leaves the focus there, the
+    // time-out brings it back to "Дальше".
+    CALL(Press(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), form3->Button1);
+    form3->Timer1Timer();
+    QCOMPARE(QApplication::focusWidget(), form3->Button1);
+    for (int t = 0; t < 61; ++t) form3->Timer1Timer();
+    QCOMPARE(state.Position, 3);
+    QCOMPARE(QApplication::focusWidget(), form3->Button5);
+    // The tab chain holds only what can be pressed: no count, no memo.
+    QSet<QWidget*> chain;
+    for (int i = 0; i < 12; ++i) {
+        CALL(Press(Qt::Key_Tab));
+        chain << QApplication::focusWidget();
+    }
+    QCOMPARE(chain, (QSet<QWidget*>{form3->Button5, form3->Button6}));
+
+    // Level 3: Space ticks the first topic box, which has the focus.
+    form3->Button7->show();  // the way back, as at the end of a test
+    CALL(Click(form3->Button7));
+    CALL(Click(form2->Button1));
+    CALL(Click(flow_->Form1()->RadioGroup1->Item(2)));
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(WaitActive(form2));
+    QCOMPARE(QApplication::focusWidget(), form2->CheckBoxes[0]);
+    CALL(Press(Qt::Key_Space));
+    QVERIFY(form2->CheckBoxes[0]->isChecked());
+    CALL(Press(Qt::Key_Return));
+    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(form3->Edit4->text(), U("14"));
+}
+
+// The focus frame is a clear mark, and edit boxes are named by their labels
+// for a screen reader.
+void TScreensTest::focusFrameAndAccessibleNames() {
+    TForm1* form1 = flow_->Form1();
+    CALL(WaitActive(form1));
+    QPushButton* button = form1->Button2;
+    const QColor highlight = button->palette().color(QPalette::Highlight);
+    const auto marked = [&highlight](QWidget* control) {
+        const QImage image = control->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == highlight;
+        return count;
+    };
+    const int unfocused = marked(button);
+    button->setFocus(Qt::TabFocusReason);
+    QVERIFY(button->hasFocus());
+    // At least a frame of FocusFrameWidth pixels round the button's inside.
+    const int frame = FocusFrameWidth * 2 * (button->width() + button->height() - 24);
+    QVERIFY2(marked(button) - unfocused >= frame, qPrintable(QString::number(marked(button) - unfocused)));
+    QRadioButton* item = form1->RadioGroup1->Item(0);
+    const int itemUnfocused = marked(item);
+    item->setFocus(Qt::TabFocusReason);
+    QVERIFY2(marked(item) - itemUnfocused >= FocusFrameWidth * 20, "radio item");
+
+    const std::pair<QWidget*, const char*> named[] = {
+        {form1->Edit1, "Фамилия"},           {form1->Edit2, "Имя"},
+        {form1->Edit3, "Отчество"},          {form1->Edit5, "Введите номер группы"},
+        {flow_->Form3()->Edit1, "Правильно"}, {flow_->Form3()->Edit2, "Неправильно"},
+        {flow_->Form3()->Edit4, "Всего вопросов"}, {flow_->Form3()->Edit3, "Осталось секунд"},
+    };
+    for (const auto& [edit, name] : named) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(edit);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), U(name));
+    }
 }
 
 QTEST_MAIN(TScreensTest)
