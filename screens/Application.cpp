@@ -1,15 +1,14 @@
 #include "Application.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 #include <exception>
 #include <memory>
 
 #include "Cp1251.h"
 #include "Errors.h"
 #include "FocusFrame.h"
+#include "QtRussian.h"
 #include "Fonts.h"
 
 namespace gmdss {
@@ -42,19 +41,9 @@ void ShowMessageBox(QMessageBox::Icon icon, const std::string& cp1251, const QSt
 
 }  // namespace
 
-bool InstallRussianQtCatalogue(const QString& folder) {
-    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-    const QString from = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
-    // Only Qt's own module: the program's texts are Russian already.
-    if (!translator->load(QStringLiteral("qtbase_ru"), from)) return false;
-    if (!QCoreApplication::installTranslator(translator.get())) return false;
-    translator.release();  // the application owns it
-    return true;
-}
-
 void PrepareApplication() {
     InstallFontSubstitutions();
-    InstallRussianQtCatalogue();
+    InstallQtRussian(*QCoreApplication::instance());
     InstallFocusFrames();
 }
 

@@ -12,13 +12,6 @@ class QMessageBox;
 
 namespace gmdss {
 
-// Qt's own texts (the print dialog and its questions, the buttons of
-// message boxes, the context menus of edit boxes) in Russian, whatever the
-// system's language: loads Qt's catalogue "qtbase_ru" from `folder`, or
-// from Qt's translations folder when it is empty, and installs it on the
-// running application. Returns false, and changes nothing, when the
-// catalogue is missing or unreadable: Qt's texts then stay English.
-bool InstallRussianQtCatalogue(const QString& folder = QString());
 
 // Everything the program sets up before its first screen: the stand-in
 // faces, Qt's Russian texts and the focus frames.

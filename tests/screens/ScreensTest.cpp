@@ -27,6 +27,7 @@
 #include "JpegImage.h"
 #include "NoPermissionOverride.h"
 #include "Platform.h"
+#include "QtRussian.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -815,7 +816,7 @@ void TScreensTest::qtTextsReadInRussian() {
 
     QTemporaryDir empty;
     const QString before = QCoreApplication::translate("QPlatformTheme", "OK");
-    QVERIFY(!InstallRussianQtCatalogue(empty.path()));
+    QVERIFY(!InstallQtRussian(*QCoreApplication::instance(), empty.path()));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), before);
 }
 
