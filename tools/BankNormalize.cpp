@@ -106,9 +106,12 @@ int Survey(int fd, TInputFacts& facts) {
     return 0;
 }
 
-// Turns LF, CR LF and a lone CR into CR LF, across chunk boundaries.
+// Turns LF, CR LF and a lone CR into CR LF, across chunk boundaries. It
+// counts the lines and characters it passes, which places a refused
+// character too: there the input and the output count alike.
 class TLineEnds {
 public:
+    // `text` is CP1251, one byte one character.
     void Put(std::string_view text, std::string& out) {
         for (char c : text) {
             if (c == '\n') {
@@ -116,68 +119,39 @@ public:
                     afterCr_ = false;
                     continue;
                 }
-                out += "\r\n";
-                ++lines_;
-                lineOpen_ = false;
+                EndLine(out);
                 continue;
             }
             afterCr_ = false;
             if (c == '\r') {
                 // A lone CR ends a line for the program too.
-                out += "\r\n";
-                ++lines_;
+                EndLine(out);
                 afterCr_ = true;
-                lineOpen_ = false;
                 continue;
             }
             out += c;
-            lineOpen_ = true;
+            ++open_;
         }
     }
     // A last line without a line end gets one.
     void Finish(std::string& out) {
-        if (lineOpen_) {
-            out += "\r\n";
-            ++lines_;
-        }
-        lineOpen_ = false;
+        if (open_ > 0) EndLine(out);
     }
     long long Lines() const { return lines_; }
+    // Where the next character stands, both counted from 1.
+    long long NextLine() const { return lines_ + 1; }
+    long long NextColumn() const { return open_ + 1; }
 
 private:
-    bool afterCr_ = false;
-    bool lineOpen_ = false;
-    long long lines_ = 0;
-};
-
-// Where the next input character stands, for the message that refuses one.
-class TPosition {
-public:
-    // Moves past `text`, whole UTF-8 characters; CR LF, LF and a lone CR
-    // each end a line.
-    void Pass(std::string_view text) {
-        for (char c : text) {
-            if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-            if (c == '\n' && afterCr_) {
-                afterCr_ = false;
-                continue;
-            }
-            afterCr_ = c == '\r';
-            if (c == '\n' || c == '\r') {
-                ++line_;
-                column_ = 1;
-            } else {
-                ++column_;
-            }
-        }
+    void EndLine(std::string& out) {
+        out += "\r\n";
+        ++lines_;
+        open_ = 0;
     }
-    long long Line() const { return line_; }
-    long long Column() const { return column_; }  // counted in characters
 
-private:
-    long long line_ = 1;
-    long long column_ = 1;
     bool afterCr_ = false;
+    long long open_ = 0;  // characters of the line not ended yet
+    long long lines_ = 0;
 };
 
 // Where a UTF-8 sequence cut by the end of a chunk starts (the size of
@@ -191,13 +165,13 @@ std::size_t CutSequenceAt(std::string_view piece) {
 
 // The refusal of the character at `bad` in `piece`, which has no CP1251
 // form: where it stands, as it looks and its code point.
-std::string NoCp1251Form(const std::string& in, const TPosition& at, std::string_view piece, std::size_t bad) {
+std::string NoCp1251Form(const std::string& in, const TLineEnds& at, std::string_view piece, std::size_t bad) {
     char32_t cp = 0;
     const std::size_t len = Utf8Sequence(piece, bad, &cp);
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
     const std::string_view character = piece.substr(bad, len == kIncomplete || len == 0 ? 1 : len);
-    return "«" + in + "», строка " + std::to_string(at.Line()) + ", столбец " + std::to_string(at.Column()) +
+    return "«" + in + "», строка " + std::to_string(at.NextLine()) + ", столбец " + std::to_string(at.NextColumn()) +
            ": символа «" + std::string(character) + "» (" + code + ") нет в CP1251; ничего не записано";
 }
 
@@ -236,7 +210,6 @@ private:
     bool fromUtf8_ = false;
     TAtomicFile output_;  // on failure the temporary file goes with it
     TLineEnds ends_;
-    TPosition position_;
 };
 
 // Every message of the command in one form.
@@ -345,13 +318,15 @@ int TNormalizeRun::ConvertPiece(std::string_view piece) {
     if (fromUtf8_) {
         std::size_t bad = std::string::npos;
         converted = Cp1251FromUtf8(piece, &bad);
-        position_.Pass(piece.substr(0, bad));
-        if (bad != std::string::npos) return Fail(NoCp1251Form(in_, position_, piece, bad), ExitProblems);
-    } else {
-        converted.assign(piece);
+        if (bad != std::string::npos) {
+            std::string unwritten;  // the characters before it only move the count on
+            ends_.Put(Cp1251FromUtf8(piece.substr(0, bad)), unwritten);
+            return Fail(NoCp1251Form(in_, ends_, piece, bad), ExitProblems);
+        }
+        piece = converted;
     }
     std::string ready;
-    ends_.Put(converted, ready);
+    ends_.Put(piece, ready);
     if (const int e = output_.Write(ready)) return CannotWrite(output_.TempPath(), e);
     return ExitClean;
 }
