@@ -92,13 +92,23 @@ TEST(BankNormalize, ChunkBoundaryMayFallInsideACharacterOrALineEnd) {
 }
 
 TEST(BankNormalize, CharacterWithoutCp1251FormIsRefusedWithLineAndColumn) {
-    TTempDir dir;
-    dir.Write("in.txt", "Первая\r\nДа ≤ нет\n");
-    const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
-    EXPECT_EQ(run.Code, ExitProblems);
-    EXPECT_NE(run.Err.find("строка 2, столбец 4: символа «≤» (U+2264) нет в CP1251"), std::string::npos) << run.Err;
-    EXPECT_FALSE(dir.Exists("out.txt"));
-    EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string>{});
+    const struct {
+        std::string Input;
+        std::string Message;
+    } cases[] = {
+        {"Первая\r\nДа ≤ нет\n", "строка 2, столбец 4: символа «≤» (U+2264) нет в CP1251"},
+        // The column goes on counting across chunks (64 KiB) of one line.
+        {"ж\n" + std::string(70000, 'x') + "ё≤", "строка 2, столбец 70002: символа «≤» (U+2264) нет в CP1251"},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        dir.Write("in.txt", c.Input);
+        const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
+        EXPECT_EQ(run.Code, ExitProblems);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_FALSE(dir.Exists("out.txt"));
+        EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string>{});
+    }
 }
 
 TEST(BankNormalize, RefusedCharacterLeavesAnExistingOutAsItWas) {
