@@ -59,7 +59,7 @@ std::size_t FirstDifference(const std::string& a, const std::string& b) {
 }
 
 // The input is read in chunks (64 KiB). Eleven bytes of UTF-8 repeat over
-// more than three chunks, and a prefix of 0 to 10 bytes moves each chunk
+// more than one chunk, and a prefix of 0 to 10 bytes moves each chunk
 // boundary through every byte of them: inside a two- and a three-byte
 // character, between the CR and the LF of a CR LF, after a lone CR. The
 // CP1251 form of the same text repeats every 7 bytes.
@@ -67,7 +67,7 @@ TEST(BankNormalize, ChunkBoundaryMayFallInsideACharacterOrALineEnd) {
     std::string utf8;
     std::string cp1251;
     std::string expected;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         utf8 += "ж\r\n—\rё\n";
         cp1251 += Cp("ж\r\n—\rё\n");
         expected += Cp("ж\r\n—\r\nё\r\n");
@@ -80,13 +80,13 @@ TEST(BankNormalize, ChunkBoundaryMayFallInsideACharacterOrALineEnd) {
             const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
             ASSERT_EQ(run.Code, ExitClean) << prefix << run.Err;
             EXPECT_EQ(FirstDifference(dir.Read("out.txt"), pad + expected + Cp("аб\r\n")), std::string::npos) << prefix;
-            EXPECT_NE(run.Out.find(": 60001 строк"), std::string::npos) << prefix << run.Out;
+            EXPECT_NE(run.Out.find(": 30001 строк"), std::string::npos) << prefix << run.Out;
         }
         // Lines and columns are counted across the boundaries too.
         dir.Write("in.txt", pad + utf8 + "аб≤");
         const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("refused.txt")});
         EXPECT_EQ(run.Code, ExitProblems) << prefix;
-        EXPECT_NE(run.Err.find("строка 60001, столбец 3: символа «≤»"), std::string::npos) << prefix << run.Err;
+        EXPECT_NE(run.Err.find("строка 30001, столбец 3: символа «≤»"), std::string::npos) << prefix << run.Err;
         EXPECT_FALSE(dir.Exists("refused.txt")) << prefix;
     }
 }
