@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "FileIo.h"
 #include "SystemCall.h"
@@ -36,14 +37,21 @@ std::string ErrnoText(int err) { return std::strerror(err); }
 // Closes the input when the command ends, however it ends.
 class TFd {
 public:
-    explicit TFd(int fd) : fd_(fd) {}
-    ~TFd() { ::close(fd_); }
+    TFd() = default;
+    ~TFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
+    // False with errno set when `path` cannot be opened for reading.
+    bool Open(const std::string& path) {
+        fd_ = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+        return fd_ >= 0;
+    }
     int Get() const { return fd_; }
 
 private:
-    int fd_;
+    int fd_ = -1;
 };
 
 // Reads up to `size` bytes; 0 at the end, -1 on error (errno set).
@@ -57,16 +65,14 @@ struct TInputFacts {
     bool Nul = false;
 };
 
-// The first pass: is the input UTF-8, and is it text at all.
-bool Survey(int fd, TInputFacts& facts, int& error) {
+// The first pass: is the input UTF-8, and is it text at all. Returns 0, or
+// the errno value of a failed read.
+int Survey(int fd, TInputFacts& facts) {
     std::string carry;  // an incomplete sequence from the end of the last chunk
     std::vector<char> buffer(kChunk);
     for (;;) {
         const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
-        if (got < 0) {
-            error = errno;
-            return false;
-        }
+        if (got < 0) return errno;
         if (got == 0) break;
         std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
         if (chunk.find('\0') != std::string_view::npos) facts.Nul = true;
@@ -98,12 +104,15 @@ bool Survey(int fd, TInputFacts& facts, int& error) {
         }
     }
     if (!carry.empty()) facts.Utf8 = false;  // the file ends inside a sequence
-    return true;
+    return 0;
 }
 
-// Turns LF, CR LF and a lone CR into CR LF, across chunk boundaries.
+// Turns LF, CR LF and a lone CR into CR LF, across chunk boundaries. It
+// counts the lines and characters it passes, which places a refused
+// character too: there the input and the output count alike.
 class TLineEnds {
 public:
+    // `text` is CP1251, one byte one character.
     void Put(std::string_view text, std::string& out) {
         for (char c : text) {
             if (c == '\n') {
@@ -111,201 +120,251 @@ public:
                     afterCr_ = false;
                     continue;
                 }
-                out += "\r\n";
-                ++lines_;
-                lineOpen_ = false;
+                EndLine(out);
                 continue;
             }
             afterCr_ = false;
             if (c == '\r') {
                 // A lone CR ends a line for the program too.
-                out += "\r\n";
-                ++lines_;
+                EndLine(out);
                 afterCr_ = true;
-                lineOpen_ = false;
                 continue;
             }
             out += c;
-            lineOpen_ = true;
         }
+        // Every CR and LF ends the open line, or belongs to a CR LF that has.
+        // Counted once a piece: a count per character made the whole pass up
+        // to 1.6 times as slow.
+        const std::size_t end = text.find_last_of("\r\n");
+        open_ = end == std::string_view::npos ? open_ + text.size() : text.size() - end - 1;
     }
     // A last line without a line end gets one.
     void Finish(std::string& out) {
-        if (lineOpen_) {
-            out += "\r\n";
-            ++lines_;
-        }
-        lineOpen_ = false;
+        if (open_ > 0) EndLine(out);
+        open_ = 0;
     }
     long long Lines() const { return lines_; }
+    // Where the next character stands, both counted from 1.
+    long long NextLine() const { return lines_ + 1; }
+    long long NextColumn() const { return static_cast<long long>(open_) + 1; }
 
 private:
+    void EndLine(std::string& out) {
+        out += "\r\n";
+        ++lines_;
+    }
+
     bool afterCr_ = false;
-    bool lineOpen_ = false;
+    std::size_t open_ = 0;  // characters of the line not ended yet
     long long lines_ = 0;
 };
 
-}  // namespace
+// Where a UTF-8 sequence cut by the end of a chunk starts (the size of
+// `piece` when none is cut): its bytes wait for the rest in the next chunk.
+std::size_t CutSequenceAt(std::string_view piece) {
+    std::size_t cut = piece.size();
+    std::size_t back = 0;
+    while (cut > 0 && back < 3 && (static_cast<unsigned char>(piece[cut - 1]) & 0xC0) == 0x80) --cut, ++back;
+    return cut > 0 && Utf8Sequence(piece, cut - 1) == kIncomplete ? cut - 1 : piece.size();
+}
 
-int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> paths;
-    bool inPlace = false;
+// The refusal of the character at `bad` in `piece`, which has no CP1251
+// form: where it stands, as it looks and its code point.
+std::string NoCp1251Form(const std::string& in, const TLineEnds& at, std::string_view piece, std::size_t bad) {
+    char32_t cp = 0;
+    const std::size_t len = Utf8Sequence(piece, bad, &cp);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+    const std::string_view character = piece.substr(bad, len == kIncomplete || len == 0 ? 1 : len);
+    return "«" + in + "», строка " + std::to_string(at.NextLine()) + ", столбец " + std::to_string(at.NextColumn()) +
+           ": символа «" + std::string(character) + "» (" + code + ") нет в CP1251; ничего не записано";
+}
+
+// One run of the command, step by step. Each step returns ExitClean to go
+// on, or the exit code after its message.
+static_assert(ExitClean == 0, "a step's ExitClean must read as false");
+class TNormalizeRun {
+public:
+    explicit TNormalizeRun(std::ostream& err) : err_(err) {}
+
+    int ReadArguments(const std::vector<std::string>& args);
+    int OpenInput();
+    int CheckOut();
+    int SurveyInput();
+    int CreateOutput();
+    int Convert();
+    int CommitOutput();
+    void Summary(std::ostream& out) const;
+
+private:
+    int Fail(const std::string& message, int code);
+    int CannotRead(int e) { return Fail("«" + in_ + "» не читается: " + ErrnoText(e), ExitCannotRun); }
+    int CannotWrite(const std::string& path, int e) {
+        return Fail("«" + path + "» не записывается: " + ErrnoText(e), ExitCannotRun);
+    }
+    int ConvertPiece(std::string_view piece);
+
+    std::ostream& err_;
+    std::string in_;
+    std::string out_;
+    bool inPlace_ = false;
+    TFd input_;
+    struct stat inStat_ {};
+    bool outExists_ = false;
+    struct stat outStat_ {};
+    bool fromUtf8_ = false;
+    TAtomicFile output_;  // on failure the temporary file goes with it
+    TLineEnds ends_;
+};
+
+// Every message of the command in one form.
+int TNormalizeRun::Fail(const std::string& message, int code) {
+    err_ << "gmdss-bank normalize: " << message << "\n";
+    return code;
+}
+
+// IN, OUT and --in-place from the command line.
+int TNormalizeRun::ReadArguments(const std::vector<std::string>& args) {
+    std::size_t paths = 0;
     for (const auto& a : args) {
-        if (a == "--in-place") inPlace = true;
-        else if (a.size() > 1 && a[0] == '-') {
-            err << "gmdss-bank normalize: непонятный аргумент «" << a << "»; см. gmdss-bank --help\n";
-            return ExitCannotRun;
+        if (a == "--in-place") {
+            inPlace_ = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Fail("непонятный аргумент «" + a + "»; см. gmdss-bank --help", ExitCannotRun);
         } else {
-            paths.push_back(a);
+            (paths++ == 0 ? in_ : out_) = a;  // more than two are refused below
         }
     }
-    if (paths.size() != 2) {
-        err << "gmdss-bank normalize: нужны два пути, IN и OUT; см. gmdss-bank --help\n";
-        return ExitCannotRun;
-    }
-    const std::string& in = paths[0];
-    const std::string& outPath = paths[1];
+    if (paths != 2) return Fail("нужны два пути, IN и OUT; см. gmdss-bank --help", ExitCannotRun);
+    return ExitClean;
+}
 
-    const int inFd = RetryOnInterrupt([&] { return ::open(in.c_str(), O_RDONLY | O_CLOEXEC); });
-    if (inFd < 0) {
-        err << "gmdss-bank normalize: «" << in << "» не открывается: " << ErrnoText(errno) << "\n";
-        return ExitCannotRun;
+// IN is read twice, which only a plain file allows.
+int TNormalizeRun::OpenInput() {
+    if (!input_.Open(in_)) return Fail("«" + in_ + "» не открывается: " + ErrnoText(errno), ExitCannotRun);
+    if (::fstat(input_.Get(), &inStat_) != 0 || !S_ISREG(inStat_.st_mode)) {
+        return Fail("«" + in_ + "» — не обычный файл", ExitCannotRun);
     }
-    TFd input(inFd);
-    struct stat inStat {};
-    if (::fstat(input.Get(), &inStat) != 0 || !S_ISREG(inStat.st_mode)) {
-        err << "gmdss-bank normalize: «" << in << "» — не обычный файл\n";
-        return ExitCannotRun;
-    }
-    struct stat outStat {};
-    const bool outExists = ::stat(outPath.c_str(), &outStat) == 0;
-    if (outExists && S_ISDIR(outStat.st_mode)) {
-        err << "gmdss-bank normalize: «" << outPath << "» — папка, а нужен файл\n";
-        return ExitCannotRun;
-    }
-    const bool same = in == outPath || (outExists && outStat.st_dev == inStat.st_dev && outStat.st_ino == inStat.st_ino);
-    if (same && !inPlace) {
-        err << "gmdss-bank normalize: OUT — тот же файл, что IN; чтобы перезаписать его, добавьте --in-place\n";
-        return ExitCannotRun;
-    }
+    return ExitClean;
+}
 
+// OUT names a file, and IN itself only when that was asked for.
+int TNormalizeRun::CheckOut() {
+    outExists_ = ::stat(out_.c_str(), &outStat_) == 0;
+    if (outExists_ && S_ISDIR(outStat_.st_mode)) return Fail("«" + out_ + "» — папка, а нужен файл", ExitCannotRun);
+    const bool same =
+        in_ == out_ || (outExists_ && outStat_.st_dev == inStat_.st_dev && outStat_.st_ino == inStat_.st_ino);
+    if (same && !inPlace_) {
+        return Fail("OUT — тот же файл, что IN; чтобы перезаписать его, добавьте --in-place", ExitCannotRun);
+    }
+    return ExitClean;
+}
+
+// The encoding is decided before anything is written, and binary input is
+// refused; then IN is read again from the start.
+int TNormalizeRun::SurveyInput() {
     TInputFacts facts;
-    int error = 0;
-    if (!Survey(input.Get(), facts, error)) {
-        err << "gmdss-bank normalize: «" << in << "» не читается: " << ErrnoText(error) << "\n";
-        return ExitCannotRun;
-    }
+    if (const int e = Survey(input_.Get(), facts)) return CannotRead(e);
     if (facts.Nul) {
-        err << "gmdss-bank normalize: в «" << in << "» нулевые байты — это не текстовый файл; ничего не записано\n";
-        return ExitProblems;
+        return Fail("в «" + in_ + "» нулевые байты — это не текстовый файл; ничего не записано", ExitProblems);
     }
-    const bool fromUtf8 = facts.Utf8 && facts.NonAscii;
-    if (::lseek(input.Get(), 0, SEEK_SET) != 0) {
-        err << "gmdss-bank normalize: «" << in << "» не читается: " << ErrnoText(errno) << "\n";
-        return ExitCannotRun;
-    }
+    fromUtf8_ = facts.Utf8 && facts.NonAscii;
+    if (::lseek(input_.Get(), 0, SEEK_SET) != 0) return CannotRead(errno);
+    return ExitClean;
+}
 
-    const auto slash = outPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : outPath.substr(0, slash);
-    const std::string base = slash == std::string::npos ? outPath : outPath.substr(slash + 1);
-    TAtomicFile output;
-    if (const int e = output.Create(folder, "." + base + ".", "")) {
-        err << "gmdss-bank normalize: в папке «" << folder << "» не создаётся временный файл: " << ErrnoText(e) << "\n";
-        return ExitCannotRun;
+// The temporary file goes beside OUT, so that the rename stays on one file
+// system.
+int TNormalizeRun::CreateOutput() {
+    const auto slash = out_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : out_.substr(0, slash);
+    const std::string base = slash == std::string::npos ? out_ : out_.substr(slash + 1);
+    if (const int e = output_.Create(folder, "." + base + ".", "")) {
+        return Fail("в папке «" + folder + "» не создаётся временный файл: " + ErrnoText(e), ExitCannotRun);
     }
-    // On return the temporary file goes with `output`.
-    auto fail = [&](const std::string& message, int code) {
-        err << "gmdss-bank normalize: " << message << "\n";
-        return code;
-    };
-    auto cannotWrite = [&](const std::string& path, int e) {
-        return fail("«" + path + "» не записывается: " + ErrnoText(e), ExitCannotRun);
-    };
+    return ExitClean;
+}
 
-    TLineEnds ends;
-    std::string carry;
-    std::string converted;
+// The second pass: IN, chunk by chunk, into the temporary file.
+int TNormalizeRun::Convert() {
+    std::string carry;  // a UTF-8 sequence cut by the end of the last chunk
     std::vector<char> buffer(kChunk);
     bool atStart = true;
-    long long line = 1;    // where the next input character stands
-    long long column = 1;  // counted in characters
-    bool afterCr = false;
     for (;;) {
-        const ssize_t got = ReadSome(input.Get(), buffer.data(), buffer.size());
-        if (got < 0) return fail("«" + in + "» не читается: " + ErrnoText(errno), ExitCannotRun);
+        const ssize_t got = ReadSome(input_.Get(), buffer.data(), buffer.size());
+        if (got < 0) return CannotRead(errno);
         if (got == 0 && carry.empty()) break;
-        std::string text = carry;
-        text.append(buffer.data(), static_cast<std::size_t>(got));
+        std::string text = std::move(carry);
         carry.clear();
+        text.append(buffer.data(), static_cast<std::size_t>(got));
         std::string_view piece = text;
         // A byte-order mark has no CP1251 form and no meaning, in front of
         // UTF-8 and CP1251 text alike.
         if (atStart && piece.substr(0, 3) == "\xEF\xBB\xBF") piece.remove_prefix(3);
-        if (fromUtf8) {
-            // Hold back a sequence cut by the end of the chunk.
-            if (got > 0) {
-                std::size_t cut = piece.size();
-                std::size_t back = 0;
-                while (cut > 0 && back < 3 && (static_cast<unsigned char>(piece[cut - 1]) & 0xC0) == 0x80) --cut, ++back;
-                if (cut > 0 && Utf8Sequence(piece, cut - 1) == kIncomplete) --cut;
-                else cut = piece.size();
-                carry.assign(piece.substr(cut));
-                piece = piece.substr(0, cut);
-            }
-            std::size_t bad = std::string::npos;
-            converted = Cp1251FromUtf8(piece, &bad);
-            // Where the characters of this piece end, or the first one with
-            // no CP1251 form stands.
-            const std::size_t stop = bad == std::string::npos ? piece.size() : bad;
-            for (std::size_t i = 0; i < stop; ++i) {
-                const char c = piece[i];
-                if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-                if (c == '\n' && afterCr) {
-                    afterCr = false;
-                    continue;
-                }
-                afterCr = c == '\r';
-                if (c == '\n' || c == '\r') {
-                    ++line;
-                    column = 1;
-                } else {
-                    ++column;
-                }
-            }
-            if (bad != std::string::npos) {
-                char32_t cp = 0;
-                Utf8Sequence(piece, bad, &cp);
-                char code[16];
-                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-                const std::size_t len = Utf8Sequence(piece, bad);
-                const std::string_view character = piece.substr(bad, len == kIncomplete || len == 0 ? 1 : len);
-                return fail("«" + in + "», строка " + std::to_string(line) + ", столбец " + std::to_string(column) +
-                                ": символа «" + std::string(character) + "» (" + code +
-                                ") нет в CP1251; ничего не записано",
-                            ExitProblems);
-            }
-        } else {
-            converted.assign(piece);
-        }
         atStart = false;
-        std::string ready;
-        ends.Put(converted, ready);
-        if (const int e = output.Write(ready)) return cannotWrite(output.TempPath(), e);
+        if (fromUtf8_ && got > 0) {
+            const std::size_t cut = CutSequenceAt(piece);
+            carry.assign(piece.substr(cut));
+            piece = piece.substr(0, cut);
+        }
+        if (const int code = ConvertPiece(piece)) return code;
         if (got == 0) break;
     }
     std::string tail;
-    ends.Finish(tail);
-    if (const int e = output.Write(tail)) return cannotWrite(output.TempPath(), e);
+    ends_.Finish(tail);
+    if (const int e = output_.Write(tail)) return CannotWrite(output_.TempPath(), e);
+    return ExitClean;
+}
 
-    // OUT keeps its permissions; a new OUT has the usual ones already.
-    if (outExists) {
-        if (const int e = output.SetMode(outStat.st_mode & 07777)) return cannotWrite(output.TempPath(), e);
+// Whole characters of IN as CP1251 with CR LF, or the refusal of the first
+// one that has no CP1251 form.
+int TNormalizeRun::ConvertPiece(std::string_view piece) {
+    std::string converted;
+    if (fromUtf8_) {
+        std::size_t bad = std::string::npos;
+        converted = Cp1251FromUtf8(piece, &bad);
+        if (bad != std::string::npos) {
+            std::string unwritten;  // the characters before it only move the count on
+            ends_.Put(Cp1251FromUtf8(piece.substr(0, bad)), unwritten);
+            return Fail(NoCp1251Form(in_, ends_, piece, bad), ExitProblems);
+        }
+        piece = converted;
     }
-    if (const int e = output.Finish()) return cannotWrite(output.TempPath(), e);
-    if (const int e = output.Commit(outPath, true)) return cannotWrite(outPath, e);
+    std::string ready;
+    ends_.Put(piece, ready);
+    if (const int e = output_.Write(ready)) return CannotWrite(output_.TempPath(), e);
+    return ExitClean;
+}
 
-    out << outPath << ": " << ends.Lines() << " строк в CP1251 с CR LF ("
-        << (fromUtf8 ? "перекодировано из UTF-8" : "текст уже был в CP1251, исправлены только концы строк") << ")\n";
+// The finished file replaces OUT, which keeps its permissions; a new OUT
+// has the usual ones already.
+int TNormalizeRun::CommitOutput() {
+    if (outExists_) {
+        if (const int e = output_.SetMode(outStat_.st_mode & 07777)) return CannotWrite(output_.TempPath(), e);
+    }
+    if (const int e = output_.Finish()) return CannotWrite(output_.TempPath(), e);
+    if (const int e = output_.Commit(out_, true)) return CannotWrite(out_, e);
+    return ExitClean;
+}
+
+// What was done, and whether the text had been CP1251 already.
+void TNormalizeRun::Summary(std::ostream& out) const {
+    out << out_ << ": " << ends_.Lines() << " строк в CP1251 с CR LF ("
+        << (fromUtf8_ ? "перекодировано из UTF-8" : "текст уже был в CP1251, исправлены только концы строк") << ")\n";
+}
+
+}  // namespace
+
+int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    TNormalizeRun run(err);
+    if (const int code = run.ReadArguments(args)) return code;
+    if (const int code = run.OpenInput()) return code;
+    if (const int code = run.CheckOut()) return code;
+    if (const int code = run.SurveyInput()) return code;
+    if (const int code = run.CreateOutput()) return code;
+    if (const int code = run.Convert()) return code;
+    if (const int code = run.CommitOutput()) return code;
+    run.Summary(out);
     return ExitClean;
 }
 

@@ -1,5 +1,6 @@
 // gmdss-bank normalize: UTF-8 or CP1251 with any line ends in, CP1251
 // with CR LF out, written whole or not at all.
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,14 +51,64 @@ TEST(BankNormalize, Cp1251AfterAByteOrderMarkLosesTheMark) {
     EXPECT_EQ(dir.Read("out.txt"), Cp("001\r\nВопрос\r\n"));
 }
 
-TEST(BankNormalize, CharacterWithoutCp1251FormIsRefusedWithLineAndColumn) {
+// Where two texts first differ (npos: nowhere): a long text that fails is
+// not printed whole.
+std::size_t FirstDifference(const std::string& a, const std::string& b) {
+    const auto [at, other] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return at == a.end() && other == b.end() ? std::string::npos : static_cast<std::size_t>(at - a.begin());
+}
+
+// The input is read in chunks (64 KiB). Eleven bytes of UTF-8 repeat over
+// more than one chunk, and a prefix of 0 to 10 bytes moves each chunk
+// boundary through every byte of them: inside a two- and a three-byte
+// character, between the CR and the LF of a CR LF, after a lone CR. The
+// CP1251 form of the same text repeats every 7 bytes.
+TEST(BankNormalize, ChunkBoundaryMayFallInsideACharacterOrALineEnd) {
+    std::string utf8;
+    std::string cp1251;
+    std::string expected;
+    for (int i = 0; i < 10000; ++i) {
+        utf8 += "ж\r\n—\rё\n";
+        cp1251 += Cp("ж\r\n—\rё\n");
+        expected += Cp("ж\r\n—\r\nё\r\n");
+    }
     TTempDir dir;
-    dir.Write("in.txt", "Первая\r\nДа ≤ нет\n");
-    const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
-    EXPECT_EQ(run.Code, ExitProblems);
-    EXPECT_NE(run.Err.find("строка 2, столбец 4: символа «≤» (U+2264) нет в CP1251"), std::string::npos) << run.Err;
-    EXPECT_FALSE(dir.Exists("out.txt"));
-    EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string>{});
+    for (std::size_t prefix = 0; prefix < 11; ++prefix) {
+        const std::string pad(prefix, 'x');
+        for (const std::string& input : {pad + utf8 + "аб", pad + cp1251 + Cp("аб")}) {
+            dir.Write("in.txt", input);
+            const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
+            ASSERT_EQ(run.Code, ExitClean) << prefix << run.Err;
+            EXPECT_EQ(FirstDifference(dir.Read("out.txt"), pad + expected + Cp("аб\r\n")), std::string::npos) << prefix;
+            EXPECT_NE(run.Out.find(": 30001 строк"), std::string::npos) << prefix << run.Out;
+        }
+        // Lines and columns are counted across the boundaries too.
+        dir.Write("in.txt", pad + utf8 + "аб≤");
+        const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("refused.txt")});
+        EXPECT_EQ(run.Code, ExitProblems) << prefix;
+        EXPECT_NE(run.Err.find("строка 30001, столбец 3: символа «≤»"), std::string::npos) << prefix << run.Err;
+        EXPECT_FALSE(dir.Exists("refused.txt")) << prefix;
+    }
+}
+
+TEST(BankNormalize, CharacterWithoutCp1251FormIsRefusedWithLineAndColumn) {
+    const struct {
+        std::string Input;
+        std::string Message;
+    } cases[] = {
+        {"Первая\r\nДа ≤ нет\n", "строка 2, столбец 4: символа «≤» (U+2264) нет в CP1251"},
+        // The column goes on counting across chunks (64 KiB) of one line.
+        {"ж\n" + std::string(70000, 'x') + "ё≤", "строка 2, столбец 70002: символа «≤» (U+2264) нет в CP1251"},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        dir.Write("in.txt", c.Input);
+        const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File("out.txt")});
+        EXPECT_EQ(run.Code, ExitProblems);
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_FALSE(dir.Exists("out.txt"));
+        EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string>{});
+    }
 }
 
 TEST(BankNormalize, RefusedCharacterLeavesAnExistingOutAsItWas) {
