@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <tuple>
 
@@ -19,26 +18,42 @@ namespace fs = std::filesystem;
 
 constexpr char Sep = '\x1f';
 
-std::string Joined(const std::vector<std::string>& parts, char between) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? std::string(1, between) : "") + parts[i];
-    return text;
+void Add(std::string& key, const std::string& part) {
+    key += part;
+    key += Sep;
+}
+
+void Add(std::string& key, int number) { Add(key, std::to_string(number)); }
+
+void Add(std::string& key, const std::vector<std::string>& codes) {
+    for (const std::string& code : codes) {
+        key += code;
+        key += ' ';
+    }
+    key += Sep;
 }
 
 // Everything a journal row holds.
 std::string RowKey(const TTestRecord& t) {
-    return Joined({t.Date, t.Time, t.Surname, t.FirstName, t.Patronymic, t.Group, std::to_string(t.Level), t.Test,
-                   std::to_string(t.Questions), std::to_string(t.Right), std::to_string(t.Wrong),
-                   Joined(t.WrongCodes, ' '), t.Station},
-                  Sep);
+    std::string key;
+    key.reserve(256);
+    for (const std::string* part : {&t.Date, &t.Time, &t.Surname, &t.FirstName, &t.Patronymic, &t.Group, &t.Test,
+                                    &t.Station})
+        Add(key, *part);
+    for (int number : {t.Level, t.Questions, t.Right, t.Wrong}) Add(key, number);
+    Add(key, t.WrongCodes);
+    return key;
 }
 
 // What a journal row and a report of the same exam share.
 std::string ExamKey(const TTestRecord& t) {
-    return Joined({t.Surname + " " + t.FirstName + " " + t.Patronymic, t.Group, std::to_string(t.Level),
-                   std::to_string(t.Questions), std::to_string(t.Right), std::to_string(t.Wrong),
-                   Joined(t.WrongCodes, ' ')},
-                  Sep);
+    std::string key;
+    key.reserve(128);
+    Add(key, t.Surname + " " + t.FirstName + " " + t.Patronymic);
+    Add(key, t.Group);
+    for (int number : {t.Level, t.Questions, t.Right, t.Wrong}) Add(key, number);
+    Add(key, t.WrongCodes);
+    return key;
 }
 
 bool Earlier(const TTestRecord& a, const TTestRecord& b) {
@@ -48,13 +63,16 @@ bool Earlier(const TTestRecord& a, const TTestRecord& b) {
 }  // namespace
 
 void TCollector::AddJournal(std::vector<TTestRecord> rows) {
-    std::unordered_map<std::string, int> inFile;
+    ++files_;
+    rowCounts_.reserve(rowCounts_.size() + rows.size());
     for (TTestRecord& row : rows) {
-        const std::string key = RowKey(row);
-        const int seen = ++inFile[key];
-        int& most = rowCounts_[key];
-        if (seen <= most) continue;  // a copy of a row read from another file
-        most = seen;
+        TRowCount& count = rowCounts_[RowKey(row)];
+        if (count.File != files_) {
+            count.File = files_;
+            count.InFile = 0;
+        }
+        if (++count.InFile <= count.Most) continue;  // a copy of a row read from another file
+        count.Most = count.InFile;
         rows_.push_back(std::move(row));
     }
 }
@@ -71,7 +89,7 @@ void TCollector::AddReport(TReportRead report) {
 std::vector<TTestRecord> TCollector::Finish() {
     std::vector<TTestRecord> tests = std::move(rows_);
     // The journal's exams by what a report of theirs would show, oldest first.
-    std::map<std::string, std::vector<std::size_t>> exams;
+    std::unordered_map<std::string, std::vector<std::size_t>> exams;
     for (std::size_t i = 0; i < tests.size(); ++i)
         if (tests[i].Exam) exams[ExamKey(tests[i])].push_back(i);
     for (auto& [key, rows] : exams)
@@ -96,14 +114,19 @@ std::vector<TTestRecord> TCollector::Finish() {
         tests[match].AskedCodes = std::move(report.AskedCodes);
         tests[match].Source += " | " + report.Source;
     }
-    rows_.clear();
-    rowCounts_.clear();
-    reports_.clear();
-    reportIndex_.clear();
-    std::stable_sort(tests.begin(), tests.end(), [](const TTestRecord& a, const TTestRecord& b) {
-        return std::tie(a.Date, a.Time, a.Surname) < std::tie(b.Date, b.Time, b.Surname);
+    *this = TCollector();
+
+    // Sorted through their indices: a record is large to move about.
+    std::vector<std::size_t> order(tests.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&tests](std::size_t a, std::size_t b) {
+        return std::tie(tests[a].Date, tests[a].Time, tests[a].Surname) <
+               std::tie(tests[b].Date, tests[b].Time, tests[b].Surname);
     });
-    return tests;
+    std::vector<TTestRecord> sorted;
+    sorted.reserve(tests.size());
+    for (std::size_t i : order) sorted.push_back(std::move(tests[i]));
+    return sorted;
 }
 
 namespace {
@@ -164,7 +187,7 @@ public:
             result_.Unreadable.push_back(Quoted(dir.string()) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
             return;
         }
-        std::vector<fs::path> files;
+        std::vector<std::pair<fs::path, bool>> files;  // and whether it is a link
         std::vector<fs::path> subfolders;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             const fs::path path = it->path();
@@ -173,26 +196,26 @@ public:
             if (it->is_directory(typeError)) {
                 subfolders.push_back(path);
             } else if (it->is_regular_file(typeError)) {
-                files.push_back(path);
+                files.emplace_back(path, it->is_symlink(typeError));
             }
         }
         if (ec) result_.Unreadable.push_back(Quoted(dir.string()) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
         std::sort(files.begin(), files.end());
         std::sort(subfolders.begin(), subfolders.end());
-        for (const fs::path& file : files) File(file);
+        for (const auto& [file, link] : files) File(file, link);
         for (const fs::path& sub : subfolders) Folder(sub);
     }
 
-    void File(const fs::path& path) {
+    void File(const fs::path& path, bool link) {
         const std::string name = path.filename().string();
         const auto& bank = BankFiles();
         if (std::find(bank.begin(), bank.end(), name) != bank.end()) {
             if (name == QuestionFileName() && result_.BankDir.empty()) result_.BankDir = path.parent_path().string();
             return;
         }
+        // Folders are read once each, so only a link can bring a file twice.
         std::error_code ec;
-        const std::string canonical = fs::canonical(path, ec).string();
-        if (!ec && !files_.insert(canonical).second) return;  // met already through another folder
+        if (link && !files_.insert(fs::canonical(path, ec).string()).second) return;
         TKindOfFile kind = TKindOfFile::Foreign;
         if (const int err = ReadFile(fs_, path.string(), bytes_, kind); err != 0) {
             result_.Unreadable.push_back(Quoted(path.string()) + ": " + Utf8FromCp1251(PlainReason(err)));
@@ -231,7 +254,7 @@ TLoadResult LoadFolders(const std::vector<std::string>& folders, TFileSystem& fs
     for (const std::string& folder : folders) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(folder, ec)) {
-            loader.File(folder);
+            loader.File(folder, true);
         } else {
             loader.Folder(folder);
         }

@@ -29,8 +29,16 @@ public:
     std::vector<TTestRecord> Finish();
 
 private:
+    // How often a row stands in the file being read, and the most any one
+    // file holds.
+    struct TRowCount {
+        int File = 0;
+        int InFile = 0;
+        int Most = 0;
+    };
+    int files_ = 0;
     std::vector<TTestRecord> rows_;
-    std::unordered_map<std::string, int> rowCounts_;  // the most any one file holds
+    std::unordered_map<std::string, TRowCount> rowCounts_;
     std::vector<TTestRecord> reports_;
     std::unordered_map<std::string, std::size_t> reportIndex_;
 };

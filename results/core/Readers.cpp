@@ -40,44 +40,60 @@ struct TCsvRecord {
     bool Whole = false;
 };
 
-TCsvRecord NextRecord(std::string_view bytes, std::size_t& pos) {
-    TCsvRecord record;
+// Reads the record at `pos` into `record`, whose strings are reused.
+void NextRecord(std::string_view bytes, std::size_t& pos, TCsvRecord& record) {
+    std::size_t count = 0;
     bool stray = false;
+    record.Whole = false;
     const std::size_t size = bytes.size();
     for (;;) {
-        std::string field;
+        if (record.Fields.size() <= count) record.Fields.emplace_back();
+        std::string& field = record.Fields[count++];
+        field.clear();
         const bool quoted = pos < size && bytes[pos] == '"';
         if (quoted) {
             ++pos;
             bool closed = false;
             while (pos < size && !closed) {
-                const char c = bytes[pos++];
-                if (c != '"') {
-                    field += c;
-                } else if (pos < size && bytes[pos] == '"') {
+                const std::size_t quote = std::min(bytes.find('"', pos), size);
+                field.append(bytes.substr(pos, quote - pos));
+                pos = quote;
+                if (pos == size) break;
+                if (pos + 1 < size && bytes[pos + 1] == '"') {
                     field += '"';
-                    ++pos;
+                    pos += 2;
                 } else {
                     closed = true;
+                    ++pos;
                 }
             }
             if (!closed) {  // the file ends inside the quotes
-                record.Fields.push_back(std::move(field));
-                return record;
+                record.Fields.resize(count);
+                return;
             }
         }
-        while (pos < size && bytes[pos] != ';' && bytes[pos] != '\r' && bytes[pos] != '\n') {
-            stray = stray || quoted || bytes[pos] == '"';
-            field += bytes[pos++];
+        const std::size_t end = std::min(bytes.find_first_of(";\r\n", pos), size);
+        const std::string_view rest = bytes.substr(pos, end - pos);
+        stray = stray || (quoted && !rest.empty()) || rest.find('"') != std::string_view::npos;
+        field.append(rest);
+        pos = end;
+        if (pos >= size) {  // no line end: cut off
+            record.Fields.resize(count);
+            return;
         }
-        record.Fields.push_back(std::move(field));
-        if (pos >= size) return record;  // no line end: cut off
-        const char end = bytes[pos++];
-        if (end == ';') continue;
-        if (end == '\r' && pos < size && bytes[pos] == '\n') ++pos;
+        const char c = bytes[pos++];
+        if (c == ';') continue;
+        if (c == '\r' && pos < size && bytes[pos] == '\n') ++pos;
+        record.Fields.resize(count);
         record.Whole = !stray;
-        return record;
+        return;
     }
+}
+
+TCsvRecord NextRecord(std::string_view bytes, std::size_t& pos) {
+    TCsvRecord record;
+    NextRecord(bytes, pos, record);
+    return record;
 }
 
 bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
@@ -97,7 +113,7 @@ bool ReadCount(const std::string& text, int& value) {
 
 bool IsTime(const std::string& text) {
     return text.size() == 5 && IsDigits(text, 0, 2) && text[2] == ':' && IsDigits(text, 3, 2) &&
-           std::stoi(text.substr(0, 2)) < 24 && std::stoi(text.substr(3, 2)) < 60;
+           (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6';
 }
 
 // The test column: a topic of levels 1 and 2, or level 3's ticked letters
@@ -131,29 +147,28 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     return codes;
 }
 
-std::optional<TTestRecord> RowTest(const std::vector<std::string>& fields) {
+// The row's test; its texts are moved out of `fields`.
+std::optional<TTestRecord> RowTest(std::vector<std::string>& fields) {
     if (fields.size() != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
-    auto field = [&fields](TJournalColumn column) -> const std::string& {
-        return fields[static_cast<std::size_t>(column)];
-    };
+    auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
     TTestRecord test;
-    test.Date = field(TJournalColumn::Date);
-    test.Time = field(TJournalColumn::Time);
-    if (!IsDate(test.Date) || !IsTime(test.Time)) return std::nullopt;
+    if (!IsDate(field(TJournalColumn::Date)) || !IsTime(field(TJournalColumn::Time))) return std::nullopt;
     if (!ReadCount(field(TJournalColumn::Level), test.Level) || test.Level < 1 || test.Level > 3) return std::nullopt;
     if (!ReadCount(field(TJournalColumn::Questions), test.Questions) ||
         !ReadCount(field(TJournalColumn::Right), test.Right) || !ReadCount(field(TJournalColumn::Wrong), test.Wrong) ||
         test.Questions > MaxQuestions || test.Right + test.Wrong != test.Questions)
         return std::nullopt;
-    test.Test = field(TJournalColumn::Test);
-    test.Exam = test.Test == ExamText();
-    if (!test.Exam && !IsTopicTest(test.Level, test.Test)) return std::nullopt;
-    test.Surname = field(TJournalColumn::Surname);
-    test.FirstName = field(TJournalColumn::FirstName);
-    test.Patronymic = field(TJournalColumn::Patronymic);
-    test.Group = field(TJournalColumn::Group);
+    test.Exam = field(TJournalColumn::Test) == ExamText();
+    if (!test.Exam && !IsTopicTest(test.Level, field(TJournalColumn::Test))) return std::nullopt;
+    test.Date = std::move(field(TJournalColumn::Date));
+    test.Time = std::move(field(TJournalColumn::Time));
+    test.Test = std::move(field(TJournalColumn::Test));
+    test.Surname = std::move(field(TJournalColumn::Surname));
+    test.FirstName = std::move(field(TJournalColumn::FirstName));
+    test.Patronymic = std::move(field(TJournalColumn::Patronymic));
+    test.Group = std::move(field(TJournalColumn::Group));
     test.WrongCodes = SplitCodes(field(TJournalColumn::WrongQuestions));
-    test.Station = field(TJournalColumn::Station);
+    test.Station = std::move(field(TJournalColumn::Station));
     return test;
 }
 
@@ -248,8 +263,9 @@ TJournalRead ReadJournal(std::string_view bytes, const std::string& source) {
     std::size_t pos = 0;
     const TCsvRecord head = NextRecord(bytes, pos);
     if (!head.Whole || head.Fields != Columns()) return read;
+    TCsvRecord record;
     while (pos < bytes.size()) {
-        const TCsvRecord record = NextRecord(bytes, pos);
+        NextRecord(bytes, pos, record);
         if (record.Whole && record.Fields.size() == 1 && record.Fields[0].empty()) continue;  // an empty line
         std::optional<TTestRecord> test = record.Whole ? RowTest(record.Fields) : std::nullopt;
         if (!test) {
@@ -279,7 +295,10 @@ std::optional<TReportRead> ReadReport(std::string_view bytes, const std::string&
     }
     if (lines.size() < 7 || lines[6] != texts.ListCaption) return std::nullopt;
 
-    TTestState state;
+    // Large, and only its level and its first AskedCount entries are read:
+    // made once.
+    thread_local TTestState state;
+    state.Level = 0;
     for (int level = 1; level <= 3; ++level)
         if (lines[1] == LevelInfo(level).ProtocolPhrase) state.Level = level;
     if (state.Level == 0) return std::nullopt;
