@@ -58,6 +58,7 @@ double Median(std::vector<double> values) {
 
 struct TQuestion {
     std::string Line;  // CP1251, code included
+    char Topic;        // the CP1251 byte at position 3
     std::vector<std::string> Options;
     std::string Correct;
     double Difficulty;
@@ -73,7 +74,7 @@ std::vector<std::vector<TQuestion>> Questions(std::mt19937& random) {
         for (const char* test : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "АБВГДЕЖЗИКЛ"}) {
             for (const std::string& code : bank.TopicCodes(level, test)) {
                 const TBankQuestion* q = bank.Find(code);
-                TQuestion question{Cp(q->Code + " " + q->Text), {}, Cp(q->Correct), difficulty(random)};
+                TQuestion question{Cp(q->Code + " " + q->Text), q->Topic, {}, Cp(q->Correct), difficulty(random)};
                 for (const std::string& option : q->Options) question.Options.push_back(Cp(option));
                 byLevel[static_cast<std::size_t>(level)].push_back(std::move(question));
             }
@@ -89,23 +90,43 @@ struct TMade {
     int Station;
 };
 
+// The level-3 topics ticked at every station: А and В.
+const TTopicTicks kTicks = {true, false, true};
+
+// A test as the trainer runs it: a topic test takes its topic's questions in
+// the bank's order, an exam 12 of the level's (at level 3 of the ticked
+// topics) drawn at random.
 TMade MakeTest(std::mt19937& random, const std::vector<std::vector<TQuestion>>& bank, bool exam) {
     auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     TMade made;
     const int levelDraw = pick(10);
     const int level = levelDraw < 6 ? 1 : levelDraw < 9 ? 2 : 3;
-    const auto& pool = bank[static_cast<std::size_t>(level)];
     TTestState& s = made.State;
     s.Level = level;
-    s.TopicChoice = exam ? ExamChoice : 1 + pick(9);
+    const int topic = 1 + pick(TenthTopicEntry);
+    s.TopicChoice = exam ? ExamChoice : topic == TenthTopicEntry ? TenthTopicCode : topic;
     s.RadioExamFlag = exam && level == 3;
     s.Position = 1;
-    std::set<int> chosen;
-    const int count = exam ? ExamQuestionCount : 10 + pick(5);
-    while (static_cast<int>(chosen.size()) < count) chosen.insert(pick(static_cast<int>(pool.size())));
+    std::string topics;  // the bytes of position 3 the test takes
+    if (level == 3) {
+        for (std::size_t box = 0; box < kTicks.size(); ++box)
+            if (kTicks[box]) topics += TopicBoxes()[box].Letter;
+    } else {
+        topics = exam ? "0123456789" : std::to_string(s.TopicChoice);
+    }
+    std::vector<const TQuestion*> pool;
+    for (const TQuestion& q : bank[static_cast<std::size_t>(level)])
+        if (topics.find(q.Topic) != std::string::npos) pool.push_back(&q);
+    std::vector<const TQuestion*> asked = pool;
+    if (exam) {
+        std::set<int> chosen;
+        while (static_cast<int>(chosen.size()) < ExamQuestionCount) chosen.insert(pick(static_cast<int>(pool.size())));
+        asked.clear();
+        for (int index : chosen) asked.push_back(pool[static_cast<std::size_t>(index)]);
+    }
     std::uniform_real_distribution<double> chance(0, 1);
-    for (int index : chosen) {
-        const TQuestion& q = pool[static_cast<std::size_t>(index)];
+    for (const TQuestion* question : asked) {
+        const TQuestion& q = *question;
         TResultEntry& e = s.ResultLog[s.Position++];
         e.QuestionLine = q.Line;
         e.CorrectAnswer = q.Correct;
@@ -116,7 +137,7 @@ TMade MakeTest(std::mt19937& random, const std::vector<std::vector<TQuestion>>& 
         }
         ++(e.GivenAnswer == e.CorrectAnswer ? s.RightCount : s.WrongCount);
     }
-    s.QuestionCount = count;
+    s.QuestionCount = static_cast<int>(asked.size());
     made.When = TDateTime{2024, 1 + pick(12), 1 + pick(28), 8 + pick(10), pick(60)};
     made.Station = pick(kStations);
     made.Header = MakeProtocolHeader(s, Cp(kSurnames[pick(20)]), Cp(kNames[pick(8)]), Cp(kPatronymics[pick(6)]),
@@ -143,11 +164,10 @@ void MakeCentre(const std::string& dir, int reports, int rows) {
     for (int station = 1; station <= kStations; ++station)
         fs::create_directories(fs::path(dir) / ("station" + std::to_string(station)) / Utf8FromCp1251(ReportsFolder()));
     std::string journal = JournalHead();
-    const TTopicTicks ticks = {true, false, true};
     for (int row = 0; row < rows; ++row) {
         const bool printed = row < reports;
         TMade made = MakeTest(random, bank, printed || row % 3 == 0);
-        journal += JournalRecord(JournalFields(made.Header, made.State, ticks, made.When,
+        journal += JournalRecord(JournalFields(made.Header, made.State, kTicks, made.When,
                                                "station" + std::to_string(made.Station + 1)));
         if (!printed) continue;
         // Printed a minute after the end.

@@ -90,7 +90,8 @@ double WrongShare(const TQuestionStat& stat) {
 }
 
 std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
-                                         const ITopicQuestions* bank) {
+                                         const ITopicQuestions* bank, int* partial) {
+    if (partial) *partial = 0;
     std::unordered_map<std::string, std::size_t> index;
     std::vector<TQuestionStat> stats;
     auto stat = [&](const std::string& code) -> TQuestionStat& {
@@ -105,6 +106,7 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
             std::vector<std::string> topic = bank->TopicCodes(test.Level, test.Test);
             if (static_cast<int>(topic.size()) == test.Questions) asked = std::move(topic);
         }
+        if (partial && asked.empty() && test.Questions > 0) ++*partial;
         std::set<std::string> once(asked.begin(), asked.end());
         once.insert(test.WrongCodes.begin(), test.WrongCodes.end());
         for (const std::string& code : once) ++stat(code).Asked;

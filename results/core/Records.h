@@ -84,8 +84,9 @@ public:
 // as asked in a test when the test's report lists it, when it belongs to
 // the topic of a topic test (from `bank`, when given and its topic holds as
 // many questions as the test asked), and whenever it was answered wrongly.
-// An exam that only the journal knows thus adds its wrong questions alone.
+// An exam that only the journal knows thus adds its wrong questions alone;
+// `partial`, when given, receives how many tests did so.
 std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
-                                         const ITopicQuestions* bank);
+                                         const ITopicQuestions* bank, int* partial = nullptr);
 
 }  // namespace gmdss::results

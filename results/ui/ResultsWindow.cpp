@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -60,6 +61,14 @@ QString Listed(const QString& title, const std::vector<std::string>& items) {
     return text;
 }
 
+// The step of at most ten whole-number ticks from 0 to `most`: 1, 2 or 5
+// times a power of ten.
+int AxisStep(int most) {
+    for (int power = 1;; power *= 10)
+        for (int step : {power, 2 * power, 5 * power})
+            if (most <= 10 * step) return step;
+}
+
 QTableView* MakeTable(QAbstractItemModel* model, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->setModel(model);
@@ -73,6 +82,7 @@ QTableView* MakeTable(QAbstractItemModel* model, QWidget* parent) {
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->horizontalHeader()->setSortIndicatorShown(true);
     view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->horizontalHeader()->setResizeContentsPrecision(1000);
     return view;
 }
 
@@ -96,7 +106,14 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     TestsView->setObjectName(QStringLiteral("TestsView"));
     Tabs->addTab(TestsView, QStringLiteral("Тесты"));
 
-    auto* split = new QSplitter(Qt::Horizontal, Tabs);
+    auto* statsPage = new QWidget(Tabs);
+    auto* statsLayout = new QVBoxLayout(statsPage);
+    StatsNote = new QLabel(statsPage);
+    StatsNote->setObjectName(QStringLiteral("StatsNote"));
+    StatsNote->setWordWrap(true);
+    statsLayout->addWidget(StatsNote);
+    auto* split = new QSplitter(Qt::Horizontal, statsPage);
+    statsLayout->addWidget(split, 1);
     StatsView = MakeTable(Stats, split);
     StatsView->setObjectName(QStringLiteral("StatsView"));
     connect(StatsView, &QTableView::doubleClicked, this, &TResultsWindow::ShowQuestion);
@@ -105,8 +122,10 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     ChartView->setRenderHint(QPainter::Antialiasing);
     split->addWidget(StatsView);
     split->addWidget(ChartView);
-    split->setStretchFactor(1, 2);
-    Tabs->addTab(split, QStringLiteral("Вопросы"));
+    // The table as wide as its four columns, the chart the rest.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    Tabs->addTab(statsPage, QStringLiteral("Вопросы"));
     layout->addWidget(Tabs, 1);
     setCentralWidget(central);
 
@@ -272,6 +291,8 @@ void TResultsWindow::Reload() {
     }
     Tests->SetFilter(CurrentFilter());  // before the tests: one pass over them
     Tests->SetTests(std::move(loaded.Tests));
+    // Measured on the first thousand rows at most (the header's precision).
+    TestsView->resizeColumnsToContents();
     RefreshStats();
     RefreshStatus();
     QApplication::restoreOverrideCursor();
@@ -295,8 +316,24 @@ void TResultsWindow::ApplyFilter() {
 }
 
 void TResultsWindow::RefreshStats() {
-    Stats->SetStats(QuestionStats(Tests->Tests(), Tests->Shown(), bank_.Empty() ? nullptr : &bank_));
+    int partial = 0;
+    Stats->SetStats(QuestionStats(Tests->Tests(), Tests->Shown(), bank_.Empty() ? nullptr : &bank_, &partial));
     StatsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    StatsView->resizeColumnsToContents();
+    StatsNote->setText(
+        partial == 0
+            ? QStringLiteral("Вопросы показанных тестов, самые трудные сверху. Двойной щелчок — текст вопроса.")
+            : QStringLiteral("Вопросы показанных тестов, самые трудные сверху. Двойной щелчок — текст вопроса. "
+                             "У %1 из них известны только неправильные вопросы (экзамен без файла отчета или "
+                             "тест по теме без банка вопросов): «Задано» учитывает для них только эти вопросы.")
+                  .arg(partial));
+    // The table as wide as its columns, the chart the rest.
+    if (auto* split = qobject_cast<QSplitter*>(StatsView->parentWidget())) {
+        int width = 2 * StatsView->frameWidth() + StatsView->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < Stats->columnCount(); ++c) width += StatsView->columnWidth(c);
+        const QList<int> sizes = split->sizes();
+        if (sizes.size() == 2 && sizes[0] < width) split->setSizes({width, std::max(sizes[1] - (width - sizes[0]), 200)});
+    }
 
     // The hardest questions, the hardest on top.
     auto* chart = new QChart();
@@ -324,10 +361,12 @@ void TResultsWindow::RefreshStats() {
     axisY->append(codes);
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
+    const int step = AxisStep(most);
+    const int top = (most + step - 1) / step * step;
     auto* axisX = new QValueAxis();
-    axisX->setRange(0, most);
+    axisX->setRange(0, top);
     axisX->setLabelFormat(QStringLiteral("%d"));
-    axisX->setTickCount(std::min(most, 10) + 1);
+    axisX->setTickCount(top / step + 1);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     chart->legend()->setAlignment(Qt::AlignBottom);

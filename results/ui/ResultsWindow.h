@@ -64,6 +64,7 @@ public:
     QComboBox* KindBox;
     QSpinBox* PassMarkBox;
     QLabel* StatusLabel;
+    QLabel* StatsNote;  // over the statistics: tests whose questions are known only in part
 
 private:
     QWidget* MakeFilterBar();

@@ -416,7 +416,9 @@ TEST(QuestionStats, AskedFromReportsAndTopicsWrongFromEveryTestHardestFirst) {
     tests[3] = tests[2];  // the same topic, though the bank has another count
     tests[3].Questions = 4;
     const TTwoTopics bank;
-    const auto stats = QuestionStats(tests, {0, 1, 2, 3}, &bank);
+    int partial = -1;
+    const auto stats = QuestionStats(tests, {0, 1, 2, 3}, &bank, &partial);
+    EXPECT_EQ(partial, 2);  // the journal's exam and the topic test the bank does not match
     // As often wrong: the larger share first.
     const std::vector<std::tuple<std::string, int, int>> expected = {
         {"1-3-003", 2, 2}, {"1-3-002", 3, 2}, {"1-5-009", 2, 1}, {"1-1-001", 1, 0}, {"1-3-001", 1, 0},
