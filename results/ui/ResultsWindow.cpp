@@ -467,6 +467,7 @@ QString TResultsWindow::PrintHtml() const {
                 .arg(folders_.join(QStringLiteral(", ")).toHtmlEscaped(),
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
             "</p>";
+    if (!table) html += "<p>" + StatsNote->text().toHtmlEscaped() + "</p>";
     const QAbstractItemModel* model = table ? static_cast<QAbstractItemModel*>(Tests) : Stats;
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
     for (int c = 0; c < model->columnCount(); ++c)
@@ -474,8 +475,11 @@ QString TResultsWindow::PrintHtml() const {
     html += "</tr>";
     for (int r = 0; r < model->rowCount(); ++r) {
         html += "<tr>";
-        for (int c = 0; c < model->columnCount(); ++c)
-            html += "<td>" + model->data(model->index(r, c)).toString().toHtmlEscaped() + "</td>";
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const bool right = model->data(index, Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+            html += (right ? "<td align=\"right\">" : "<td>") + model->data(index).toString().toHtmlEscaped() + "</td>";
+        }
         html += "</tr>";
     }
     return html + "</table>";
