@@ -227,7 +227,7 @@ void TResultsWindow::MakeMenus() {
     open->setShortcut(QKeySequence::Open);
     file->addAction(QStringLiteral("&Добавить папку…"), this, [this] { ChooseFolder(true); });
     QAction* reload = file->addAction(QStringLiteral("Об&новить"), this, &TResultsWindow::Reload);
-    reload->setShortcut(QKeySequence::Refresh);
+    reload->setShortcut(Qt::Key_F5);
     file->addAction(QStringLiteral("Папка &банка вопросов…"), this, &TResultsWindow::ChooseBank);
     file->addSeparator();
     QAction* table = file->addAction(QStringLiteral("Сохранить &таблицу в CSV…"), this, [this] { Export(true); });
