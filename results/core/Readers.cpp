@@ -339,7 +339,8 @@ std::optional<TReportRead> ReadReport(std::string_view bytes, const std::string&
             !Between(lines[at + 1], texts.Given, ";", e.GivenAnswer) ||
             !Between(lines[at + 2], texts.Correct, ";", e.CorrectAnswer))
             return std::nullopt;
-        const std::string code = Utf8FromCp1251(QuestionCode(e.QuestionLine));
+        // As the journal holds it, so that the two agree.
+        const std::string code = CsvText(Utf8FromCp1251(QuestionCode(e.QuestionLine)));
         test.AskedCodes.push_back(code);
         if (e.GivenAnswer != e.CorrectAnswer) {
             ++wrong;
