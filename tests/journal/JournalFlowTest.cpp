@@ -24,19 +24,10 @@ using namespace gmdss;
 
 namespace {
 
-class TFixedClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return 45296789; }
-};
-
+// The test's end, and with it the journal's date and time.
 class TFixedWallClock : public IWallClock {
 public:
     TDateTime Now() override { return {2024, 5, 17, 9, 5}; }
-};
-
-class TCancelledPrintDialog : public IPrintDialog {
-public:
-    bool Execute(QPrinter&, QWidget*) override { return false; }
 };
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -78,9 +69,7 @@ private:
     QString ExpectedRow(const char* test) const;
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TFixedClock clock_;
     TFixedWallClock wallClock_;
-    TCancelledPrintDialog printDialog_;
     std::unique_ptr<TFlow> flow_;
 };
 
@@ -101,14 +90,10 @@ void TJournalFlowTest::cleanup() {
 }
 
 void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
-    TFlowSettings settings;
-    settings.WorkDir = QFile::encodeName(Dir()).toStdString();
-    settings.JournalFile = journalFile;
-    settings.Station = "station-7";
-    settings.Clock = &clock_;
-    settings.WallClock = &wallClock_;
-    settings.PrintDialog = &printDialog_;
-    flow_ = std::make_unique<TFlow>(settings);
+    flow_ = std::make_unique<TFlow>(TFlowSettings{.WorkDir = QFile::encodeName(Dir()).toStdString(),
+                                                  .JournalFile = journalFile,
+                                                  .Station = "station-7",
+                                                  .WallClock = &wallClock_});
     flow_->Form3()->Timer1->stop();
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));
@@ -185,7 +170,7 @@ void TJournalFlowTest::anExamEndingInATimeoutIsOneRowAndPrintingAddsNone() {
     const QByteArray before = ReadAll(Journal());
     QCOMPARE(QString::fromUtf8(before.mid(static_cast<int>(JournalHead().size()))), row);
 
-    flow_->PrintProtocol();
+    // The print button's report file.
     flow_->WriteReportFile();
     QCOMPARE(ReadAll(Journal()), before);
     // "Отчеты" holds the report and nothing else.

@@ -18,13 +18,7 @@
 namespace gmdss::results {
 namespace {
 
-using testing::AppendRows;
-using testing::Exam;
-using testing::Finished;
-using testing::JournalRowOf;
-using testing::TTempDir;
-using testing::TTrainee;
-using testing::WriteReportOf;
+using namespace testing;  // the finished tests and files of ResultsFixtures.h
 
 struct TRun {
     int Code = -1;

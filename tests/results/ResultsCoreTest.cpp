@@ -18,13 +18,7 @@ namespace gmdss::results {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::AppendRows;
-using testing::Exam;
-using testing::Finished;
-using testing::JournalRowOf;
-using testing::TTempDir;
-using testing::TTrainee;
-using testing::WriteReportOf;
+using namespace testing;  // the finished tests and files of ResultsFixtures.h
 
 const TDateTime kMorning{2024, 5, 17, 9, 5};
 const TDateTime kLater{2024, 5, 17, 9, 40};

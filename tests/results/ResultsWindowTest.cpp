@@ -29,12 +29,7 @@
 
 using namespace gmdss;
 using namespace gmdss::results;
-using testing::AppendRows;
-using testing::Exam;
-using testing::Finished;
-using testing::JournalRowOf;
-using testing::TTrainee;
-using testing::WriteReportOf;
+using namespace gmdss::testing;  // the finished tests and files of ResultsFixtures.h
 
 namespace {
 
