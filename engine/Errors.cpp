@@ -46,7 +46,10 @@ std::string PlainReason(int err) {
         case EPERM: return Cp("нет прав доступа");
         case ENOENT: return Cp("нет такой папки или файла");
         case ENOSPC:
-        case EDQUOT: return Cp("на диске нет места");
+#ifdef EDQUOT  // a quota, where the system has them
+        case EDQUOT:
+#endif
+            return Cp("на диске нет места");
         case EROFS: return Cp("диск открыт только для чтения");
         case ENOTDIR: return Cp("часть пути — не папка");
         case EISDIR: return Cp("это папка, а не файл");
