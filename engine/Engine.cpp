@@ -332,6 +332,7 @@ void TEngine::CloseQuestion(const std::string& given, bool right) {
         ShowNextQuestion();
         view_.SetAdvanceEnabled(false);
     }
+    if (at == state_.QuestionCount) flow_.TestFinished();
 }
 
 void TEngine::ClearQuestionTexts() {

@@ -19,13 +19,17 @@ public:
     virtual std::int64_t MillisecondsOfDay() = 0;
 };
 
-// What a test start asks of the screens. The course screen's hide runs
-// ShuffleAnswerOrder, as its hide event does.
+// What a test start asks of the screens, and the news that a test has
+// ended. The course screen's hide runs ShuffleAnswerOrder, as its hide
+// event does.
 class IScreenFlow {
 public:
     virtual ~IScreenFlow() = default;
     virtual void ShowQuestionScreen() = 0;
     virtual void HideCourseScreen() = 0;
+    // Called once per test, when its last question has been answered or has
+    // timed out, after the state and the view show the end.
+    virtual void TestFinished() {}
 };
 
 // Pseudo-random draws spread evenly over 0..n-1, with no modulo bias.

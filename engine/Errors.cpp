@@ -1,8 +1,11 @@
 #include "Errors.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+
+#include "Text.h"
 
 namespace gmdss {
 
@@ -34,6 +37,23 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
             return EInOutError(err, "Disk full");
         default:
             return EInOutError(err, "I/O error " + std::to_string(err));
+    }
+}
+
+std::string PlainReason(int err) {
+    switch (err) {
+        case EACCES:
+        case EPERM: return Cp("нет прав доступа");
+        case ENOENT: return Cp("нет такой папки или файла");
+        case ENOSPC:
+#ifdef EDQUOT  // a quota, where the system has them
+        case EDQUOT:
+#endif
+            return Cp("на диске нет места");
+        case EROFS: return Cp("диск открыт только для чтения");
+        case ENOTDIR: return Cp("часть пути — не папка");
+        case EISDIR: return Cp("это папка, а не файл");
+        default: return std::strerror(err);
     }
 }
 

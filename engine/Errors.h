@@ -24,6 +24,10 @@ private:
 // "File not found" otherwise.
 EInOutError InOutErrorFromErrno(int err, const std::string& path);
 
+// The reason of a failed system call in plain Russian (CP1251), for the
+// messages that speak to people rather than keep the workstation's texts.
+std::string PlainReason(int err);
+
 // The radiotelephone exam cannot be drawn from fewer than 12 questions.
 class EExamRefused : public std::runtime_error {
 public:

@@ -33,15 +33,40 @@ int TAtomicFile::Create(const std::string& folder, const std::string& prefix, co
     return EEXIST;
 }
 
-int TAtomicFile::Write(std::string_view data) {
+int WriteAll(TFileSystem& fs, int fd, std::string_view data) {
     while (!data.empty()) {
-        const long n = fs_.Write(fd_, data.data(), data.size());
+        const long n = fs.Write(fd, data.data(), data.size());
         if (n < 0) return errno;
         if (n == 0) return ENOSPC;
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return 0;
 }
+
+int AppendLocked(const std::string& path, std::string_view head, std::string_view record, TFileSystem& fs) {
+    const int fd = fs.OpenAppend(path);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (fs.Lock(fd) != 0) {
+        err = errno;
+    } else if (const long long before = fs.Size(fd); before < 0) {
+        err = errno;
+    } else {
+        std::string data;
+        data.reserve(head.size() + record.size());
+        if (before == 0) data = head;
+        data += record;
+        err = WriteAll(fs, fd, data);
+        // Synced under the lock: a network client hands the record to the
+        // server here, before the next station may look at the file's end.
+        if (err == 0 && fs.Sync(fd) != 0) err = errno;
+        if (err != 0) fs.Truncate(fd, before);
+    }
+    if (fs.Close(fd) != 0 && err == 0) err = errno;
+    return err;
+}
+
+int TAtomicFile::Write(std::string_view data) { return WriteAll(fs_, fd_, data); }
 
 int TAtomicFile::SetMode(unsigned mode) { return fs_.SetMode(fd_, mode) == 0 ? 0 : errno; }
 

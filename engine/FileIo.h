@@ -1,5 +1,6 @@
 #pragma once
-// Writing a file whole or not at all, over a seam of file operations.
+// Writing a file whole or not at all, and appending a record to a file that
+// several processes share, over a seam of file operations.
 //
 // The file goes to a temporary file in the target's own folder (so that the
 // rename stays on one file system), is synced, renamed into place and then
@@ -24,6 +25,16 @@ public:
     // Creates `path` for writing; fails with EEXIST when it exists already.
     virtual int CreateNew(const std::string& path);
     virtual int OpenRead(const std::string& path);
+    // Opens `path` for appending, creating it when missing: every write goes
+    // to the end of the file as it then stands.
+    virtual int OpenAppend(const std::string& path);
+    // Waits for an exclusive lock of the whole file, one that other
+    // processes, on other computers of a network share too, respect; Close
+    // gives it back.
+    virtual int Lock(int fd);
+    // The file's length in bytes, -1 on failure.
+    virtual long long Size(int fd);
+    virtual int Truncate(int fd, long long size);
     virtual long Read(int fd, void* buffer, std::size_t size);
     virtual long Write(int fd, const void* data, std::size_t size);
     virtual int SetMode(int fd, unsigned mode);  // permission bits
@@ -42,6 +53,20 @@ public:
 
 // The system's own file operations.
 TFileSystem& SystemFileSystem();
+
+// Writes all of `data` to `fd`; 0, or the errno value of the failure
+// (ENOSPC for a write that takes nothing).
+int WriteAll(TFileSystem& fs, int fd, std::string_view data);
+
+// Appends `record` to the file at `path`, which any number of processes may
+// be appending to at the same time: under the file's lock, in one write,
+// then put on disk before the lock goes, so that records never interleave
+// and a reader on another computer sees whole ones. A file that is new or
+// still empty gets `head` in front of the record, in the same write. On a
+// failure the file is cut back to its length before, so no part of the
+// record stays. Returns 0, or the errno value of the failure.
+int AppendLocked(const std::string& path, std::string_view head, std::string_view record,
+                 TFileSystem& fs = SystemFileSystem());
 
 // Temporary names tried, one random part after another, before giving up.
 constexpr int TempNameAttempts = 1000;

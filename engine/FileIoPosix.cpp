@@ -17,6 +17,28 @@ int TFileSystem::OpenRead(const std::string& path) {
     return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
 }
 
+int TFileSystem::OpenAppend(const std::string& path) {
+    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); });
+}
+
+// A POSIX record lock rather than flock: network file systems (NFS, SMB)
+// pass it on to the server, so stations on other computers respect it.
+int TFileSystem::Lock(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;  // from the start, l_len 0: to any end
+    return RetryOnInterrupt([&] { return ::fcntl(fd, F_SETLKW, &whole); });
+}
+
+long long TFileSystem::Size(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+int TFileSystem::Truncate(int fd, long long size) {
+    return RetryOnInterrupt([&] { return ::ftruncate(fd, static_cast<off_t>(size)); });
+}
+
 long TFileSystem::Read(int fd, void* buffer, std::size_t size) {
     return RetryOnInterrupt([&] { return ::read(fd, buffer, size); });
 }

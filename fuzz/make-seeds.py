@@ -174,6 +174,40 @@ def protocol():
     write("protocol", "odd-clock", protocol_seed(0x80 | 11 << 2, 2, 1, 0, names, b"", log[:1], when=(1999, 12, 31, 23, 59)))
 
 
+def results_input():
+    """Journals and report files as the trainer writes them, and the pieces
+    of a finished test for the round trip."""
+    ents = entries(1)
+    timeout = cp("Ответ не получен, время истекло")
+    questions = [l for l in BANK if l[:1] == b"1"][:12]
+    head = "\ufeffДата;Время;Фамилия;Имя;Отчество;Группа;Уровень;Тест;Вопросов;Правильных;Неправильных;" \
+        "Неправильные вопросы;Рабочее место\r\n".encode("utf-8")
+    rows = [
+        "2024-05-17;09:05;Иванов;Иван;Иванович;Группа 7;1;экзамен;12;10;2;1-1-002 1-1-009;класс-1\r\n",
+        "2024-05-17;09:30;\"О\"\"Нил;Шон\";Шон;;Группа 7;3;ВЖЛ;21;20;1;3-Ж-012;класс-2\r\n",
+        "2024-05-18;10:00;Петров;Петр;Петрович;\"Группа\r\n8\";2;10;5;5;0;;класс-3\r\n",
+        "broken;row\r\n",
+    ]
+    write("results_input", "journal", bytes(8) + head + "".join(rows).encode("utf-8"))
+    lines = [cp("Протокол экзамена"), cp("на общий диплом оператора ГМССБ"), cp("Ф.И.О.: Иванов Иван Иванович, "),
+             cp("Группа 7"), cp("Дата: 17-05-24; Время:09-06"),
+             cp("Получено ответов: 3; Правильных:1; Неправильных:2."), cp("В ходе теста были поставлены вопросы:")]
+    log = []
+    for i, q in enumerate(questions[:3]):
+        e = [line[:40] for line in ents[q[4:7]]]
+        given = e[5] if i == 0 else (timeout if i == 1 else (e[1] if e[1] != e[5] else e[2]))
+        lines += [cp("Вопрос: ") + q[:60] + b"; ", cp("Ответ слушателя: ") + given + b";",
+                  cp("Правильный ответ: ") + e[5] + b";"]
+        log += [q[:60], given, e[5]]
+    write("results_input", "report", bytes([1]) + bytes(7) + crlf(lines))
+    write("results_input", "half-report", bytes([1]) + bytes(7) + crlf(lines)[:200])
+    names = [cp("Иванов"), cp("Иван"), cp("Иванович"), cp("Группа №7"), b"station-7"]
+    # Mode 2: an exam of level 1 with three questions.
+    write("results_input", "round-trip-exam", bytes([2, 0, 1, 0, 2, 24, 4, 16]) + SEP.join(names + log))
+    odd = [cp("Де Ла Торре;\""), b"\x01", b"", cp("Группа\r\n7"), cp("класс")]
+    write("results_input", "round-trip-topic", bytes([2, 2, 0x10, 3, 1, 24, 4, 16]) + SEP.join(odd + log[:3]))
+
+
 def main():
     if os.path.isdir(CORPUS):
         shutil.rmtree(CORPUS)
@@ -181,6 +215,7 @@ def main():
     selection()
     bank_check()
     protocol()
+    results_input()
     for target in sorted(os.listdir(CORPUS)):
         files = os.listdir(os.path.join(CORPUS, target))
         print("%s: %d seeds" % (target, len(files)))

@@ -15,14 +15,14 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_reader selection protocol bank_check)
+[ ${#targets[@]} -gt 0 ] || targets=(line_reader selection protocol bank_check results_input)
 
 build=build-fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 2 --target "${targets[@]/#/fuzz_}"
 
 # Inputs past these sizes only slow the search down.
-declare -A max_len=([line_reader]=4096 [selection]=4096 [protocol]=4096 [bank_check]=4096)
+declare -A max_len=([line_reader]=4096 [selection]=4096 [protocol]=4096 [bank_check]=4096 [results_input]=4096)
 
 # A small quarantine and no allocation stacks keep the runs fast; replay a
 # finding with the default options for the full report.

@@ -6,7 +6,9 @@
 #
 # The trainer reads its bank by bare names from its working folder, so the
 # desktop entry starts gmdss-trainer-launch (launcher/), which picks that
-# folder, checks it, and starts the trainer there.
+# folder, checks it, and starts the trainer there. The instructor's program
+# gmdss-results (results/) has an entry of its own with the same icon, and
+# the instructor's guide in Russian goes with both.
 
 set(GMDSS_APP_ID gmdss-trainer)
 set(GMDSS_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/${GMDSS_APP_ID}/sample)
@@ -23,13 +25,16 @@ if(TARGET gmdss-trainer)
     GMDSS_SAMPLE_FROM_BIN="$<TARGET_PROPERTY:GMDSS_SAMPLE_FROM_BIN>")
   install(TARGETS gmdss-trainer-launch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+  # sample/README.md is for developers; the package carries the Russian
+  # instructor's guide instead.
   install(FILES
             ${PROJECT_SOURCE_DIR}/sample/Question.txt
             ${PROJECT_SOURCE_DIR}/sample/Ansver1.txt
             ${PROJECT_SOURCE_DIR}/sample/Ansver2.txt
             ${PROJECT_SOURCE_DIR}/sample/Ansver3.txt
-            ${PROJECT_SOURCE_DIR}/sample/README.md
           DESTINATION ${GMDSS_SAMPLE_INSTALL_DIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/doc/instructor-guide.md
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${GMDSS_APP_ID})
 
   set(GMDSS_LAUNCHER gmdss-trainer-launch)
   set(GMDSS_ICON_NAME ${GMDSS_APP_ID})
@@ -37,6 +42,15 @@ if(TARGET gmdss-trainer)
                  ${PROJECT_BINARY_DIR}/packaging/${GMDSS_APP_ID}.desktop @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/${GMDSS_APP_ID}.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+  if(TARGET gmdss-results)
+    install(TARGETS gmdss-results RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    set(GMDSS_RESULTS gmdss-results)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/gmdss-results.desktop.in
+                   ${PROJECT_BINARY_DIR}/packaging/gmdss-results.desktop @ONLY)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/gmdss-results.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  endif()
 
   install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-32.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
@@ -62,7 +76,10 @@ maritime radio operators of the GMDSS (ГМССБ) at three certificate
 levels: topic tests and 12-question exams with a 60-second countdown
 per question, and the examination protocol on screen, on paper and as a
 report file. Comes with a sample question bank; gmdss-bank checks a
-training centre's own bank.")
+training centre's own bank. Every finished test is appended to a results
+journal that many stations may share, and gmdss-results, the instructor's
+program, reads journals and reports into one table with filters, pass
+marks, question statistics, CSV export and printing.")
 set(CPACK_PACKAGE_CONTACT ${GMDSS_PACKAGE_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 
@@ -84,7 +101,7 @@ else()
   find_package(Qt6 QUIET COMPONENTS Core)
   set(qt "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6core6 (>= ${qt}), libqt6gui6 (>= ${qt}), libqt6widgets6 (>= ${qt}), libqt6printsupport6 (>= ${qt}), libjpeg62-turbo (>= 1.3.1), libstdc++6, libc6, fonts-liberation, qt6-translations-l10n")
+      "libqt6core6 (>= ${qt}), libqt6gui6 (>= ${qt}), libqt6widgets6 (>= ${qt}), libqt6printsupport6 (>= ${qt}), libqt6charts6 (>= ${qt}), libjpeg62-turbo (>= 1.3.1), libstdc++6, libc6, fonts-liberation, qt6-translations-l10n")
 endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # `cmake --build build --target package` makes the .deb.

@@ -270,11 +270,18 @@ std::string ReportFileName(const TProtocolHeader& header) { return ReportFileNam
 
 std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestState& state) {
     std::vector<std::string> lines = HeaderLines(header, "; ", kReportCounts);
-    const std::string question = Cp(kQuestion);
-    const std::string given = Cp(kGiven);
-    const std::string correct = Cp(kCorrect);
-    for (int n = 1; n <= header.AskedCount; ++n) AppendEntry(lines, state.ResultLog[n], question, given, correct);
+    const TReportTexts& texts = ReportTexts();
+    for (int n = 1; n <= header.AskedCount; ++n)
+        AppendEntry(lines, state.ResultLog[n], texts.Question, texts.Given, texts.Correct);
     return lines;
+}
+
+const TReportTexts& ReportTexts() {
+    static const TReportTexts texts{
+        Cp(kTitle), Cp(kName),        Cp(kDate),        "; " + Cp(kTime), Cp(kReportCounts), Cp(kRight),
+        Cp(kWrong), Cp(kListCaption), Cp(kQuestion),    Cp(kGiven),       Cp(kCorrect),
+    };
+    return texts;
 }
 
 }  // namespace gmdss

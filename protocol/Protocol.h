@@ -73,4 +73,21 @@ std::string ReportFileName(const TProtocolHeader& header);
 std::string ReportFileNameNumbered(const TProtocolHeader& header, int number);
 std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestState& state);
 
+// The fixed texts of the report file's lines (CP1251), for a program that
+// reads reports back.
+struct TReportTexts {
+    std::string Title;        // line 1
+    std::string Name;         // line 3 begins with it
+    std::string Date;         // line 5: Date + date + Time + time
+    std::string Time;
+    std::string Counts;       // line 6: Counts + n + Right + n + Wrong + n + "."
+    std::string Right;
+    std::string Wrong;
+    std::string ListCaption;  // line 7
+    std::string Question;     // the three lines of a question begin with these
+    std::string Given;
+    std::string Correct;
+};
+const TReportTexts& ReportTexts();
+
 }  // namespace gmdss

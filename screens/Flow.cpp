@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSysInfo>
 #include <QTextCursor>
+#include <cstdlib>
 
 #include "Advice.h"
 #include "Errors.h"
+#include "Journal.h"
 #include "ReportWriter.h"
+#include "Text.h"
 #include "Printing.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -56,10 +61,20 @@ T* OwnOrGiven(T* given, std::unique_ptr<T>& own) {
     return own.get();
 }
 
+std::string JournalPath(const TFlowSettings& settings) {
+    if (!settings.JournalFile.empty()) return settings.JournalFile;
+    const char* variable = std::getenv("GMDSS_JOURNAL_FILE");
+    if (variable && *variable) return variable;
+    const std::string& dir = settings.WorkDir;
+    return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + Utf8FromCp1251(JournalFileName());
+}
+
 }  // namespace
 
 TFlow::TFlow(const TFlowSettings& settings)
     : workDir_(settings.WorkDir),
+      journalFile_(JournalPath(settings)),
+      station_(settings.Station.empty() ? CpStr(QSysInfo::machineHostName()) : settings.Station),
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
       printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
@@ -86,6 +101,22 @@ TDateTime TFlow::Now() { return wallClock_->Now(); }
 void TFlow::ShowQuestionScreen() { form3_->ShowScreen(); }
 
 void TFlow::HideCourseScreen() { form2_->HideScreen(); }
+
+void TFlow::TestFinished() {
+    const TDateTime now = wallClock_->Now();
+    const int err = AppendJournal(
+        journalFile_, JournalRecord(JournalFields(Header(now), engine_->State(), form2_->Ticks(), now, station_)));
+    if (err == 0 || journalNoticeShown_) return;
+    journalNoticeShown_ = true;
+    // A notice, not an error: the test and its protocol go on as before.
+    auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Журнал результатов"),
+                                   QStr(JournalFailureText(journalFile_, err)), QMessageBox::Ok);
+    notice->setObjectName(QStringLiteral("JournalNotice"));
+    notice->setWindowIcon(form1_->windowIcon());
+    notice->setWindowModality(Qt::NonModal);
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->show();
+}
 
 void TFlow::StartCourse() {
     form2_->SetUpLevel(LevelInfo(form1_->RadioGroup1->ItemIndex() + 1));

@@ -40,6 +40,11 @@ struct TFlowSettings {
     // The folder of the bank files and of "Отчеты", a file-system path;
     // empty for the working folder.
     std::string WorkDir;
+    // The results journal, a file-system path; empty: GMDSS_JOURNAL_FILE,
+    // or "Журнал.csv" in WorkDir when that is not set either.
+    std::string JournalFile;
+    // The computer's name in the journal; empty: the host name.
+    std::string Station;
     // Left empty, the system's clocks and the platform's print dialog serve.
     IClock* Clock = nullptr;
     IWallClock* WallClock = nullptr;
@@ -68,6 +73,8 @@ public:
     // What a test start asks of the screens.
     void ShowQuestionScreen() override;
     void HideCourseScreen() override;
+    // Appends the test's row to the journal.
+    void TestFinished() override;
 
     // The handlers' operations.
     void StartCourse();         // title "Старт"
@@ -89,6 +96,9 @@ private:
     void StartTest(int level, const std::function<void()>& start);
 
     std::string workDir_;
+    std::string journalFile_;
+    std::string station_;
+    bool journalNoticeShown_ = false;  // once per run
     std::unique_ptr<IClock> ownClock_;
     std::unique_ptr<IWallClock> ownWallClock_;
     std::unique_ptr<IPrintDialog> ownPrintDialog_;

@@ -3,6 +3,9 @@
 GMDSS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libjpeg62-turbo-dev
+  # gmdss-results' chart; Debian's qt6-charts-dev leaves out the OpenGL
+  # module's CMake files it needs.
+  qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
   clang libclang-rt-dev

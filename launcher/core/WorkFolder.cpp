@@ -1,6 +1,8 @@
 #include "WorkFolder.h"
 
+#include "Errors.h"
 #include "TestState.h"
+#include "Text.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -37,18 +39,7 @@ TEnvironment TEnvironment::FromProcess() {
     return env;
 }
 
-std::string SystemReason(int error) {
-    switch (error) {
-    case EACCES:
-    case EPERM: return "нет прав доступа";
-    case ENOENT: return "нет такой папки или файла";
-    case ENOSPC:
-    case EDQUOT: return "на диске нет места";
-    case EROFS: return "диск открыт только для чтения";
-    case ENOTDIR: return "часть пути — не папка";
-    default: return std::strerror(error);
-    }
-}
+std::string SystemReason(int error) { return Utf8FromCp1251(PlainReason(error)); }
 
 bool HasDisplay(const TEnvironment& env) {
     return !env.Display.empty() || !env.Wayland.empty() || !env.QtPlatform.empty();

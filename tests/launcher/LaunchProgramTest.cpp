@@ -97,6 +97,18 @@ TEST_F(LaunchProgram, BecomesTheTrainerInTheWorkingFolderWithItsArguments) {
     EXPECT_TRUE(fs::is_directory(work / "Отчеты"));
 }
 
+TEST_F(LaunchProgram, TheJournalVariableReachesTheTrainerAsGiven) {
+    // The trainer reads GMDSS_JOURNAL_FILE itself; the launcher's exec keeps
+    // the environment, and a relative name counts from the working folder.
+    WriteBytes(tree_.Bin / "gmdss-trainer", "#!/bin/sh\nprintf '%s\\n' \"${GMDSS_JOURNAL_FILE-unset}\"\n");
+    for (const std::string journal : {"/srv/общая/Журнал группы.csv", "Журнал.csv"}) {
+        const TProgramRun run = Run({}, {"GMDSS_JOURNAL_FILE=" + journal});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        EXPECT_EQ(run.Out, journal + "\n");
+    }
+    EXPECT_EQ(Run({}, {}).Out, "unset\n");
+}
+
 TEST_F(LaunchProgram, WithoutADisplayAFailureGoesToStderrOnly) {
     fs::remove(tree_.Bin / "gmdss-trainer");
     const TProgramRun run = Run({}, {});

@@ -1,0 +1,86 @@
+#pragma once
+// The results journal: one row for every finished test, exams and topic
+// tests alike, appended to "Журнал.csv" beside the bank files (or to the
+// file GMDSS_JOURNAL_FILE names). Many stations may share one journal on a
+// network folder; every row goes in whole, under the file's lock.
+//
+// The file opens directly in LibreOffice Calc and Excel on a Russian
+// system: UTF-8 with a byte-order mark written once when the file is made,
+// ";" between fields, CR LF after every row, and a field in double quotes
+// (its quotes doubled) when it holds ";", a quote or a line break. Other
+// control characters become "?", so no name can break the file.
+//
+// The row is composed here without a clock or a disk: the date and time
+// and the computer's name are passed in.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FileIo.h"
+#include "Protocol.h"
+#include "TestState.h"
+
+namespace gmdss {
+
+// The columns in the order of the first row.
+enum class TJournalColumn {
+    Date,            // YYYY-MM-DD
+    Time,            // HH:MM
+    Surname,
+    FirstName,
+    Patronymic,
+    Group,
+    Level,           // 1, 2 or 3
+    Test,            // the topic 1..10, the ticked letters in order, or "экзамен"
+    Questions,
+    Right,
+    Wrong,
+    WrongQuestions,  // the codes of the wrong or timed-out questions, one space between
+    Station,         // the computer's host name
+};
+constexpr int JournalColumnCount = 13;
+
+// The names of the first row, in column order (CP1251).
+const std::vector<std::string>& JournalColumns();
+// "Журнал.csv", the journal beside the bank files (CP1251).
+const std::string& JournalFileName();
+// "экзамен": the test column of an exam (CP1251).
+const std::string& JournalExamText();
+
+// The code of a question as the protocol shows it at the head of its bank
+// line: the first seven characters ("1-3-029").
+std::string QuestionCode(const std::string& questionLine);
+
+// The fields of the journal row of a finished test (CP1251), in column
+// order. `header` gives the names, the group and the counts; `ticks` are
+// the level-3 topic boxes the test was started with; `now` is when the
+// test ended and `station` the computer's name.
+std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state,
+                                       const TTopicTicks& ticks, const TDateTime& now, const std::string& station);
+
+// CSV as the journal writes it, for every file that follows its
+// conventions (the results program's exports too). Fields are UTF-8.
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+// The text a field keeps: control characters but CR and LF become "?".
+std::string CsvText(std::string_view utf8);
+// The field as it stands in the file: CsvText, quoted when need be.
+std::string CsvField(std::string_view utf8);
+// The fields joined by ";", then CR LF.
+std::string CsvRecord(const std::vector<std::string>& utf8Fields);
+
+// What a new journal begins with: the byte-order mark and the first row.
+std::string JournalHead();
+// The row of `fields` (CP1251) as the file holds it.
+std::string JournalRecord(const std::vector<std::string>& fields);
+
+// Appends `record` to the journal at `path` (a file-system path), which is
+// made with JournalHead when missing or empty. Returns 0, or the errno
+// value of the failure; nothing is thrown for a file that cannot be
+// written, since the journal never interrupts a test.
+int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs = SystemFileSystem());
+
+// The trainee's notice when the row could not be written (CP1251); `path`
+// is the file-system path (UTF-8).
+std::string JournalFailureText(const std::string& path, int err);
+
+}  // namespace gmdss

@@ -1,0 +1,187 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Bank.h"
+#include "Collection.h"
+#include "Errors.h"
+#include "Export.h"
+#include "Records.h"
+#include "Text.h"
+
+namespace gmdss::results {
+
+namespace {
+
+struct TUsageError {
+    std::string Text;
+};
+
+struct TOptions {
+    std::string Csv;
+    std::string Stats;
+    std::string Bank;
+    int PassMark = DefaultPassMark;
+    TFilter Filter;
+    std::vector<std::string> Folders;
+    bool Help = false;
+};
+
+int ReadNumber(const std::string& option, const std::string& text, int low, int high) {
+    const bool digits = !text.empty() && text.size() <= 3 &&
+                        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int value = digits ? std::stoi(text) : -1;
+    if (value < low || value > high) {
+        throw TUsageError{option + " ждет число от " + std::to_string(low) + " до " + std::to_string(high) +
+                          ", а не «" + text + "»"};
+    }
+    return value;
+}
+
+TOptions Parse(const std::vector<std::string>& args) {
+    TOptions options;
+    bool optionsEnd = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.Folders.push_back(arg);
+            continue;
+        }
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw TUsageError{"после " + arg + " нужно значение"};
+            return args[++i];
+        };
+        if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.Help = true;
+        } else if (arg == "--csv") {
+            options.Csv = value();
+        } else if (arg == "--stats") {
+            options.Stats = value();
+        } else if (arg == "--pass") {
+            options.PassMark = ReadNumber(arg, value(), 0, MaxPassMark);
+        } else if (arg == "--bank") {
+            options.Bank = value();
+        } else if (arg == "--from" || arg == "--to") {
+            const std::string& date = value();
+            if (!IsDate(date)) throw TUsageError{arg + " ждет дату в виде ГГГГ-ММ-ДД, а не «" + date + "»"};
+            (arg == "--from" ? options.Filter.From : options.Filter.To) = date;
+        } else if (arg == "--group") {
+            options.Filter.Group = value();
+        } else if (arg == "--surname") {
+            options.Filter.Surname = value();
+        } else if (arg == "--level") {
+            options.Filter.Level = ReadNumber(arg, value(), 1, 3);
+        } else if (arg == "--exams" || arg == "--topics") {
+            options.Filter.Kind = arg == "--exams" ? TKind::Exams : TKind::Topics;
+        } else {
+            throw TUsageError{"неизвестный параметр " + arg};
+        }
+    }
+    if (options.Help) return options;
+    if (options.Csv.empty() && options.Stats.empty()) throw TUsageError{"нужен --csv ФАЙЛ или --stats ФАЙЛ"};
+    if (options.Folders.empty()) throw TUsageError{"не названо ни одной папки с результатами"};
+    return options;
+}
+
+}  // namespace
+
+bool WantsCommandLine(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--csv" || arg == "--stats" || arg == "--help" || arg == "-h") return true;
+    }
+    return false;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TFileSystem& fs) {
+    TOptions options;
+    try {
+        options = Parse(args);
+    } catch (const TUsageError& e) {
+        err << "gmdss-results: " << e.Text << ". Справка: gmdss-results --help\n";
+        return 2;
+    }
+    if (options.Help) {
+        out << HelpText();
+        return 0;
+    }
+
+    const TLoadResult loaded = LoadFolders(options.Folders, fs);
+    if (!loaded.Unreadable.empty()) {
+        for (const std::string& what : loaded.Unreadable) err << "gmdss-results: не удалось прочитать " << what << "\n";
+        return 1;
+    }
+    const std::vector<std::size_t> shown = Select(loaded.Tests, options.Filter);
+
+    const std::string bankDir = options.Bank.empty() ? loaded.BankDir : options.Bank;
+    TBank bank;
+    try {
+        if (!bankDir.empty() && !options.Stats.empty()) bank.Load(bankDir);
+    } catch (const EInOutError& e) {
+        // A bank found among the results is a help; one asked for must be there.
+        if (!options.Bank.empty()) {
+            err << "gmdss-results: не удалось прочитать банк вопросов в папке «" << options.Bank
+                << "»: " << Utf8FromCp1251(PlainReason(e.Code())) << "\n";
+            return 1;
+        }
+    }
+
+    for (const auto& [path, bytes] :
+         {std::pair{options.Csv, options.Csv.empty() ? "" : TableCsv(loaded.Tests, shown, options.PassMark)},
+          std::pair{options.Stats, options.Stats.empty() ? "" : StatsCsv(QuestionStats(loaded.Tests, shown, &bank))}}) {
+        if (path.empty()) continue;
+        int e = 0;
+        if (path == "-") {
+            out << bytes;
+            e = out.good() ? 0 : EIO;
+        } else {
+            e = WriteWhole(path, bytes, fs);
+        }
+        if (e != 0) {
+            err << "gmdss-results: не удалось записать «" << path << "»: " << Utf8FromCp1251(PlainReason(e)) << "\n";
+            return 1;
+        }
+    }
+    err << StatusLine(loaded) << " В выборке: " << shown.size() << ".\n";
+    return 0;
+}
+
+const std::string& HelpText() {
+    static const std::string text =
+        "gmdss-results — результаты тренажера ГМССБ: журналы и файлы отчетов.\n"
+        "\n"
+        "Вызов:\n"
+        "  gmdss-results [ПАПКА…]                 окно программы с результатами папок\n"
+        "  gmdss-results --csv ФАЙЛ ПАПКА…        таблица тестов в ФАЙЛ (CSV)\n"
+        "  gmdss-results --stats ФАЙЛ ПАПКА…      статистика вопросов в ФАЙЛ (CSV)\n"
+        "\n"
+        "Папки читаются вместе с вложенными: каждый журнал тренажера и каждый его\n"
+        "файл отчета. Каждый тест попадает в таблицу один раз. Поврежденные и чужие\n"
+        "файлы пропускаются; строка о прочитанном выводится в stderr.\n"
+        "\n"
+        "Параметры:\n"
+        "  --csv ФАЙЛ         таблица: столбцы журнала и «Процент;Итог;Источник»\n"
+        "  --stats ФАЙЛ       статистика: «Вопрос;Задано;Неправильно;Доля неправильных»\n"
+        "                     («-» вместо имени файла — стандартный вывод)\n"
+        "  --pass N           проходной балл экзамена: правильных ответов из 12\n"
+        "                     (по умолчанию 10)\n"
+        "  --bank ПАПКА       папка банка вопросов, по которой считаются вопросы тестов\n"
+        "                     по темам (по умолчанию первая найденная папка с Question.txt)\n"
+        "  --from ГГГГ-ММ-ДД  только тесты с этой даты\n"
+        "  --to ГГГГ-ММ-ДД    только тесты по эту дату\n"
+        "  --group ТЕКСТ      только группы, в названии которых есть ТЕКСТ\n"
+        "  --surname ТЕКСТ    только фамилии, начинающиеся с ТЕКСТ\n"
+        "  --level N          только уровень N (1, 2 или 3)\n"
+        "  --exams            только экзамены\n"
+        "  --topics           только тесты по темам\n"
+        "  --help             эта справка\n"
+        "\n"
+        "Коды выхода: 0 — готово; 1 — файл или папку не удалось прочитать либо файл\n"
+        "не удалось записать (сообщение называет файл); 2 — неверный вызов.\n";
+    return text;
+}
+
+}  // namespace gmdss::results

@@ -1,0 +1,92 @@
+#pragma once
+// gmdss-results, the instructor's program: the finished tests that the
+// trainer's journals and report files record, the filters of the table,
+// the pass mark and the question statistics. Plain C++ without Qt, shared
+// by the window, the command line and the tests. Texts are UTF-8.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace gmdss::results {
+
+// One finished test.
+struct TTestRecord {
+    std::string Date;  // YYYY-MM-DD
+    std::string Time;  // HH:MM
+    std::string Surname;
+    std::string FirstName;
+    std::string Patronymic;
+    std::string Group;
+    int Level = 0;
+    std::string Test;  // the topic "1".."10", the ticked letters, or "экзамен"
+    bool Exam = false;
+    int Questions = 0;
+    int Right = 0;
+    int Wrong = 0;
+    std::vector<std::string> WrongCodes;
+    // Every question's code where a report file lists them; empty where
+    // only the journal knows the test.
+    std::vector<std::string> AskedCodes;
+    std::string Station;
+    std::string Source;  // the journal or report file (a file-system path)
+};
+
+// The pass mark counts right answers of the 12 an exam holds.
+constexpr int DefaultPassMark = 10;
+constexpr int MaxPassMark = 12;
+
+// Right answers in per cent of the questions, rounded; -1 without questions.
+int Percent(const TTestRecord& test);
+// "сдал" or "не сдал" for an exam, by the pass mark; empty for a topic test.
+std::string Verdict(const TTestRecord& test, int passMark);
+
+// Which tests the table shows.
+enum class TKind { All, Exams, Topics };
+struct TFilter {
+    std::string From;     // YYYY-MM-DD, inclusive; empty: no limit
+    std::string To;       // YYYY-MM-DD, inclusive; empty: no limit
+    std::string Group;    // a part of the group, in any case; empty: all
+    std::string Surname;  // the beginning of the surname, in any case; empty: all
+    int Level = 0;        // 1..3; 0: all
+    TKind Kind = TKind::All;
+};
+bool Matches(const TTestRecord& test, const TFilter& filter);
+// The indices of the tests the filter lets through, in order.
+std::vector<std::size_t> Select(const std::vector<TTestRecord>& tests, const TFilter& filter);
+// The filter and the pass mark in words, for the head of a printed table.
+std::string DescribeFilter(const TFilter& filter, int passMark);
+
+// Lower case, with "ё" read as "е", for the comparisons of the filters.
+std::string Folded(const std::string& utf8);
+// Whether `text` is a date YYYY-MM-DD.
+bool IsDate(const std::string& text);
+
+// How often a question was asked and answered wrongly in the shown tests.
+struct TQuestionStat {
+    std::string Code;
+    int Asked = 0;
+    int Wrong = 0;
+};
+// Wrong / Asked, 0 when never asked.
+double WrongShare(const TQuestionStat& stat);
+
+// The questions a bank holds for topic tests; see QuestionStats.
+class ITopicQuestions {
+public:
+    virtual ~ITopicQuestions() = default;
+    // The codes of every question of the topic test `test` at `level`,
+    // empty when unknown.
+    virtual std::vector<std::string> TopicCodes(int level, const std::string& test) const = 0;
+};
+
+// Every question code of the tests `shown`, hardest first: most often
+// answered wrongly, then the larger share, then by code. A question counts
+// as asked in a test when the test's report lists it, when it belongs to
+// the topic of a topic test (from `bank`, when given and its topic holds as
+// many questions as the test asked), and whenever it was answered wrongly.
+// An exam that only the journal knows thus adds its wrong questions alone;
+// `partial`, when given, receives how many tests did so.
+std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                                         const ITopicQuestions* bank, int* partial = nullptr);
+
+}  // namespace gmdss::results

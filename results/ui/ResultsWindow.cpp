@@ -1,0 +1,505 @@
+#include "ResultsWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHorizontalBarSeries>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "Collection.h"
+#include "Errors.h"
+#include "Export.h"
+#include "Text.h"
+
+namespace gmdss::results {
+
+namespace {
+
+QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+constexpr const char* kDateFormat = "yyyy-MM-dd";
+// Bars in the chart of the hardest questions.
+constexpr int kChartQuestions = 15;
+// File names listed in the status line's tip.
+constexpr std::size_t kListedFiles = 30;
+
+QString Listed(const QString& title, const std::vector<std::string>& items) {
+    if (items.empty()) return {};
+    QString text = title + "\n";
+    for (std::size_t i = 0; i < items.size() && i < kListedFiles; ++i) text += "  " + Q(items[i]) + "\n";
+    if (items.size() > kListedFiles) text += QStringLiteral("  … и еще %1\n").arg(items.size() - kListedFiles);
+    return text;
+}
+
+// The step of at most ten whole-number ticks from 0 to `most`: 1, 2 or 5
+// times a power of ten.
+int AxisStep(int most) {
+    for (int power = 1;; power *= 10)
+        for (int step : {power, 2 * power, 5 * power})
+            if (most <= 10 * step) return step;
+}
+
+QTableView* MakeTable(QAbstractItemModel* model, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setSortingEnabled(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->setVisible(false);
+    // Fixed row heights: the view never measures a row it does not show.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setSortIndicatorShown(true);
+    view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view->horizontalHeader()->setResizeContentsPrecision(1000);
+    return view;
+}
+
+}  // namespace
+
+TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+    setObjectName(QStringLiteral("ResultsWindow"));
+    setWindowTitle(QStringLiteral("Результаты ГМССБ"));
+    QIcon icon(QStringLiteral(":/icon-32.png"));
+    icon.addFile(QStringLiteral(":/icon-256.png"));
+    setWindowIcon(icon);
+
+    Tests = new TTestsModel(this);
+    Stats = new TStatsModel(this);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(MakeFilterBar());
+
+    Tabs = new QTabWidget(central);
+    TestsView = MakeTable(Tests, Tabs);
+    TestsView->setObjectName(QStringLiteral("TestsView"));
+    Tabs->addTab(TestsView, QStringLiteral("Тесты"));
+
+    auto* statsPage = new QWidget(Tabs);
+    auto* statsLayout = new QVBoxLayout(statsPage);
+    StatsNote = new QLabel(statsPage);
+    StatsNote->setObjectName(QStringLiteral("StatsNote"));
+    StatsNote->setWordWrap(true);
+    statsLayout->addWidget(StatsNote);
+    auto* split = new QSplitter(Qt::Horizontal, statsPage);
+    statsLayout->addWidget(split, 1);
+    StatsView = MakeTable(Stats, split);
+    StatsView->setObjectName(QStringLiteral("StatsView"));
+    connect(StatsView, &QTableView::doubleClicked, this, &TResultsWindow::ShowQuestion);
+    ChartView = new QChartView(new QChart(), split);
+    ChartView->setObjectName(QStringLiteral("ChartView"));
+    ChartView->setRenderHint(QPainter::Antialiasing);
+    split->addWidget(StatsView);
+    split->addWidget(ChartView);
+    // The table as wide as its four columns, the chart the rest.
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    Tabs->addTab(statsPage, QStringLiteral("Вопросы"));
+    layout->addWidget(Tabs, 1);
+    setCentralWidget(central);
+
+    StatusLabel = new QLabel(this);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    statusBar()->addWidget(StatusLabel, 1);
+    MakeMenus();
+
+    const QStringList remembered = settings_.value(QStringLiteral("folders")).toStringList();
+    if (remembered.isEmpty()) {
+        RefreshStatus();
+    } else {
+        folders_ = remembered;
+        Reload();
+    }
+    resize(1280, 800);
+}
+
+QWidget* TResultsWindow::MakeFilterBar() {
+    auto* bar = new QWidget(this);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto dateEdit = [bar](const char* name) {
+        auto* edit = new QDateEdit(bar);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDisplayFormat(QString::fromLatin1(kDateFormat));
+        edit->setCalendarPopup(true);
+        edit->setEnabled(false);
+        return edit;
+    };
+    FromBox = new QCheckBox(QStringLiteral("С"), bar);
+    FromDate = dateEdit("FromDate");
+    ToBox = new QCheckBox(QStringLiteral("по"), bar);
+    ToDate = dateEdit("ToDate");
+    GroupBox = new QComboBox(bar);
+    GroupBox->setObjectName(QStringLiteral("GroupBox"));
+    GroupBox->setEditable(true);
+    GroupBox->setMinimumContentsLength(12);
+    GroupBox->lineEdit()->setPlaceholderText(QStringLiteral("все"));
+    SurnameEdit = new QLineEdit(bar);
+    SurnameEdit->setObjectName(QStringLiteral("SurnameEdit"));
+    SurnameEdit->setPlaceholderText(QStringLiteral("начало фамилии"));
+    LevelBox = new QComboBox(bar);
+    LevelBox->setObjectName(QStringLiteral("LevelBox"));
+    LevelBox->addItems({QStringLiteral("все"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    KindBox = new QComboBox(bar);
+    KindBox->setObjectName(QStringLiteral("KindBox"));
+    KindBox->addItems({QStringLiteral("все"), QStringLiteral("экзамены"), QStringLiteral("по темам")});
+    PassMarkBox = new QSpinBox(bar);
+    PassMarkBox->setObjectName(QStringLiteral("PassMarkBox"));
+    PassMarkBox->setRange(0, MaxPassMark);
+    PassMarkBox->setSuffix(QStringLiteral(" из %1").arg(MaxPassMark));
+    PassMarkBox->setValue(std::clamp(settings_.value(QStringLiteral("passMark"), DefaultPassMark).toInt(), 0, MaxPassMark));
+    PassMarkBox->setToolTip(QStringLiteral("Сколько правильных ответов из 12 нужно, чтобы сдать экзамен"));
+    Tests->SetPassMark(PassMarkBox->value());
+
+    auto label = [bar](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, bar);
+        l->setBuddy(buddy);
+        return l;
+    };
+    row->addWidget(FromBox);
+    row->addWidget(FromDate);
+    row->addWidget(ToBox);
+    row->addWidget(ToDate);
+    row->addSpacing(12);
+    row->addWidget(label(QStringLiteral("&Группа:"), GroupBox));
+    row->addWidget(GroupBox);
+    row->addWidget(label(QStringLiteral("&Фамилия:"), SurnameEdit));
+    row->addWidget(SurnameEdit);
+    row->addWidget(label(QStringLiteral("&Уровень:"), LevelBox));
+    row->addWidget(LevelBox);
+    row->addWidget(label(QStringLiteral("&Тесты:"), KindBox));
+    row->addWidget(KindBox);
+    row->addStretch(1);
+    row->addWidget(label(QStringLiteral("&Проходной балл экзамена:"), PassMarkBox));
+    row->addWidget(PassMarkBox);
+
+    connect(FromBox, &QCheckBox::toggled, FromDate, &QWidget::setEnabled);
+    connect(ToBox, &QCheckBox::toggled, ToDate, &QWidget::setEnabled);
+    for (QCheckBox* box : {FromBox, ToBox}) connect(box, &QCheckBox::toggled, this, &TResultsWindow::ApplyFilter);
+    for (QDateEdit* edit : {FromDate, ToDate}) connect(edit, &QDateEdit::dateChanged, this, &TResultsWindow::ApplyFilter);
+    connect(GroupBox, &QComboBox::currentTextChanged, this, &TResultsWindow::ApplyFilter);
+    connect(SurnameEdit, &QLineEdit::textChanged, this, &TResultsWindow::ApplyFilter);
+    for (QComboBox* box : {LevelBox, KindBox})
+        connect(box, &QComboBox::currentIndexChanged, this, &TResultsWindow::ApplyFilter);
+    connect(PassMarkBox, &QSpinBox::valueChanged, this, [this](int mark) {
+        settings_.setValue(QStringLiteral("passMark"), mark);
+        settings_.sync();
+        Tests->SetPassMark(mark);
+        RefreshStatus();
+    });
+    return bar;
+}
+
+void TResultsWindow::MakeMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    QAction* open = file->addAction(QStringLiteral("&Открыть папку…"), this, [this] { ChooseFolder(false); });
+    open->setShortcut(QKeySequence::Open);
+    file->addAction(QStringLiteral("&Добавить папку…"), this, [this] { ChooseFolder(true); });
+    QAction* reload = file->addAction(QStringLiteral("Об&новить"), this, &TResultsWindow::Reload);
+    reload->setShortcut(Qt::Key_F5);
+    file->addAction(QStringLiteral("Папка &банка вопросов…"), this, &TResultsWindow::ChooseBank);
+    file->addSeparator();
+    QAction* table = file->addAction(QStringLiteral("Сохранить &таблицу в CSV…"), this, [this] { Export(true); });
+    QAction* stats = file->addAction(QStringLiteral("Сохранить &статистику в CSV…"), this, [this] { Export(false); });
+    QAction* print = file->addAction(QStringLiteral("&Печать…"), this, &TResultsWindow::Print);
+    print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("В&ыход"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QToolBar* tools = addToolBar(QStringLiteral("Действия"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    tools->setMovable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QAction* action : {open, reload, table, stats, print}) tools->addAction(action);
+}
+
+void TResultsWindow::OpenFolders(const QStringList& folders) {
+    folders_ = folders;
+    settings_.setValue(QStringLiteral("folders"), folders_);
+    settings_.sync();
+    Reload();
+}
+
+void TResultsWindow::Reload() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::vector<std::string> folders;
+    for (const QString& folder : folders_) folders.push_back(S(folder));
+    TLoadResult loaded = LoadFolders(folders);
+    loadStatus_ = Q(StatusLine(loaded));
+    loadDetails_ = Listed(QStringLiteral("Пропущены (повреждены или не файлы тренажера):"), loaded.Skipped) +
+                   Listed(QStringLiteral("Не удалось прочитать:"), loaded.Unreadable);
+    foundBank_ = Q(loaded.BankDir);
+
+    // The date limits start at the first and the last test.
+    if (!loaded.Tests.empty()) {
+        for (QDateEdit* edit : {FromDate, ToDate}) edit->blockSignals(true);
+        FromDate->setDate(QDate::fromString(Q(loaded.Tests.front().Date), QString::fromLatin1(kDateFormat)));
+        ToDate->setDate(QDate::fromString(Q(loaded.Tests.back().Date), QString::fromLatin1(kDateFormat)));
+        for (QDateEdit* edit : {FromDate, ToDate}) edit->blockSignals(false);
+    }
+    std::set<QString> groups;
+    for (const TTestRecord& test : loaded.Tests) groups.insert(Q(test.Group));
+    const QString group = GroupBox->currentText();
+    GroupBox->blockSignals(true);
+    GroupBox->clear();
+    GroupBox->addItem(QString());
+    for (const QString& g : groups) GroupBox->addItem(g);
+    GroupBox->setEditText(group);
+    GroupBox->blockSignals(false);
+
+    const QString chosen = settings_.value(QStringLiteral("bankDir")).toString();
+    const QString bankDir = chosen.isEmpty() ? foundBank_ : chosen;
+    bank_ = TBank();
+    if (!bankDir.isEmpty()) {
+        try {
+            bank_.Load(S(bankDir));
+        } catch (const EInOutError&) {
+            bank_ = TBank();
+        }
+    }
+    Tests->SetFilter(CurrentFilter());  // before the tests: one pass over them
+    Tests->SetTests(std::move(loaded.Tests));
+    // Measured on the first thousand rows at most (the header's precision).
+    TestsView->resizeColumnsToContents();
+    RefreshStats();
+    RefreshStatus();
+    QApplication::restoreOverrideCursor();
+}
+
+TFilter TResultsWindow::CurrentFilter() const {
+    TFilter filter;
+    if (FromBox->isChecked()) filter.From = S(FromDate->date().toString(QString::fromLatin1(kDateFormat)));
+    if (ToBox->isChecked()) filter.To = S(ToDate->date().toString(QString::fromLatin1(kDateFormat)));
+    filter.Group = S(GroupBox->currentText().trimmed());
+    filter.Surname = S(SurnameEdit->text().trimmed());
+    filter.Level = LevelBox->currentIndex();
+    filter.Kind = static_cast<TKind>(KindBox->currentIndex());
+    return filter;
+}
+
+void TResultsWindow::ApplyFilter() {
+    Tests->SetFilter(CurrentFilter());
+    RefreshStats();
+    RefreshStatus();
+}
+
+void TResultsWindow::RefreshStats() {
+    int partial = 0;
+    Stats->SetStats(QuestionStats(Tests->Tests(), Tests->Shown(), bank_.Empty() ? nullptr : &bank_, &partial));
+    StatsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    StatsView->resizeColumnsToContents();
+    StatsNote->setText(
+        partial == 0
+            ? QStringLiteral("Вопросы показанных тестов, самые трудные сверху. Двойной щелчок — текст вопроса.")
+            : QStringLiteral("Вопросы показанных тестов, самые трудные сверху. Двойной щелчок — текст вопроса. "
+                             "У %1 из них известны только неправильные вопросы (экзамен без файла отчета или "
+                             "тест по теме без банка вопросов): «Задано» учитывает для них только эти вопросы.")
+                  .arg(partial));
+    // The table as wide as its columns, the chart the rest.
+    if (auto* split = qobject_cast<QSplitter*>(StatsView->parentWidget())) {
+        int width = 2 * StatsView->frameWidth() + StatsView->verticalScrollBar()->sizeHint().width();
+        for (int c = 0; c < Stats->columnCount(); ++c) width += StatsView->columnWidth(c);
+        const QList<int> sizes = split->sizes();
+        if (sizes.size() == 2 && sizes[0] < width) split->setSizes({width, std::max(sizes[1] - (width - sizes[0]), 200)});
+    }
+
+    // The hardest questions, the hardest on top.
+    auto* chart = new QChart();
+    chart->setTitle(QStringLiteral("Самые трудные вопросы"));
+    const auto& stats = Stats->Stats();
+    const int bars = std::min<int>(kChartQuestions, static_cast<int>(stats.size()));
+    auto* wrong = new QBarSet(QStringLiteral("Неправильно"));
+    auto* asked = new QBarSet(QStringLiteral("Задано"));
+    wrong->setColor(QColor(200, 40, 40));
+    asked->setColor(QColor(120, 150, 200));
+    QStringList codes;
+    int most = 1;
+    for (int i = bars - 1; i >= 0; --i) {
+        const TQuestionStat& s = stats[static_cast<std::size_t>(i)];
+        codes << Q(s.Code);
+        *wrong << s.Wrong;
+        *asked << s.Asked;
+        most = std::max(most, s.Asked);
+    }
+    auto* series = new QHorizontalBarSeries();
+    series->append(asked);
+    series->append(wrong);
+    chart->addSeries(series);
+    auto* axisY = new QBarCategoryAxis();
+    axisY->append(codes);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    const int step = AxisStep(most);
+    const int top = (most + step - 1) / step * step;
+    auto* axisX = new QValueAxis();
+    axisX->setRange(0, top);
+    axisX->setLabelFormat(QStringLiteral("%d"));
+    axisX->setTickCount(top / step + 1);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* old = ChartView->chart();
+    ChartView->setChart(chart);
+    delete old;
+}
+
+void TResultsWindow::RefreshStatus() {
+    if (folders_.isEmpty()) {
+        StatusLabel->setText(QStringLiteral("Откройте папку с результатами: «Файл» → «Открыть папку…»."));
+        StatusLabel->setToolTip({});
+        setWindowTitle(QStringLiteral("Результаты ГМССБ"));
+        return;
+    }
+    QString text = loadStatus_ + QStringLiteral(" Показано: %1.").arg(Tests->rowCount());
+    if (bank_.Empty()) text += QStringLiteral(" Банк вопросов не найден.");
+    StatusLabel->setText(text);
+    StatusLabel->setToolTip(loadDetails_.trimmed());
+    setWindowTitle(QStringLiteral("Результаты ГМССБ — ") + folders_.join(QStringLiteral(", ")));
+}
+
+QString TResultsWindow::QuestionText(const std::string& code) const {
+    const TBankQuestion* q = bank_.Find(code);
+    if (!q) {
+        return bank_.Empty() ? QStringLiteral("Банк вопросов не найден: укажите его папку («Файл» → «Папка банка "
+                                              "вопросов…»).")
+                             : QStringLiteral("Вопроса %1 нет в банке «%2».").arg(Q(code), Q(bank_.Folder()));
+    }
+    QString text = QStringLiteral("Вопрос %1\n\n%2\n").arg(Q(q->Code), Q(q->Text));
+    for (std::size_t k = 0; k < q->Options.size(); ++k)
+        text += QStringLiteral("\n%1) %2").arg(k + 1).arg(Q(q->Options[k]));
+    if (!q->Correct.empty()) text += QStringLiteral("\n\nПравильный ответ: ") + Q(q->Correct);
+    return text;
+}
+
+void TResultsWindow::ShowQuestion(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const TQuestionStat& s = Stats->Stats()[static_cast<std::size_t>(index.row())];
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Вопрос ") + Q(s.Code),
+                                QuestionText(s.Code), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("QuestionBox"));
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void TResultsWindow::ChooseFolder(bool add) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, add ? QStringLiteral("Добавить папку с результатами") : QStringLiteral("Открыть папку с результатами"),
+        folders_.isEmpty() ? QString() : folders_.back());
+    if (folder.isEmpty()) return;
+    QStringList folders = add ? folders_ : QStringList();
+    if (!folders.contains(folder)) folders << folder;
+    OpenFolders(folders);
+}
+
+void TResultsWindow::SetBankFolder(const QString& folder) {
+    settings_.setValue(QStringLiteral("bankDir"), folder);
+    settings_.sync();
+    Reload();
+}
+
+void TResultsWindow::ChooseBank() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Папка банка вопросов (Question.txt)"), foundBank_);
+    if (!folder.isEmpty()) SetBankFolder(folder);
+}
+
+QString TResultsWindow::SaveTableCsv(const QString& path) {
+    const int err = WriteWhole(S(path), TableCsv(Tests->Tests(), Tests->Shown(), Tests->PassMark()));
+    return err == 0 ? QString() : Q(Utf8FromCp1251(PlainReason(err)));
+}
+
+QString TResultsWindow::SaveStatsCsv(const QString& path) {
+    const int err = WriteWhole(S(path), StatsCsv(Stats->Stats()));
+    return err == 0 ? QString() : Q(Utf8FromCp1251(PlainReason(err)));
+}
+
+void TResultsWindow::Export(bool table) {
+    const QString path = QFileDialog::getSaveFileName(
+        this, table ? QStringLiteral("Сохранить таблицу") : QStringLiteral("Сохранить статистику"),
+        table ? QStringLiteral("Результаты.csv") : QStringLiteral("Вопросы.csv"),
+        QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty()) return;
+    const QString failure = table ? SaveTableCsv(path) : SaveStatsCsv(path);
+    if (!failure.isEmpty())
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать «%1»: %2.").arg(path, failure));
+}
+
+QString TResultsWindow::PrintHtml() const {
+    const bool table = Tabs->currentIndex() == 0;
+    QString html = QStringLiteral("<h3>Результаты ГМССБ — %1</h3>")
+                       .arg(table ? QStringLiteral("тесты") : QStringLiteral("вопросы"));
+    html += "<p>" + Q(DescribeFilter(CurrentFilter(), Tests->PassMark())).toHtmlEscaped() + "<br>" +
+            QStringLiteral("Показано тестов: %1. Папки: %2. Напечатано: %3.")
+                .arg(Tests->rowCount())
+                .arg(folders_.join(QStringLiteral(", ")).toHtmlEscaped(),
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
+            "</p>";
+    if (!table) html += "<p>" + StatsNote->text().toHtmlEscaped() + "</p>";
+    const QAbstractItemModel* model = table ? static_cast<QAbstractItemModel*>(Tests) : Stats;
+    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
+    for (int c = 0; c < model->columnCount(); ++c)
+        html += "<th>" + model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped() + "</th>";
+    html += "</tr>";
+    for (int r = 0; r < model->rowCount(); ++r) {
+        html += "<tr>";
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const bool right = model->data(index, Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+            html += (right ? "<td align=\"right\">" : "<td>") + model->data(index).toString().toHtmlEscaped() + "</td>";
+        }
+        html += "</tr>";
+    }
+    return html + "</table>";
+}
+
+void TResultsWindow::PrintTo(QPrinter& printer) {
+    QTextDocument document;
+    QFont font = document.defaultFont();
+    font.setPointSize(8);
+    document.setDefaultFont(font);
+    document.setHtml(PrintHtml());
+    document.print(&printer);
+}
+
+void TResultsWindow::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать"));
+    if (dialog.exec() == QDialog::Accepted) PrintTo(printer);
+}
+
+}  // namespace gmdss::results

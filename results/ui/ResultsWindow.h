@@ -1,0 +1,92 @@
+#pragma once
+// The window of gmdss-results: the table of tests with its filters and the
+// pass mark, the question statistics with a bar chart of the hardest
+// questions, CSV export and printing. The reading, merging and counting
+// are the plain library's; this is only its face.
+#include <QMainWindow>
+#include <QSettings>
+#include <QStringList>
+
+#include "Bank.h"
+#include "ResultsModels.h"
+
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPrinter;
+class QSpinBox;
+class QTabWidget;
+class QTableView;
+
+namespace gmdss::results {
+
+class TResultsWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `settings` keeps the pass mark, the folders and the bank's folder
+    // between runs.
+    explicit TResultsWindow(QSettings& settings, QWidget* parent = nullptr);
+
+    // Reads the folders afresh; they replace the ones open and are
+    // remembered for the next start.
+    void OpenFolders(const QStringList& folders);
+    // The bank whose question texts a double-click shows; remembered.
+    void SetBankFolder(const QString& folder);
+    const TBank& Bank() const { return bank_; }
+    const QStringList& Folders() const { return folders_; }
+
+    // The open tab's table, with a header naming the filters.
+    void PrintTo(QPrinter& printer);
+    // The shown tests in the order shown, or the statistics; an empty text
+    // when written, otherwise what went wrong.
+    QString SaveTableCsv(const QString& path);
+    QString SaveStatsCsv(const QString& path);
+    // The text of the question a double-click on a statistics row shows.
+    QString QuestionText(const std::string& code) const;
+
+    TTestsModel* Tests;
+    TStatsModel* Stats;
+    QTabWidget* Tabs;
+    QTableView* TestsView;
+    QTableView* StatsView;
+    QChartView* ChartView;
+    QCheckBox* FromBox;
+    QDateEdit* FromDate;
+    QCheckBox* ToBox;
+    QDateEdit* ToDate;
+    QComboBox* GroupBox;
+    QLineEdit* SurnameEdit;
+    QComboBox* LevelBox;
+    QComboBox* KindBox;
+    QSpinBox* PassMarkBox;
+    QLabel* StatusLabel;
+    QLabel* StatsNote;  // over the statistics: tests whose questions are known only in part
+
+private:
+    QWidget* MakeFilterBar();
+    void MakeMenus();
+    void Reload();
+    void ApplyFilter();
+    void RefreshStats();
+    void RefreshStatus();
+    TFilter CurrentFilter() const;
+    void ShowQuestion(const QModelIndex& index);
+    void ChooseFolder(bool add);
+    void ChooseBank();
+    void Export(bool table);
+    void Print();
+    QString PrintHtml() const;
+
+    QSettings& settings_;
+    QStringList folders_;
+    QString loadStatus_;
+    QString loadDetails_;
+    QString foundBank_;
+    TBank bank_;
+};
+
+}  // namespace gmdss::results

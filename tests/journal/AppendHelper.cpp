@@ -1,0 +1,54 @@
+// Appends rows to a journal, for the test of many processes appending at
+// once. Waits until START exists, so that all start together, then appends
+// COUNT rows, each its own and some kilobytes long, holding what needs
+// quoting.
+//
+//   journal_append_helper JOURNAL START ID COUNT
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "Journal.h"
+#include "Text.h"
+
+namespace {
+
+// A local file system takes a whole append at once, which would hide a
+// missing lock; a network one may take it in pieces. These writes take at
+// most a kilobyte and let the others run first.
+class TPiecewiseFileSystem : public gmdss::TFileSystem {
+public:
+    long Write(int fd, const void* data, std::size_t size) override {
+        ::sched_yield();
+        return gmdss::TFileSystem::Write(fd, data, std::min<std::size_t>(size, 1000));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    using namespace gmdss;
+    if (argc != 5) return 2;
+    const std::string journal = argv[1];
+    const std::string start = argv[2];
+    const std::string id = argv[3];
+    const int count = std::atoi(argv[4]);
+    TPiecewiseFileSystem fs;
+    while (::access(start.c_str(), F_OK) != 0) ::usleep(1000);
+    for (int n = 1; n <= count; ++n) {
+        const std::string tag = id + "-" + std::to_string(n);
+        const std::vector<std::string> fields = {
+            "2024-05-17", "09:30", Cp("Иванов;\"") + tag, std::string(4000, 'x'), Cp("Иванович\r\n") + tag,
+            Cp("Группа №") + id, "1", Cp("экзамен"), "12", "10", "2", "1-1-001 1-3-029", "station-" + id,
+        };
+        if (const int err = AppendJournal(journal, JournalRecord(fields), fs); err != 0) {
+            std::fprintf(stderr, "append %s: errno %d\n", tag.c_str(), err);
+            return 1;
+        }
+    }
+    return 0;
+}

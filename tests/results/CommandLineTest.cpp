@@ -1,0 +1,215 @@
+// gmdss-results on the command line: the CSV files, the options, the
+// exit codes and messages; the bank it counts topic tests by; and the
+// built program, which needs no display for any of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "Bank.h"
+#include "Collection.h"
+#include "CommandLine.h"
+#include "Errors.h"
+#include "Export.h"
+#include "ResultsFixtures.h"
+
+namespace gmdss::results {
+namespace {
+
+using namespace testing;  // the finished tests and files of ResultsFixtures.h
+
+struct TRun {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+TRun RunCli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    TRun run;
+    run.Code = RunCommandLine(args, out, err);
+    run.Out = out.str();
+    run.Err = err.str();
+    return run;
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    // A centre's folder: a journal of three tests, one exam of them printed,
+    // and a report whose row is missing.
+    void SetUp() override {
+        const TTestState exam = Exam(1, {2, 9});
+        AppendRows(dir_.File("results/Журнал.csv"),
+                   {JournalRowOf(exam, TTrainee{}, {2024, 5, 17, 9, 5}),
+                    JournalRowOf(Finished(1, 3, 13, {1}), TTrainee{"Петров"}, {2024, 5, 17, 9, 30}),
+                    JournalRowOf(Exam(2, {1, 2, 3}), TTrainee{"Сидоров", "Сидор", "", "Группа 8"}, {2024, 5, 18, 11, 0})});
+        WriteReportOf(dir_.File("results"), exam, TTrainee{}, {2024, 5, 17, 9, 6});
+        WriteReportOf(dir_.File("results/station2"), Exam(3, {}), TTrainee{"Кузнецов"}, {2024, 5, 19, 8, 0});
+    }
+    std::string Folder() const { return dir_.File("results"); }
+    TTempDir dir_;
+};
+
+TEST_F(CommandLine, WritesTheTableAndTheStatisticsOfTheFolders) {
+    const TRun run = RunCli({"--csv", dir_.File("table.csv"), "--stats", dir_.File("stats.csv"), "--pass", "11", Folder()});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "Тестов: 4 (журналов: 1, отчетов: 2). В выборке: 4.\n");
+    const TLoadResult loaded = LoadFolders({Folder()});
+    const std::vector<std::size_t> all = {0, 1, 2, 3};
+    EXPECT_EQ(dir_.Read("table.csv"), TableCsv(loaded.Tests, all, 11));
+    EXPECT_EQ(dir_.Read("stats.csv"), StatsCsv(QuestionStats(loaded.Tests, all, nullptr)));
+    // What a spreadsheet shows, line by line.
+    const std::string table = dir_.Read("table.csv");
+    EXPECT_NE(table.find("\r\n2024-05-17;09:05;Иванов;Иван;Иванович;Группа 7;1;экзамен;12;10;2;1-1-002 1-1-009;"
+                         "station-7;83;не сдал;" + Folder() + "/Журнал.csv | " + Folder() + "/Отчеты/"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\r\n2024-05-19;08:00;Кузнецов;Иван;Иванович;Группа 7;3;экзамен;12;12;0;;;100;сдал;" +
+                         Folder() + "/station2/Отчеты/"),
+              std::string::npos)
+        << table;
+}
+
+TEST_F(CommandLine, TheFiltersOfTheWindowAreOptionsToo) {
+    const struct {
+        std::vector<std::string> Options;
+        std::size_t Rows;
+    } cases[] = {
+        {{"--exams"}, 3},
+        {{"--topics"}, 1},
+        {{"--level", "2"}, 1},
+        {{"--from", "2024-05-18"}, 2},
+        {{"--to", "2024-05-17"}, 2},
+        {{"--group", "группа 8"}, 1},
+        {{"--surname", "пет"}, 1},
+        {{"--exams", "--from", "2024-05-18", "--to", "2024-05-18"}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--csv", "-", Folder()};
+        args.insert(args.begin(), c.Options.begin(), c.Options.end());
+        const TRun run = RunCli(args);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        std::size_t lines = 0;
+        for (std::size_t at = 0; (at = run.Out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+        EXPECT_EQ(lines, 1 + c.Rows) << c.Options[0];
+        EXPECT_NE(run.Err.find("В выборке: " + std::to_string(c.Rows) + "."), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(CommandLine, TopicTestsCountTheirBanksQuestionsAsAsked) {
+    TBank bank;
+    bank.Load(GMDSS_SAMPLE_DIR);
+    const std::vector<std::string> topic = bank.TopicCodes(1, "3");
+    ASSERT_GT(topic.size(), 5u);
+    // Found among the results; then named, over a folder without one.
+    testing::fs::copy_file(std::string(GMDSS_SAMPLE_DIR) + "/Question.txt", Folder() + "/Question.txt");
+    AppendRows(dir_.File("other/Журнал.csv"),
+               {JournalRowOf(Finished(1, 3, static_cast<int>(topic.size()), {}), TTrainee{}, {2024, 5, 20, 9, 0})});
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--stats", "-", "--topics", Folder(), dir_.File("other")},
+          std::vector<std::string>{"--stats", "-", "--topics", "--bank", GMDSS_SAMPLE_DIR, dir_.File("other")}}) {
+        const TRun run = RunCli(args);
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        for (const std::string& code : topic) EXPECT_NE(run.Out.find("\r\n" + code + ";1;0;0,000\r\n"), std::string::npos) << code;
+    }
+    EXPECT_EQ(RunCli({"--stats", "-", "--bank", dir_.File("nowhere"), Folder()}).Code, 1);
+}
+
+TEST_F(CommandLine, UnreadableInputIsExitOneNamingTheFileAndWritesNothing) {
+    const TRun run = RunCli({"--csv", dir_.File("table.csv"), Folder(), dir_.File("missing")});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "gmdss-results: не удалось прочитать «" + dir_.File("missing") + "»: нет такой папки или файла\n");
+    EXPECT_FALSE(dir_.Exists("table.csv"));
+
+    const TRun output = RunCli({"--csv", dir_.File("no/such/folder.csv"), Folder()});
+    EXPECT_EQ(output.Code, 1);
+    EXPECT_EQ(output.Err, "gmdss-results: не удалось записать «" + dir_.File("no/such/folder.csv") +
+                              "»: нет такой папки или файла\n");
+}
+
+TEST(CommandLineUsage, WrongUsageIsExitTwoWithTheReason) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
+        {{"dir"}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
+        {{"--csv"}, "после --csv нужно значение"},
+        {{"--csv", "out.csv"}, "не названо ни одной папки с результатами"},
+        {{"--csv", "out.csv", "--pass", "13", "dir"}, "--pass ждет число от 0 до 12, а не «13»"},
+        {{"--csv", "out.csv", "--pass", "x", "dir"}, "--pass ждет число от 0 до 12, а не «x»"},
+        {{"--csv", "out.csv", "--level", "0", "dir"}, "--level ждет число от 1 до 3, а не «0»"},
+        {{"--csv", "out.csv", "--from", "17.05.2024", "dir"}, "--from ждет дату в виде ГГГГ-ММ-ДД, а не «17.05.2024»"},
+        {{"--csv", "out.csv", "--all", "dir"}, "неизвестный параметр --all"},
+    };
+    for (const auto& [args, reason] : cases) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Code, 2) << reason;
+        EXPECT_EQ(run.Err, "gmdss-results: " + reason + ". Справка: gmdss-results --help\n");
+        EXPECT_EQ(run.Out, "");
+    }
+    const TRun help = RunCli({"--help"});
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_EQ(help.Out, HelpText());
+    EXPECT_NE(help.Out.find("gmdss-results --csv ФАЙЛ ПАПКА…"), std::string::npos);
+    EXPECT_NE(help.Out.find("Коды выхода: 0 — готово"), std::string::npos);
+}
+
+TEST(CommandLineUsage, TheOptionsThatAskForTheCommandLine) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{}, false},
+        {{"folder"}, false},
+        {{"--csv", "out.csv", "folder"}, true},
+        {{"folder", "--stats", "-"}, true},
+        {{"-h"}, true},
+        {{"--help"}, true},
+        {{"--", "--csv"}, false},  // a folder of that name
+    };
+    for (const auto& [args, wanted] : cases) EXPECT_EQ(WantsCommandLine(args), wanted) << ::testing::PrintToString(args);
+}
+
+TEST(ResultsBank, QuestionsByCodeAndTopic) {
+    TBank bank;
+    bank.Load(GMDSS_SAMPLE_DIR);
+    const TBankQuestion* first = bank.Find("1-1-001");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Text, "Как расшифровывается сокращение ГМССБ?");
+    ASSERT_EQ(first->Options.size(), 4u);
+    EXPECT_NE(std::find(first->Options.begin(), first->Options.end(), first->Correct), first->Options.end());
+    EXPECT_EQ(bank.Find("9-9-999"), nullptr);
+    for (const std::string& code : bank.TopicCodes(2, "10")) EXPECT_EQ(code.substr(0, 4), "2-0-");
+    const auto letters = bank.TopicCodes(3, "АЛ");
+    ASSERT_FALSE(letters.empty());
+    for (const std::string& code : letters) EXPECT_TRUE(code.rfind("3-А-", 0) == 0 || code.rfind("3-Л-", 0) == 0) << code;
+    EXPECT_TRUE(bank.TopicCodes(1, "11").empty());
+    TBank none;
+    EXPECT_THROW(none.Load("/nonexistent"), EInOutError);
+}
+
+#ifdef GMDSS_RESULTS_EXE
+// The built program: command-line mode starts no Qt application, so it
+// runs without any display.
+TEST_F(CommandLine, TheProgramRunsWithoutADisplay) {
+    auto run = [](const std::string& args, std::string& out) {
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" GMDSS_RESULTS_EXE "' " + args + " 2>/dev/null";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    EXPECT_EQ(run("--csv - '" + Folder() + "'", out), 0);
+    EXPECT_EQ(out, TableCsv(LoadFolders({Folder()}).Tests, {0, 1, 2, 3}, DefaultPassMark));
+    std::string help;
+    EXPECT_EQ(run("--help", help), 0);
+    EXPECT_EQ(help, HelpText());
+    std::string none;
+    EXPECT_EQ(run("--csv", none), 2);
+    EXPECT_EQ(run("--csv - '" + dir_.File("missing") + "'", none), 1);
+}
+#endif
+
+}  // namespace
+}  // namespace gmdss::results

@@ -1,0 +1,454 @@
+// gmdss-results without a window: reading journals and the report files the
+// protocol writes, damaged files, each test once, the filters, the pass
+// mark, the question statistics and the CSV files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "Collection.h"
+#include "Export.h"
+#include "NoPermissionOverride.h"
+#include "Readers.h"
+#include "Records.h"
+#include "ResultsFixtures.h"
+
+namespace gmdss::results {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;  // the finished tests and files of ResultsFixtures.h
+
+const TDateTime kMorning{2024, 5, 17, 9, 5};
+const TDateTime kLater{2024, 5, 17, 9, 40};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Codes(int level, std::initializer_list<int> numbers) {
+    std::vector<std::string> codes;
+    for (int n : numbers) codes.push_back(Utf8FromCp1251(QuestionCode(Finished(level, 11, n, {}).ResultLog[n].QuestionLine)));
+    return codes;
+}
+
+// ---- Report files ---------------------------------------------------------------
+
+TEST(ReportRead, ARealReportReadsBackAsItsExam) {
+    TTempDir dir;
+    const TTestState s = Exam(1, {2, 5, 12});
+    const TTrainee trainee{"Петров", "Пётр", "Петрович", "Группа №5;\"А\""};
+    const std::string path = WriteReportOf(dir.Path(), s, trainee, kMorning);
+    const auto read = ReadReport(ReadAll(path), path);
+    ASSERT_TRUE(read);
+    const TTestRecord& t = read->Test;
+    EXPECT_EQ(t.Date, "2024-05-17");
+    EXPECT_EQ(t.Time, "09:05");
+    EXPECT_EQ(t.Surname, "Петров");
+    EXPECT_EQ(t.FirstName, "Пётр");
+    EXPECT_EQ(t.Patronymic, "Петрович");
+    EXPECT_EQ(t.Group, "Группа №5;\"А\"");
+    EXPECT_EQ(t.Level, 1);
+    EXPECT_EQ(t.Test, "экзамен");
+    EXPECT_TRUE(t.Exam);
+    EXPECT_EQ(std::tie(t.Questions, t.Right, t.Wrong), std::make_tuple(12, 9, 3));
+    EXPECT_EQ(t.WrongCodes, Codes(1, {2, 5, 12}));
+    EXPECT_EQ(t.AskedCodes, Codes(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(t.Station, "");
+    EXPECT_EQ(t.Source, path);
+}
+
+TEST(ReportRead, NamesWithSpacesAreToldApartByTheFileName) {
+    const struct {
+        TTrainee Trainee;
+    } cases[] = {
+        {{"Римский-Корсаков", "Николай", "Андреевич", "Г1"}},
+        {{"Иванов ", "Иван", "Иванович", "Г1"}},     // a space typed after the surname
+        {{"Де Ла Торре", "Хуан", "", "Г1"}},         // no patronymic
+        // Where the first name ends is not to be told: the surname still is.
+        {{"Иванов", "Анна Мария", "Петровна", "Г1"}},
+    };
+    TTempDir dir;
+    int minute = 0;
+    for (const auto& c : cases) {
+        const TTestState s = Exam(2, {1});
+        const std::string path = WriteReportOf(dir.Path(), s, c.Trainee, TDateTime{2024, 5, 17, 10, minute++});
+        const auto read = ReadReport(ReadAll(path), path);
+        ASSERT_TRUE(read) << c.Trainee.Surname;
+        EXPECT_EQ(read->Test.Surname, c.Trainee.Surname);
+        EXPECT_EQ(read->Test.FirstName + " " + read->Test.Patronymic, c.Trainee.FirstName + " " + c.Trainee.Patronymic);
+        if (c.Trainee.FirstName.find(' ') == std::string::npos) {
+            EXPECT_EQ(read->Test.FirstName, c.Trainee.FirstName);
+        }
+        EXPECT_EQ(read->Test.Level, 2);
+    }
+}
+
+TEST(ReportRead, HalfAReportOrAnAlteredOneIsNone) {
+    TTempDir dir;
+    const TTestState s = Exam(3, {4});
+    const std::string path = WriteReportOf(dir.Path(), s, TTrainee{}, kMorning);
+    const std::string whole = ReadAll(path);
+    ASSERT_TRUE(ReadReport(whole, path));
+    auto replaced = [&whole](const std::string& from, const std::string& to) {
+        std::string text = whole;
+        const std::size_t at = text.find(Cp(from));
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, Cp(from).size(), Cp(to));
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"empty", ""},
+        {"the title alone", whole.substr(0, whole.find("\r\n") + 2)},
+        {"cut in the middle", whole.substr(0, whole.size() / 2)},
+        {"cut at a line end", whole.substr(0, whole.rfind("\r\n", whole.size() - 3) + 2)},
+        {"no last line end", whole.substr(0, whole.size() - 2)},
+        {"a line more", whole + "\r\n"},
+        {"LF line ends", [&] {
+             std::string t = whole;
+             for (std::size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 1);
+             return t;
+         }()},
+        {"UTF-8", Utf8FromCp1251(whole)},
+        {"counts that do not add up", replaced("Правильных:11", "Правильных:10")},
+        {"counts that miss the wrong answers", replaced("Правильных:11; Неправильных:1.", "Правильных:10; Неправильных:2.")},
+        {"a count with a leading zero", replaced("Получено ответов: 12", "Получено ответов: 012")},
+        {"an unknown level", replaced("радио телефониста", "радиста")},
+        {"a label changed", replaced("Ответ слушателя: ", "Ответ: ")},
+        {"a month 13", replaced("Дата: 17-05-24", "Дата: 17-13-24")},
+        {"a name without spaces", replaced("Иванов Иван Иванович", "ИвановИванИванович")},
+    };
+    for (const auto& [what, bytes] : damaged) EXPECT_FALSE(ReadReport(bytes, path)) << what;
+    EXPECT_TRUE(LooksLikeReport(damaged[2].second)) << "half a report is a damaged report, not a foreign file";
+}
+
+// ---- Journals -------------------------------------------------------------------
+
+TEST(JournalRead, RowsTheTrainerWritesReadBack) {
+    TTempDir dir;
+    const std::string path = dir.File("Журнал.csv");
+    TTopicTicks ticks{};
+    ticks[2] = ticks[6] = true;
+    const TTrainee odd{"О'Нил;\"Шон\"", "Шон\r\nМакс", "", "Группа\t1"};
+    AppendRows(path, {JournalRowOf(Finished(1, 3, 14, {1, 2}), TTrainee{}, kMorning),
+                      JournalRowOf(Finished(3, 1, 16, {}), odd, kLater, "класс-2", ticks),
+                      JournalRowOf(Exam(2, {}), TTrainee{}, kLater)});
+    const std::string bytes = ReadAll(path);
+    ASSERT_TRUE(LooksLikeJournal(bytes));
+    const TJournalRead read = ReadJournal(bytes, path);
+    EXPECT_EQ(read.Skipped, 0);
+    ASSERT_EQ(read.Rows.size(), 3u);
+    const TTestRecord& topic = read.Rows[0];
+    EXPECT_EQ(std::tie(topic.Date, topic.Time, topic.Surname, topic.Group, topic.Station),
+              std::make_tuple(std::string("2024-05-17"), std::string("09:05"), std::string("Иванов"),
+                              std::string("Группа 7"), std::string("station-7")));
+    EXPECT_EQ(std::tie(topic.Level, topic.Questions, topic.Right, topic.Wrong), std::make_tuple(1, 14, 12, 2));
+    EXPECT_EQ(topic.Test, "3");
+    EXPECT_FALSE(topic.Exam);
+    EXPECT_EQ(topic.WrongCodes, Codes(1, {1, 2}));
+    EXPECT_TRUE(topic.AskedCodes.empty());
+    EXPECT_EQ(topic.Source, path);
+    const TTestRecord& letters = read.Rows[1];
+    EXPECT_EQ(letters.Test, "ВЖ");
+    EXPECT_EQ(letters.Surname, odd.Surname);
+    EXPECT_EQ(letters.FirstName, odd.FirstName);
+    EXPECT_EQ(letters.Group, "Группа?1");
+    EXPECT_EQ(letters.Station, "класс-2");
+    EXPECT_TRUE(letters.WrongCodes.empty());
+    EXPECT_TRUE(read.Rows[2].Exam);
+    EXPECT_EQ(read.Rows[2].Test, "экзамен");
+}
+
+TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
+    const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
+    auto with = [&good](std::size_t column, const std::string& value) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t semi; (semi = good.find(';', start)) != std::string::npos; start = semi + 1)
+            fields.push_back(good.substr(start, semi - start));
+        fields.push_back(good.substr(start, good.size() - start - 2));
+        fields[column] = value;
+        std::string row;
+        for (std::size_t i = 0; i < fields.size(); ++i) row += (i ? ";" : "") + fields[i];
+        return row + "\r\n";
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"a field short", good.substr(0, good.rfind(';')) + "\r\n"},
+        {"a field more", good.substr(0, good.size() - 2) + ";x\r\n"},
+        {"a date of another form", with(0, "17.05.2024")},
+        {"a month 13", with(0, "2024-13-01")},
+        {"a time of another form", with(1, "9:05")},
+        {"hour 24", with(1, "24:00")},
+        {"level 4", with(6, "4")},
+        {"topic 11", with(7, "11")},
+        {"topic 0", with(7, "0")},
+        {"counts that do not add up", with(10, "3")},
+        {"a count not a number", with(8, "14a")},
+        {"a stray quote", with(2, "Ива\"нов")},
+        {"text after a closing quote", with(2, "\"Иванов\"x")},
+    };
+    for (const auto& [what, row] : damaged) {
+        const TJournalRead read = ReadJournal(JournalHead() + good + row + "\r\n" + good, "j");
+        EXPECT_EQ(read.Skipped, 1) << what;
+        EXPECT_EQ(read.Rows.size(), 2u) << what;  // and the empty line is no row
+    }
+    // Level 3's letters: boxes only, in their order.
+    const std::string level3 = JournalRowOf(Finished(3, 1, 16, {}), TTrainee{}, kMorning, "s", [] {
+        TTopicTicks t{};
+        t[0] = t[1] = true;
+        return t;
+    }());
+    EXPECT_EQ(ReadJournal(JournalHead() + level3, "j").Rows.size(), 1u);
+    for (const char* letters : {"БА", "АА", "АЙ", "A"}) {
+        std::string row = level3;
+        row.replace(row.find("АБ"), std::string("АБ").size(), letters);
+        EXPECT_EQ(ReadJournal(JournalHead() + row, "j").Skipped, 1) << letters;
+    }
+    // A last row cut off, as a copy made while a station appended.
+    const TJournalRead cut = ReadJournal(JournalHead() + good + good.substr(0, good.size() - 5), "j");
+    EXPECT_EQ(cut.Rows.size(), 1u);
+    EXPECT_EQ(cut.Skipped, 1);
+    // Without the byte-order mark it is a journal all the same; another first row is not.
+    EXPECT_TRUE(LooksLikeJournal(JournalHead().substr(3) + good));
+    EXPECT_FALSE(LooksLikeJournal(CsvRecord(TableColumns()) + good));
+    EXPECT_FALSE(LooksLikeJournal(Cp1251FromUtf8(JournalHead().substr(3))));
+}
+
+// ---- Each test once ----------------------------------------------------------------
+
+class Folders : public ::testing::Test {
+protected:
+    std::string Dir(const std::string& name) const { return dir_.File(name); }
+    TLoadResult Load(std::vector<std::string> folders = {}) const {
+        if (folders.empty()) folders = {dir_.Path()};
+        return LoadFolders(folders);
+    }
+    TTempDir dir_;
+};
+
+TEST_F(Folders, APrintedExamWithARowAndAReportIsOneTest) {
+    const TTestState exam = Exam(1, {3, 7});
+    AppendRows(Dir("share/Журнал.csv"), {JournalRowOf(exam, TTrainee{}, kMorning)});
+    // Printed ten minutes later, and again at half past.
+    const std::string report = WriteReportOf(Dir("share"), exam, TTrainee{}, TDateTime{2024, 5, 17, 9, 15});
+    WriteReportOf(Dir("share"), exam, TTrainee{}, TDateTime{2024, 5, 17, 9, 30});
+    const TLoadResult loaded = Load();
+    EXPECT_EQ(loaded.Journals, 1);
+    EXPECT_EQ(loaded.Reports, 2);
+    ASSERT_EQ(loaded.Tests.size(), 1u);
+    const TTestRecord& t = loaded.Tests[0];
+    EXPECT_EQ(t.Time, "09:05");  // the journal's: when the test ended
+    EXPECT_EQ(t.Station, "station-7");
+    EXPECT_EQ(t.AskedCodes.size(), 12u);  // the report's
+    EXPECT_EQ(t.Source, Dir("share/Журнал.csv") + " | " + report);
+}
+
+TEST_F(Folders, CopiesOfAJournalCountOnceAndRepeatedRowsOfOneFileEach) {
+    const std::string row = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
+    const std::string other = JournalRowOf(Finished(1, 4, 14, {}), TTrainee{}, kMorning);
+    // The same topic test twice within a minute is two tests.
+    AppendRows(Dir("share/Журнал.csv"), {row, row, other});
+    AppendRows(Dir("copy/station1/Журнал.csv"), {row});
+    AppendRows(Dir("copy/station2/Журнал.csv"), {row, row, row, other});
+    const TLoadResult loaded = Load();
+    EXPECT_EQ(loaded.Journals, 3);
+    EXPECT_EQ(loaded.Tests.size(), 4u);  // three of row, one of other
+}
+
+TEST_F(Folders, ReportsAndRowsPairOnlyWhenTheyAgreeAndTheRowCameFirst) {
+    const TTestState exam = Exam(1, {3, 7});
+    const TTestState other = Exam(1, {3, 8});
+    AppendRows(Dir("j/Журнал.csv"), {
+                                         JournalRowOf(exam, TTrainee{}, kMorning),
+                                         JournalRowOf(exam, TTrainee{"Петров"}, kMorning),  // another trainee
+                                         JournalRowOf(exam, TTrainee{}, kLater),            // after the printing
+                                         JournalRowOf(other, TTrainee{}, kMorning),         // other answers
+                                     });
+    WriteReportOf(Dir("r"), exam, TTrainee{}, TDateTime{2024, 5, 17, 9, 20});
+    const TLoadResult loaded = Load();
+    ASSERT_EQ(loaded.Tests.size(), 4u);
+    int withQuestions = 0;
+    for (const TTestRecord& t : loaded.Tests) {
+        if (t.AskedCodes.empty()) continue;
+        ++withQuestions;
+        EXPECT_EQ(std::tie(t.Surname, t.Time), std::make_tuple(std::string("Иванов"), std::string("09:05")));
+    }
+    EXPECT_EQ(withQuestions, 1);
+
+    // A report whose row is missing is a test of its own, known by its report.
+    WriteReportOf(Dir("r"), other, TTrainee{"Сидоров"}, kLater);
+    const TLoadResult more = Load();
+    ASSERT_EQ(more.Tests.size(), 5u);
+    EXPECT_EQ(more.Tests.back().Surname, "Сидоров");
+    EXPECT_EQ(more.Tests.back().Station, "");
+}
+
+TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
+    AppendRows(Dir("a/Журнал.csv"), {JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning), "broken;row\r\n"});
+    const std::string report = WriteReportOf(Dir("a/b"), Exam(2, {}), TTrainee{}, kMorning);
+    const std::string half = ReadAll(report).substr(0, 300);
+    dir_.Write("a/b/Отчеты/half.txt", half);
+    dir_.Write("a/notes.txt", "заметки инструктора");
+    dir_.Write("a/b/Отчеты/.report-0123456789abcdef.tmp", half);  // a writer's temporary file
+    dir_.Write("a/Question.txt", "");
+    dir_.Write("a/Ansver1.txt", "");
+    fs::create_directories(Dir("a/.hidden"));
+    dir_.Write("a/.hidden/Журнал.csv", "junk");
+    const TLoadResult loaded = Load({Dir("a")});
+    EXPECT_EQ(loaded.Tests.size(), 2u);
+    EXPECT_EQ(loaded.Journals, 1);
+    EXPECT_EQ(loaded.Reports, 1);
+    EXPECT_EQ(loaded.SkippedRows, 1);
+    std::vector<std::string> skipped = loaded.Skipped;
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{Dir("a/b/Отчеты/half.txt"), Dir("a/notes.txt")}));
+    EXPECT_TRUE(loaded.Unreadable.empty());
+    EXPECT_EQ(loaded.BankDir, Dir("a"));
+    EXPECT_EQ(StatusLine(loaded),
+              "Тестов: 2 (журналов: 1, отчетов: 1). Пропущено файлов: 2. Пропущено строк журнала: 1.");
+    // Folders met twice, nested or named again, are read once.
+    EXPECT_EQ(Load({Dir("a"), Dir("a/b"), Dir("a") + "/"}).Tests.size(), 2u);
+}
+
+TEST_F(Folders, WhatCannotBeReadIsNamedWithItsReason) {
+    testing::TNoPermissionOverride asUser;
+    if (!asUser.Dropped() && ::geteuid() == 0) GTEST_SKIP() << "root keeps its override here";
+    const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee{}, kMorning);
+    ASSERT_EQ(::chmod(report.c_str(), 0), 0);
+    const TLoadResult loaded = Load({Dir("a"), Dir("missing")});
+    EXPECT_EQ(loaded.Unreadable, (std::vector<std::string>{"«" + report + "»: нет прав доступа",
+                                                            "«" + Dir("missing") + "»: нет такой папки или файла"}));
+    EXPECT_EQ(StatusLine(loaded), "Тестов: 0 (журналов: 0, отчетов: 0). Не удалось прочитать: 2.");
+    ::chmod(report.c_str(), 0644);
+}
+
+// ---- Filters, pass mark, statistics ---------------------------------------------
+
+TTestRecord Record(const std::string& date, const std::string& surname, const std::string& group, int level,
+                   bool exam, int right = 10) {
+    TTestRecord t;
+    t.Date = date;
+    t.Time = "10:00";
+    t.Surname = surname;
+    t.Group = group;
+    t.Level = level;
+    t.Exam = exam;
+    t.Test = exam ? "экзамен" : "3";
+    t.Questions = 12;
+    t.Right = right;
+    t.Wrong = 12 - right;
+    return t;
+}
+
+TEST(Filters, DatesGroupSurnameLevelAndKind) {
+    const std::vector<TTestRecord> tests = {
+        Record("2024-05-01", "Иванов", "Группа 7", 1, true),   Record("2024-05-10", "Иванова", "группа 7а", 2, false),
+        Record("2024-05-20", "Петров", "Группа 8", 3, true),   Record("2024-06-01", "Ёлкин", "ГМССБ-1", 1, false),
+    };
+    const struct {
+        TFilter Filter;
+        std::vector<std::size_t> Shown;
+    } cases[] = {
+        {{}, {0, 1, 2, 3}},
+        {{"2024-05-10", "", "", "", 0, TKind::All}, {1, 2, 3}},
+        {{"2024-05-10", "2024-05-20", "", "", 0, TKind::All}, {1, 2}},
+        {{"", "2024-05-01", "", "", 0, TKind::All}, {0}},
+        {{"", "", "ГРУППА 7", "", 0, TKind::All}, {0, 1}},
+        {{"", "", "7а", "", 0, TKind::All}, {1}},
+        {{"", "", "", "иван", 0, TKind::All}, {0, 1}},
+        {{"", "", "", "Ванов", 0, TKind::All}, {}},  // the beginning of the surname
+        {{"", "", "", "елк", 0, TKind::All}, {3}},    // "ё" is "е"
+        {{"", "", "", "", 1, TKind::All}, {0, 3}},
+        {{"", "", "", "", 0, TKind::Exams}, {0, 2}},
+        {{"", "", "", "", 0, TKind::Topics}, {1, 3}},
+        {{"2024-05-01", "2024-05-31", "группа", "И", 1, TKind::Exams}, {0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Select(tests, c.Filter), c.Shown) << DescribeFilter(c.Filter, 10);
+    EXPECT_EQ(DescribeFilter(cases[12].Filter, 9),
+              "Отбор: даты с 2024-05-01 по 2024-05-31; группа «группа»; фамилия на «И»; уровень 1; только экзамены. "
+              "Проходной балл экзамена: 9 из 12.");
+    EXPECT_EQ(DescribeFilter({}, 10), "Отбор: все тесты. Проходной балл экзамена: 10 из 12.");
+}
+
+TEST(PassMark, DrivesTheVerdictOfExamsOnly) {
+    const TTestRecord exam = Record("2024-05-01", "Иванов", "7", 1, true, 10);
+    const TTestRecord topic = Record("2024-05-01", "Иванов", "7", 1, false, 3);
+    EXPECT_EQ(Verdict(exam, 10), "сдал");
+    EXPECT_EQ(Verdict(exam, 11), "не сдал");
+    EXPECT_EQ(Verdict(exam, 0), "сдал");
+    EXPECT_EQ(Verdict(topic, 0), "");
+    EXPECT_EQ(Percent(exam), 83);
+    EXPECT_EQ(Percent(Record("2024-05-01", "И", "7", 1, true, 11)), 92);
+    EXPECT_EQ(Percent(topic), 25);
+    TTestRecord none = topic;
+    none.Questions = none.Right = none.Wrong = 0;
+    EXPECT_EQ(Percent(none), -1);
+}
+
+class TTwoTopics : public ITopicQuestions {
+public:
+    std::vector<std::string> TopicCodes(int level, const std::string& test) const override {
+        if (level == 1 && test == "3") return {"1-3-001", "1-3-002", "1-3-003"};
+        return {};
+    }
+};
+
+TEST(QuestionStats, AskedFromReportsAndTopicsWrongFromEveryTestHardestFirst) {
+    std::vector<TTestRecord> tests(4);
+    tests[0].Exam = true;  // known by its report
+    tests[0].Questions = 3;
+    tests[0].AskedCodes = {"1-1-001", "1-3-002", "1-5-009"};
+    tests[0].WrongCodes = {"1-3-002"};
+    tests[1].Exam = true;  // known by the journal only: its wrong questions alone
+    tests[1].Questions = 12;
+    tests[1].WrongCodes = {"1-3-002", "1-5-009"};
+    tests[2].Level = 1;  // a topic test of three questions: the bank's topic
+    tests[2].Test = "3";
+    tests[2].Questions = 3;
+    tests[2].WrongCodes = {"1-3-003"};
+    tests[3] = tests[2];  // the same topic, though the bank has another count
+    tests[3].Questions = 4;
+    const TTwoTopics bank;
+    int partial = -1;
+    const auto stats = QuestionStats(tests, {0, 1, 2, 3}, &bank, &partial);
+    EXPECT_EQ(partial, 2);  // the journal's exam and the topic test the bank does not match
+    // As often wrong: the larger share first.
+    const std::vector<std::tuple<std::string, int, int>> expected = {
+        {"1-3-003", 2, 2}, {"1-3-002", 3, 2}, {"1-5-009", 2, 1}, {"1-1-001", 1, 0}, {"1-3-001", 1, 0},
+    };
+    ASSERT_EQ(stats.size(), expected.size());
+    for (std::size_t i = 0; i < stats.size(); ++i)
+        EXPECT_EQ(std::make_tuple(stats[i].Code, stats[i].Asked, stats[i].Wrong), expected[i]) << i;
+    EXPECT_EQ(ShareText(stats[0]), "1,000");
+    EXPECT_EQ(ShareText(stats[1]), "0,667");
+    EXPECT_EQ(ShareText(stats[3]), "0,000");
+    // Only the shown tests count; without a bank a topic test adds its wrong questions alone.
+    const auto shown = QuestionStats(tests, {2}, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::make_tuple(shown[0].Code, shown[0].Asked, shown[0].Wrong), std::make_tuple(std::string("1-3-003"), 1, 1));
+}
+
+// ---- CSV ---------------------------------------------------------------------------
+
+TEST(ExportCsv, TheTableAndTheStatisticsInTheJournalsConventions) {
+    TTestRecord t = Record("2024-05-17", "О\"Нил", "7;8", 1, true, 9);
+    t.FirstName = "Шон";
+    t.WrongCodes = {"1-1-001", "1-2-002", "1-3-003"};
+    t.Station = "класс-1";
+    t.Source = "/srv/Журнал.csv";
+    EXPECT_EQ(TableCsv({t}, {0}, 10),
+              "\xEF\xBB\xBF"
+              "Дата;Время;Фамилия;Имя;Отчество;Группа;Уровень;Тест;Вопросов;Правильных;Неправильных;"
+              "Неправильные вопросы;Рабочее место;Процент;Итог;Источник\r\n"
+              "2024-05-17;10:00;\"О\"\"Нил\";Шон;;\"7;8\";1;экзамен;12;9;3;1-1-001 1-2-002 1-3-003;класс-1;75;"
+              "не сдал;/srv/Журнал.csv\r\n");
+    EXPECT_EQ(StatsCsv({{"1-3-002", 3, 2}, {"3-Ж-012", 7, 0}}),
+              "\xEF\xBB\xBF"
+              "Вопрос;Задано;Неправильно;Доля неправильных\r\n"
+              "1-3-002;3;2;0,667\r\n"
+              "3-Ж-012;7;0;0,000\r\n");
+}
+
+}  // namespace
+}  // namespace gmdss::results

@@ -1,0 +1,79 @@
+#pragma once
+// Shared by the results program's tests: finished tests, and the journals
+// and report files the trainer's own protocol code writes for them.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "Engine.h"
+#include "Journal.h"
+#include "Protocol.h"
+#include "ReportWriter.h"
+#include "TempDir.h"
+#include "TestState.h"
+#include "Text.h"
+
+namespace gmdss::testing {
+
+namespace fs = std::filesystem;
+
+// The names and the group of a trainee (UTF-8).
+struct TTrainee {
+    std::string Surname = "Иванов";
+    std::string FirstName = "Иван";
+    std::string Patronymic = "Иванович";
+    std::string Group = "Группа 7";
+};
+
+// A finished test of `questions` questions at `level`, the wrong ones at
+// the positions `wrong`. Question n is "L-T-NNN" with topic T of the level
+// (topic 1, or box А at level 3) and number first + n - 1.
+inline TTestState Finished(int level, int topicChoice, int questions, const std::set<int>& wrong, int first = 1) {
+    TTestState s;
+    s.Level = level;
+    s.TopicChoice = topicChoice;
+    s.RadioExamFlag = level == 3 && topicChoice == ExamChoice;
+    s.Position = 1;
+    const std::string topic = level == 3 ? "А" : "1";
+    for (int n = 1; n <= questions; ++n) {
+        TResultEntry& e = s.ResultLog[n];
+        const int number = first + n - 1;
+        e.QuestionLine = Cp(std::to_string(level) + "-" + topic + "-") + TEngine::FormatQuestionNumber(number) +
+                         Cp(" Вопрос номер " + std::to_string(number) + "?");
+        e.CorrectAnswer = Cp("Ответ " + std::to_string(number));
+        e.GivenAnswer = wrong.count(n) ? Cp("Другой ответ") : e.CorrectAnswer;
+        ++(wrong.count(n) ? s.WrongCount : s.RightCount);
+        ++s.Position;
+    }
+    s.QuestionCount = questions;
+    return s;
+}
+
+inline TTestState Exam(int level, const std::set<int>& wrong, int first = 1) {
+    return Finished(level, ExamChoice, ExamQuestionCount, wrong, first);
+}
+
+inline TProtocolHeader HeaderFor(const TTestState& s, const TTrainee& t, const TDateTime& when) {
+    return MakeProtocolHeader(s, Cp(t.Surname), Cp(t.FirstName), Cp(t.Patronymic), Cp(t.Group), when);
+}
+
+// Writes the report of `s` under `dir` (which gets "Отчеты") as the trainer
+// does, and returns its path.
+inline std::string WriteReportOf(const std::string& dir, const TTestState& s, const TTrainee& t,
+                                 const TDateTime& when) {
+    fs::create_directories(fs::path(dir) / Utf8FromCp1251(ReportsFolder()));
+    return dir + "/" + Utf8FromCp1251(WriteReport(HeaderFor(s, t, when), s, dir));
+}
+
+// The journal row of `s`, as the trainer appends it.
+inline std::string JournalRowOf(const TTestState& s, const TTrainee& t, const TDateTime& when,
+                                const std::string& station = "station-7", const TTopicTicks& ticks = {}) {
+    return JournalRecord(JournalFields(HeaderFor(s, t, when), s, ticks, when, Cp(station)));
+}
+
+inline void AppendRows(const std::string& path, const std::vector<std::string>& rows) {
+    fs::create_directories(fs::path(path).parent_path());
+    for (const std::string& row : rows) AppendJournal(path, row);
+}
+
+}  // namespace gmdss::testing
