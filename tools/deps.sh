@@ -3,9 +3,12 @@
 GMDSS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libjpeg62-turbo-dev
+  qt6-svg-dev  # the tests draw the scalable icon
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
   clang libclang-rt-dev
+  # The .deb: dpkg-shlibdeps lists its library dependencies; lintian checks it.
+  dpkg-dev lintian
 )
 
 gmdss_ensure_packages() {
