@@ -4,7 +4,9 @@
 The picture is a handful of shapes on a 32 x 32 grid, each filled with one
 colour of the standard 16-colour palette. icon.ico and icon-32.png sample
 every pixel once at its centre, so they hold palette colours only; the
-larger icon-256.png is the same picture sampled 4 x 4 times per pixel.
+other sizes of the icon theme (16, 22, 24, 48, 64, 128 and 256 pixels) are
+the same picture averaged over several samples per pixel, and icon.svg
+draws the same shapes as vector paths.
 
 Usage: make_icon.py OUTPUT_DIR
 """
@@ -170,12 +172,120 @@ def write_ico(path, idx):
         f.write(struct.pack("<HHH", 0, 1, 1) + entry + image)
 
 
+# The averaged sizes and their samples per pixel edge: at least two samples
+# per unit of the grid, and 4 x 4 per pixel from 48 up.
+SMOOTH_SIZES = {16: 8, 22: 8, 24: 8, 48: 4, 64: 4, 128: 4, 256: 4}
+
+
+# ------------------------------------------------------------ the SVG icon
+# The same shapes in the order colour_at lets them hide one another: the
+# ground, the hull with its flare, boot-top and hawse pipe, the mast and its
+# light, the spray, then the farther and the nearer row of waves. Only
+# plain paths, polygons and circles, which every icon renderer draws.
+
+def clip_below(poly, line):
+    """The part of a convex polygon below the line (y grows down)."""
+    (x1, y1), (x2, y2) = line
+    def depth(p):
+        return p[1] - (y1 + (p[0] - x1) * (y2 - y1) / (x2 - x1))
+    result = []
+    for i, p in enumerate(poly):
+        q = poly[(i + 1) % len(poly)]
+        dp, dq = depth(p), depth(q)
+        if dp >= 0:
+            result.append(p)
+        if (dp >= 0) != (dq >= 0):
+            t = dp / (dp - dq)
+            result.append((p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])))
+    return result
+
+
+def hex_colour(index):
+    return "#%02x%02x%02x" % PALETTE[index]
+
+
+def number(v):
+    text = f"{v:.2f}".rstrip("0").rstrip(".")
+    return "0" if text == "-0" else text
+
+
+def points(poly):
+    return " ".join(f"{number(x)},{number(y)}" for x, y in poly)
+
+
+def wave_top(wave, x):
+    mean, swell, length, phase = wave
+    return mean - swell * math.cos(2 * math.pi * (x - phase) / length)
+
+
+WAVE_STEP = 0.25  # along x; the chord strays under 0.01 of a grid unit
+
+
+def wave_region(wave, x0, x1, depth0, depth1=None):
+    """The band from depth0 under the wave's top to depth1 (None: the bottom
+    edge), between x0 and x1."""
+    n = max(1, math.ceil((x1 - x0) / WAVE_STEP))
+    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
+    upper = [(x, wave_top(wave, x) + depth0) for x in xs]
+    lower = [(x, 33.0) for x in (x1, x0)] if depth1 is None else \
+        [(x, wave_top(wave, x) + depth1) for x in reversed(xs)]
+    return upper + lower
+
+
+def caps(wave):
+    """The white caps: the crest's light band where the crest rises high enough."""
+    mean, swell, length, phase = wave
+    half = length * math.acos(0.45) / (2 * math.pi)
+    k = math.floor((-1 - phase) / length)
+    while phase + k * length - half < 33:
+        centre = phase + k * length
+        yield wave_region(wave, centre - half, centre + half, 0, 1.3)
+        k += 1
+
+
+def svg_path(poly, colour):
+    return (f'  <path fill="{hex_colour(colour)}" d="M{points(poly[:1])} L'
+            + points(poly[1:]) + ' Z"/>')
+
+
+def svg_polygon(poly, colour):
+    return f'  <polygon fill="{hex_colour(colour)}" points="{points(poly)}"/>'
+
+
+def svg_circle(cx, cy, r, colour):
+    return f'  <circle fill="{hex_colour(colour)}" cx="{number(cx)}" cy="{number(cy)}" r="{number(r)}"/>'
+
+
+def svg():
+    shapes = [f'  <rect fill="{hex_colour(NAVY)}" width="32" height="32"/>',
+              svg_polygon(HULL, WHITE),
+              svg_polygon(FLARE, SILVER),
+              svg_polygon(clip_below(HULL, BOOT), RED),
+              svg_polygon(clip_below(FLARE, BOOT), MAROON),
+              svg_circle(21.5, 12.6, 0.8, BLACK),
+              svg_polygon(MAST, SILVER),
+              svg_circle(9.2, 4.8, 1.5, YELLOW)]
+    shapes += [svg_circle(cx, cy, r, WHITE) for cx, cy, r in ((24.8, 20.4, 2.0), (27.6, 20.0, 1.6))]
+    for wave in reversed(WAVES):  # the nearer row last, on top
+        shapes.append(svg_path(wave_region(wave, -1, 33, 0), AQUA))
+        shapes += [svg_path(cap, WHITE) for cap in caps(wave)]
+        shapes.append(svg_path(wave_region(wave, -1, 33, 2.2), BLUE))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<!-- The GMDSS trainer\'s icon, drawn by assets/make_icon.py. -->\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" version="1.1" '
+            'width="256" height="256" viewBox="0 0 32 32">\n'
+            + "\n".join(shapes) + "\n</svg>\n")
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     idx = indices()
     write_ico(f"{out}/icon.ico", idx)
     write_png_indexed(f"{out}/icon-32.png", idx)
-    write_png_rgb(f"{out}/icon-256.png", draw(256, 4))
+    for size, samples in SMOOTH_SIZES.items():
+        write_png_rgb(f"{out}/icon-{size}.png", draw(size, samples))
+    with open(f"{out}/icon.svg", "w", encoding="utf-8") as f:
+        f.write(svg())
 
 
 if __name__ == "__main__":

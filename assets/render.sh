@@ -4,7 +4,8 @@
 #   course1.jpg  800 x 600  a ship's bridge, looking ahead        (bridge.pov, view 1)
 #   course2.jpg  752 x 600  a small vessel's wheelhouse           (wheelhouse.pov)
 #   course3.jpg  435 x 280  a ship's bridge, looking across       (bridge.pov, view 2)
-#   icon.ico, icon-32.png, icon-256.png                           (make_icon.py)
+#   icon.ico, icon-32.png  the 16-colour window icon              (make_icon.py)
+#   icon-16.png .. icon-256.png, icon.svg  the icon theme's sizes  (make_icon.py)
 # The JPEGs are baseline, 3-component YCbCr, quality 85.
 # Needs povray, ImageMagick 6 and python3. Usage: assets/render.sh [name...]
 set -euo pipefail
@@ -34,5 +35,5 @@ pick course2 && render wheelhouse.pov 752 600 course2
 pick course3 && render bridge.pov     435 280 course3 Declare=View=2
 if pick icon; then
   python3 make_icon.py .
-  echo "icon.ico icon-32.png icon-256.png"
+  echo "icon.ico icon-{16,22,24,32,48,64,128,256}.png icon.svg"
 fi

@@ -2,7 +2,7 @@
 #
 #   cmake --preset default && cmake --build --preset default
 #   cmake --install build --prefix /usr/local
-#   cd build && cpack -G DEB
+#   cmake --build --preset default --target package     (the .deb)
 #
 # The trainer reads its bank by bare names from its working folder, so the
 # desktop entry starts gmdss-trainer-launch (launcher/), which picks that
@@ -52,15 +52,67 @@ if(TARGET gmdss-trainer)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   endif()
 
-  install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-32.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-          RENAME ${GMDSS_ICON_NAME}.png)
-  install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-256.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps
-          RENAME ${GMDSS_ICON_NAME}.png)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icon-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${GMDSS_ICON_NAME}.png)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+          RENAME ${GMDSS_ICON_NAME}.svg)
 endif()
 
 # gmdss-bank installs itself (tools/CMakeLists.txt) into the same bin/.
+
+# Debian wants manual pages and the changelog compressed, at the highest
+# level and without a time stamp, so that every build of a release gives
+# the same bytes.
+find_program(GMDSS_GZIP gzip REQUIRED)
+set(GMDSS_GZIPPED "")
+function(gmdss_install_gzipped source destination)
+  add_custom_command(OUTPUT ${source}.gz
+                     COMMAND ${GMDSS_GZIP} -9nkf ${source}
+                     DEPENDS ${source}
+                     VERBATIM)
+  install(FILES ${source}.gz DESTINATION ${destination})
+  set(GMDSS_GZIPPED ${GMDSS_GZIPPED} ${source}.gz PARENT_SCOPE)
+endfunction()
+
+# The manual page of every installed program, in Russian and, for a system
+# in another language, in English. The pages name the installed paths.
+set(GMDSS_SAMPLE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/${GMDSS_APP_ID}/sample)
+foreach(program gmdss-trainer gmdss-trainer-launch gmdss-bank)
+  if(NOT TARGET ${program})
+    continue()
+  endif()
+  foreach(pages man man/ru)
+    set(page ${PROJECT_BINARY_DIR}/packaging/${pages}/${program}.1)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pages}/${program}.1 ${page} @ONLY)
+    # packaging/man/ru/x.1 goes to share/man/ru/man1/x.1.gz, and so on.
+    string(REPLACE man ${CMAKE_INSTALL_MANDIR} installed ${pages})
+    gmdss_install_gzipped(${page} ${installed}/man1)
+  endforeach()
+endforeach()
+
+# The package's documents: the machine-readable copyright and the changelog.
+# The changelog's latest entry is the package's version: the upstream part
+# must be the project version, and its Debian revision is the package's.
+set(GMDSS_DOC_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/doc/${GMDSS_APP_ID})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${GMDSS_DOC_INSTALL_DIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${GMDSS_APP_ID})
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog latest LIMIT_COUNT 1)
+if(NOT latest MATCHES "^${GMDSS_APP_ID} \\(([^()-]+)-([^()-]+)\\) ")
+  message(FATAL_ERROR "packaging/changelog: the first line is not a Debian changelog entry of ${GMDSS_APP_ID}: ${latest}")
+endif()
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog: the latest entry is for version ${CMAKE_MATCH_1}, "
+                      "the project is ${PROJECT_VERSION}: add an entry for the new version")
+endif()
+set(GMDSS_DEBIAN_REVISION ${CMAKE_MATCH_2})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog ${PROJECT_BINARY_DIR}/packaging/changelog.Debian COPYONLY)
+gmdss_install_gzipped(${PROJECT_BINARY_DIR}/packaging/changelog.Debian ${GMDSS_DOC_INSTALL_DIR})
+add_custom_target(gmdss_gzipped_docs ALL DEPENDS ${GMDSS_GZIPPED})
 
 set(GMDSS_PACKAGE_MAINTAINER
     "GMDSS trainer maintainers <maintainers@users.noreply.c-seed-06009fea.example>"
@@ -86,23 +138,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${GMDSS_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${GMDSS_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The libraries come from the programs' own links, read by dpkg-shlibdeps
+# (dpkg-dev; CPackChecks.cmake refuses to make the package without it).
 # The screens' faces are mapped to Liberation fonts and the dialogs use
-# Qt's Russian catalogue, neither of which anything links, so those
-# dependencies are always named. The libraries come from the programs'
-# own links where dpkg-shlibdeps (dpkg-dev) is there to read them, and are
-# named by hand otherwise.
-find_program(GMDSS_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(GMDSS_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
-else()
-  find_package(Qt6 QUIET COMPONENTS Core)
-  set(qt "${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6core6 (>= ${qt}), libqt6gui6 (>= ${qt}), libqt6widgets6 (>= ${qt}), libqt6printsupport6 (>= ${qt}), libqt6charts6 (>= ${qt}), libjpeg62-turbo (>= 1.3.1), libstdc++6, libc6, fonts-liberation, qt6-translations-l10n")
-endif()
+# Qt's Russian catalogue, neither of which anything links, so those two
+# are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackChecks.cmake)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # `cmake --build build --target package` makes the .deb.
 set(CPACK_GENERATOR DEB)

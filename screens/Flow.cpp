@@ -86,8 +86,13 @@ TFlow::TFlow(const TFlowSettings& settings)
     form2_ = std::make_unique<TForm2>(*this);
     form3_ = std::make_unique<TForm3>(*this);
     form4_ = std::make_unique<TForm4>(*this);
-    // The four screens share one icon, decoded once.
-    const QIcon icon(QStringLiteral(":/icon-32.png"));
+    // The four screens share one icon in the sizes a title bar, a task bar
+    // and a window switcher draw; a desktop takes larger ones from the
+    // installed icon theme. Qt decodes each picture as it is added, and
+    // 128 and 256 pixels would cost a third of a megabyte at start-up.
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
     for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()})
         screen->setWindowIcon(icon);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "BankCommon.h"
+#include "Version.h"
 
 namespace gmdss::bank {
 
@@ -39,6 +40,9 @@ const char* const kHelp = R"(gmdss-bank — проверка, просмотр �
       указанием строки и столбца. OUT записывается целиком или не меняется
       вовсе. Если OUT — тот же файл, что IN, нужен ключ --in-place.
 
+  gmdss-bank --help      эта справка
+  gmdss-bank --version   версия программы
+
 Коды выхода: 0 — ошибок нет (предупреждения не в счёт); 1 — найдены ошибки
 (или программа отказала бы в экзамене); 2 — работа невозможна (неверные
 аргументы, нет папки или файла).
@@ -73,12 +77,7 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
 }
 
 int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    for (const auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << kHelp;
-            return ExitClean;
-        }
-    }
+    if (AnswerHelpOrVersion(args, "gmdss-bank", kHelp, out)) return ExitClean;
     if (args.empty()) {
         err << "gmdss-bank: нужна команда check, preview или normalize; см. gmdss-bank --help\n";
         return ExitCannotRun;

@@ -6,9 +6,12 @@ GMDSS_PACKAGES=(
   # gmdss-results' chart; Debian's qt6-charts-dev leaves out the OpenGL
   # module's CMake files it needs.
   qt6-charts-dev libqt6opengl6-dev
+  qt6-svg-dev  # the tests draw the scalable icon
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation qt6-translations-l10n xvfb xauth poppler-utils
   clang libclang-rt-dev
+  # The .deb: dpkg-shlibdeps lists its library dependencies; lintian checks it.
+  dpkg-dev lintian
 )
 
 gmdss_ensure_packages() {

@@ -4,9 +4,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QString>
+#include <QSvgRenderer>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -204,6 +209,104 @@ TEST(IconTest, IsOne32By32ImageIn16ColoursMatchingItsPng) {
     }
     EXPECT_GE(used.size(), 6);
     EXPECT_EQ(QImage(QStringLiteral(GMDSS_ASSETS_DIR "/icon-256.png")).size(), QSize(256, 256));
+}
+
+// ------------------------------------------------- the icon theme's sizes
+
+QImage AssetImage(const QString& name) {
+    return QImage(QStringLiteral(GMDSS_ASSETS_DIR "/") + name).convertToFormat(QImage::Format_RGB32);
+}
+
+// The mean difference of two images of one size, over every pixel and
+// colour channel, from 0 (the same) to 255.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+QImage ScaledTo(const QImage& image, int size) {
+    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+}
+
+struct IconSizeCase {
+    int size;
+    double closeTo;  // the largest mean difference from the 256-pixel icon scaled down
+};
+
+void PrintTo(const IconSizeCase& c, std::ostream* os) { *os << c.size << " px"; }
+
+// Every size is the one picture: close to the largest scaled down, and far
+// from a flat fill of the picture's ground colour (about 72 apart).
+class IconSizeTest : public testing::TestWithParam<IconSizeCase> {};
+
+TEST_P(IconSizeTest, IsTheIconAtItsSize) {
+    const IconSizeCase& c = GetParam();
+    const QImage icon = AssetImage(QStringLiteral("icon-%1.png").arg(c.size));
+    ASSERT_EQ(icon.size(), QSize(c.size, c.size));
+    const QImage largest = ScaledTo(AssetImage(QStringLiteral("icon-256.png")), c.size);
+    QImage ground(c.size, c.size, QImage::Format_RGB32);
+    ground.fill(QColor(0, 0, 128));
+    EXPECT_LT(MeanDifference(icon, largest), c.closeTo);
+    EXPECT_GT(MeanDifference(icon, ground), 40.0);
+}
+
+// 32 pixels is the 16-colour icon, each pixel sampled once at its centre,
+// so its edges are hard where the others are smooth.
+INSTANTIATE_TEST_SUITE_P(Assets, IconSizeTest,
+                         testing::Values(IconSizeCase{16, 3}, IconSizeCase{22, 3}, IconSizeCase{24, 3},
+                                         IconSizeCase{32, 12}, IconSizeCase{48, 3}, IconSizeCase{64, 3},
+                                         IconSizeCase{128, 3}, IconSizeCase{256, 0.5}),
+                         [](const testing::TestParamInfo<IconSizeCase>& param_info) {
+                             return "Size" + std::to_string(param_info.param.size);
+                         });
+
+// The scalable icon: well-formed SVG of a square view, made only of the
+// plain shapes every icon renderer draws, with nothing fetched from
+// elsewhere, and drawing the same picture as the PNG sizes.
+TEST(IconSvgTest, IsPlainSvgOfTheSamePicture) {
+    const QByteArray svg = ReadAsset("icon.svg");
+    ASSERT_FALSE(svg.isEmpty());
+    const QSet<QString> plainShapes = {QStringLiteral("svg"),     QStringLiteral("g"),       QStringLiteral("title"),
+                                       QStringLiteral("desc"),    QStringLiteral("rect"),    QStringLiteral("circle"),
+                                       QStringLiteral("ellipse"), QStringLiteral("polygon"), QStringLiteral("polyline"),
+                                       QStringLiteral("path"),    QStringLiteral("line")};
+    QXmlStreamReader xml(svg);
+    int elements = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (elements++ == 0) {
+            EXPECT_EQ(xml.name(), QStringLiteral("svg"));
+            EXPECT_EQ(xml.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
+            const QXmlStreamAttributes root = xml.attributes();
+            EXPECT_EQ(root.value(QStringLiteral("viewBox")), QStringLiteral("0 0 32 32"));
+            EXPECT_EQ(root.value(QStringLiteral("width")), root.value(QStringLiteral("height")));
+        }
+        EXPECT_TRUE(plainShapes.contains(xml.name().toString())) << xml.name().toString().toStdString();
+        EXPECT_EQ(xml.namespaceUri(), QStringLiteral("http://www.w3.org/2000/svg"));
+        for (const QXmlStreamAttribute& attribute : xml.attributes())
+            EXPECT_NE(attribute.name(), QStringLiteral("href")) << "a reference to elsewhere";
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    EXPECT_GT(elements, 10);
+
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    // Drawn small, the renderer's smoothing differs more from the PNG's.
+    for (const auto& [size, closeTo] : {std::pair{256, 2.0}, std::pair{16, 8.0}}) {
+        QImage drawn(size, size, QImage::Format_RGB32);
+        drawn.fill(Qt::black);
+        QPainter painter(&drawn);
+        renderer.render(&painter);
+        painter.end();
+        EXPECT_LT(MeanDifference(drawn, AssetImage(QStringLiteral("icon-%1.png").arg(size))), closeTo) << size;
+    }
 }
 
 // -------------------------------------------------------------- the decoder

@@ -339,8 +339,10 @@ void TScreensTest::startUpShowsOnlyTheTitleScreen() {
     QCOMPARE(form1->Edit1->geometry(), QRect(88, 433, 121, 21));
     QCOMPARE(form1->Image1->geometry(), form1->rect());
     QVERIFY(!QApplication::quitOnLastWindowClosed());
-    // One 32 x 32 icon on all four.
-    QCOMPARE(form1->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    // One icon on all four, in the sizes window decorations draw.
+    QCOMPARE(form1->windowIcon().availableSizes(),
+             (QList<QSize>{QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                           QSize(64, 64)}));
     for (TScreen* form : std::initializer_list<TScreen*>{flow_->Form2(), flow_->Form3(), flow_->Form4()})
         QCOMPARE(form->windowIcon().cacheKey(), form1->windowIcon().cacheKey());
     // The photographs decode when first drawn.
