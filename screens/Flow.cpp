@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QIcon>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -60,6 +61,7 @@ T* OwnOrGiven(T* given, std::unique_ptr<T>& own) {
 
 TFlow::TFlow(const TFlowSettings& settings)
     : workDir_(settings.WorkDir),
+      centreLines_(settings.CentreLines),
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
       printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
@@ -73,8 +75,10 @@ TFlow::TFlow(const TFlowSettings& settings)
     form4_ = std::make_unique<TForm4>(*this);
     // The four screens share one icon, decoded once.
     const QIcon icon(QStringLiteral(":/icon-32.png"));
-    for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()})
+    for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()}) {
         screen->setWindowIcon(icon);
+        screen->SetZoom(settings.Zoom);
+    }
 }
 
 TFlow::~TFlow() = default;
@@ -82,6 +86,16 @@ TFlow::~TFlow() = default;
 void TFlow::Run() { form1_->ShowScreen(); }
 
 TDateTime TFlow::Now() { return wallClock_->Now(); }
+
+void TFlow::ShowHelp(const char* purpose, const char* keys) const {
+    const QDir work(workDir_.empty() ? QDir::currentPath() : QFile::decodeName(QByteArray::fromStdString(workDir_)));
+    const QString reports = QDir::toNativeSeparators(work.absoluteFilePath(QStr(ReportsFolder())));
+    const QString details =
+        QString::fromUtf8("Клавиши: ") + QString::fromUtf8(keys) + QString::fromUtf8("; F1 — эта справка.\n\n") +
+        QString::fromUtf8("Отчеты: после экзамена кнопка «Распечатка результата» записывает протокол в папку «") +
+        reports + QString::fromUtf8("».\n\nТренажер ГМССБ, версия " GMDSS_VERSION ".");
+    ShowHelpBox(QString::fromUtf8(purpose), details);
+}
 
 void TFlow::ShowQuestionScreen() { form3_->ShowScreen(); }
 
