@@ -8,8 +8,10 @@
 #include "Cp1251.h"
 #include "Errors.h"
 #include "FocusFrame.h"
-#include "QtRussian.h"
+#include "Fit.h"
 #include "Fonts.h"
+#include "QtRussian.h"
+#include "Screen.h"
 
 namespace gmdss {
 
@@ -31,6 +33,10 @@ TTerminateHook& TerminateHook() {
 void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details) {
     QMessageBox box(icon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setInformativeText(details);
+    // Over a zoomed screen, as large as the screen's own texts.
+    if (const auto* screen = dynamic_cast<const TScreen*>(QApplication::activeWindow());
+        screen && screen->ZoomFactor() > 1.0)
+        box.setFont(PixelFont(Scaled(11, screen->ZoomFactor())));
     if (MessageBoxHook()) {
         MessageBoxHook()(box);
         return;

@@ -104,6 +104,7 @@ private:
     QStringList texts_;
     QStringList details_;
     QList<QMessageBox::Icon> icons_;
+    QList<int> boxFonts_;
 };
 
 void TFitTest::initTestCase() {
@@ -113,6 +114,7 @@ void TFitTest::initTestCase() {
         texts_ << box.text();
         details_ << box.informativeText();
         icons_ << box.icon();
+        boxFonts_ << box.font().pixelSize();
     });
 }
 
@@ -333,6 +335,18 @@ void TFitTest::f1ShowsTheScreensHelp() {
     // Shift+F1 is not the help.
     QTest::keyClick(flow->Form1()->Edit1, Qt::Key_F1, Qt::ShiftModifier);
     QCOMPARE(texts_.size(), 1);
+
+    // Over a zoomed screen the box's text is as large as the screen's.
+    const std::unique_ptr<TFlow> zoomed = MakeFlow(true);
+    TForm1* form1 = zoomed->Form1();
+    form1->ShowScreen();
+    form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form1));
+    form1->resize(1920, 1080);
+    boxFonts_.clear();
+    QTest::keyClick(form1->Edit1, Qt::Key_F1);
+    QCOMPARE(boxFonts_, QList<int>{Scaled(11, form1->ZoomFactor())});
+    QVERIFY(boxFonts_[0] >= 19);
 }
 
 // The title screen shows a centre's own lines, a long one set smaller to
