@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QTimer>
-#include <iostream>
+#include <cstdio>
 
 #include "Application.h"
 
@@ -22,7 +22,9 @@ void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices) {
     if (notices.empty()) return;
     QString details;
     for (const TSettingsNotice& notice : notices) {
-        std::cerr << "gmdss-trainer: " << NoticeLine(notice) << "\n";
+        // Not through iostreams, whose set-up the program's start would
+        // pay for in memory.
+        std::fprintf(stderr, "gmdss-trainer: %s\n", NoticeLine(notice).c_str());
         if (!details.isEmpty()) details += QLatin1Char('\n');
         details += QString::fromStdString(NoticeLine(notice));
     }

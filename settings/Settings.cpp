@@ -2,8 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <sys/stat.h>
 
 #include "Text.h"
@@ -20,7 +21,16 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, s.find_last_not_of(Blanks) - first + 1);
 }
 
-std::string Quoted(std::string_view s) { return "«" + std::string(s) + "»"; }
+// The texts of the notices, put together out of line: the settings are
+// read once, and a chain of string additions at every notice would make
+// the program's start map more code.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+
+std::string Quoted(std::string_view s) { return Cat({"«", s, "»"}); }
 
 std::string Lower(std::string_view s) {
     std::string lower(s);
@@ -60,7 +70,7 @@ std::optional<std::string> ParseValue(std::string_view raw, std::string& problem
         if (c == '"') {
             const std::string_view rest = Trim(raw.substr(i + 1));
             if (!rest.empty() && rest.front() != ';') {
-                problem = "после закрывающей кавычки стоит лишний текст " + Quoted(rest);
+                problem = Cat({"после закрывающей кавычки стоит лишний текст ", Quoted(rest)});
                 return std::nullopt;
             }
             return value;
@@ -114,7 +124,7 @@ public:
         if (key.empty()) return Notice("перед «=» нет имени настройки");
         std::string problem;
         const std::optional<std::string> value = ParseValue(line.substr(equals + 1), problem);
-        if (!value) return Notice("значение " + key + ": " + problem);
+        if (!value) return Notice(Cat({"значение ", key, ": ", problem}));
         Set(key, *value);
     }
 
@@ -125,18 +135,19 @@ private:
         if (key == "bank_dir") return SetBankDir(value);
         if (key == "zoom") {
             const std::optional<bool> zoom = ParseBool(value);
-            if (!zoom) return Notice("значение zoom " + Quoted(value) + " не понято: нужно true или false");
+            if (!zoom) return Notice(Cat({"значение zoom ", Quoted(value), " не понято: нужно true или false"}));
             settings_.Zoom = zoom;
             return;
         }
-        for (std::size_t i = 0; i < settings_.CentreLines.size(); ++i) {
-            if (key != "centre_line" + std::to_string(i + 1)) continue;
-            if (HasControl(value)) return Notice("в значении " + key + " есть управляющий символ");
-            settings_.CentreLines[i] = value;
+        constexpr std::string_view Centre = "centre_line";
+        if (key.size() == Centre.size() + 1 && key.compare(0, Centre.size(), Centre) == 0 && key.back() >= '1' &&
+            key.back() <= '3') {
+            if (HasControl(value)) return Notice(Cat({"в значении ", key, " есть управляющий символ"}));
+            settings_.CentreLines[static_cast<std::size_t>(key.back() - '1')] = value;
             return;
         }
-        Notice("неизвестная настройка " + Quoted(key) +
-               "; известны bank_dir, centre_line1, centre_line2, centre_line3 и zoom");
+        Notice(Cat({"неизвестная настройка ", Quoted(key),
+                    "; известны bank_dir, centre_line1, centre_line2, centre_line3 и zoom"}));
     }
 
     void SetBankDir(const std::string& value) {
@@ -150,7 +161,7 @@ private:
             path = home_ + path.substr(1);
         }
         if (path.front() != '/')
-            return Notice("bank_dir " + Quoted(value) + " — не полный путь: он должен начинаться с «/» или «~/»");
+            return Notice(Cat({"bank_dir ", Quoted(value), " — не полный путь: он должен начинаться с «/» или «~/»"}));
         settings_.BankDir = path;
         settings_.BankDirSource = {file_, number_};
     }
@@ -175,7 +186,7 @@ std::string Reason(int error) {
 void ReadFile(const std::string& file, const std::string& home, TTrainerSettings& settings) {
     if (file.empty()) return;
     const auto unread = [&](const std::string& why) {
-        settings.Notices.push_back({file, 0, "файл не прочитан (" + why + "); настройки из него не действуют"});
+        settings.Notices.push_back({file, 0, Cat({"файл не прочитан (", why, "); настройки из него не действуют"})});
     };
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
@@ -203,8 +214,8 @@ TSettingsFiles TSettingsFiles::FromProcess() {
     files.System = "/etc/gmdss-trainer/trainer.conf";
     files.Home = Variable("HOME");
     std::string config = Variable("XDG_CONFIG_HOME");
-    if (config.empty() || config.front() != '/') config = files.Home.empty() ? "" : files.Home + "/.config";
-    if (!config.empty()) files.User = config + "/gmdss-trainer/trainer.conf";
+    if (config.empty() || config.front() != '/') config = files.Home.empty() ? "" : Cat({files.Home, "/.config"});
+    if (!config.empty()) files.User = Cat({config, "/gmdss-trainer/trainer.conf"});
     return files;
 }
 
@@ -232,9 +243,8 @@ TTrainerSettings ReadSettings(const TSettingsFiles& files) {
 }
 
 std::string NoticeLine(const TSettingsNotice& notice) {
-    std::string line = Quoted(notice.File);
-    if (notice.Line > 0) line += ", строка " + std::to_string(notice.Line);
-    return line + ": " + notice.Text + ".";
+    const std::string line = notice.Line > 0 ? Cat({", строка ", std::to_string(notice.Line)}) : std::string();
+    return Cat({Quoted(notice.File), line, ": ", notice.Text, "."});
 }
 
 std::optional<bool> ZoomArgument(const std::vector<std::string>& args) {
