@@ -31,6 +31,13 @@ public:
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Stops the test when a helper has failed.
+#define CALL(expr)                              \
+    do {                                        \
+        expr;                                   \
+        if (QTest::currentTestFailed()) return; \
+    } while (false)
+
 // The controls a screen lays out: its own, and those of its plain panels;
 // the photographs fill the window by rules of their own.
 std::vector<QWidget*> Controls(QWidget* screen) {
@@ -63,6 +70,15 @@ std::map<QString, TPlaced> Layout(QWidget* screen) {
                                          QFontInfo(control->font()).family(), control->font().bold(),
                                          control->isVisible()};
     return layout;
+}
+
+// Every control of the screen where the design has it, in its font size.
+void ExpectDesign(QWidget* screen, const std::map<QString, TPlaced>& design) {
+    for (const auto& [name, placed] : Layout(screen)) {
+        const QString control = screen->objectName() + ": " + name;
+        QVERIFY2(placed.Rect == design.at(name).Rect, qPrintable(control));
+        QVERIFY2(placed.FontPixels == design.at(name).FontPixels, qPrintable(control));
+    }
 }
 
 // What two controls' rectangles share: nothing, an edge, or an area.
@@ -208,11 +224,7 @@ void TFitTest::zoomScalesEveryScreenToItsWindow() {
             screen->SetZoom(zoom);
             screen->resize(size);
             QCOMPARE(screen->ZoomFactor(), 1.0);
-            const std::map<QString, TPlaced> layout = Layout(screen);
-            for (const auto& [name, placed] : layout) {
-                QVERIFY2(placed.Rect == design.at(name).Rect, qPrintable(screen->objectName() + ": " + name));
-                QCOMPARE(placed.FontPixels, design.at(name).FontPixels);
-            }
+            CALL(ExpectDesign(screen, design));
         }
     }
     // The photographs still fill the window.
@@ -235,11 +247,7 @@ void TFitTest::zoomOffKeepsTheDesignAtAnySize() {
         for (const QSize& size : {QSize(1920, 1080), QSize(3840, 2160), QSize(800, 600)}) {
             screen->resize(size);
             QCOMPARE(screen->ZoomFactor(), 1.0);
-            const std::map<QString, TPlaced> layout = Layout(screen);
-            for (const auto& [name, placed] : layout) {
-                QVERIFY2(placed.Rect == design.at(name).Rect, qPrintable(screen->objectName() + ": " + name));
-                QCOMPARE(placed.FontPixels, design.at(name).FontPixels);
-            }
+            CALL(ExpectDesign(screen, design));
             QVERIFY(screen->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly).isEmpty());
         }
     }
@@ -282,8 +290,7 @@ void TFitTest::aSmallWindowScrollsToEveryControl() {
             QVERIFY2(bar->value() > 0, qPrintable(name));
             screen->resize(screen->DesignSize());
             QVERIFY(bar->isHidden());
-            for (const auto& [control, placed] : Layout(screen))
-                QVERIFY2(placed.Rect == design.at(control).Rect, qPrintable(name + ": " + control));
+            CALL(ExpectDesign(screen, design));
         }
         // The focus brings the patronymic, at the title screen's foot, into view.
         TForm1* form1 = flow->Form1();
