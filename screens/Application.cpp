@@ -8,8 +8,10 @@
 #include "Cp1251.h"
 #include "Errors.h"
 #include "FocusFrame.h"
-#include "QtRussian.h"
+#include "Fit.h"
 #include "Fonts.h"
+#include "QtRussian.h"
+#include "Screen.h"
 
 namespace gmdss {
 
@@ -28,10 +30,13 @@ TTerminateHook& TerminateHook() {
     return hook;
 }
 
-void ShowMessageBox(QMessageBox::Icon icon, const std::string& cp1251, const QString& advice = QString()) {
-    QMessageBox box(icon, QString::fromUtf8(ProgramName), ErrorBoxText(cp1251), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setInformativeText(advice);
+void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details) {
+    QMessageBox box(icon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(details);
+    // Over a zoomed screen, as large as the screen's own texts.
+    if (const auto* screen = dynamic_cast<const TScreen*>(QApplication::activeWindow());
+        screen && screen->ZoomFactor() > 1.0)
+        box.setFont(PixelFont(Scaled(11, screen->ZoomFactor())));
     if (MessageBoxHook()) {
         MessageBoxHook()(box);
         return;
@@ -39,7 +44,19 @@ void ShowMessageBox(QMessageBox::Icon icon, const std::string& cp1251, const QSt
     box.exec();
 }
 
+void ShowErrorBox(QMessageBox::Icon icon, const std::string& cp1251, const QString& advice = QString()) {
+    ShowMessageBox(icon, ErrorBoxText(cp1251), advice);
+}
+
 }  // namespace
+
+void ShowHelpBox(const QString& text, const QString& details) {
+    ShowMessageBox(QMessageBox::Information, text, details);
+}
+
+void ShowNoticeBox(const QString& text, const QString& details) {
+    ShowMessageBox(QMessageBox::Warning, text, details);
+}
 
 void PrepareApplication() {
     InstallFontSubstitutions();
@@ -59,13 +76,13 @@ void RunGuarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const EExamRefused& notice) {
-        ShowMessageBox(QMessageBox::Information, notice.what());
+        ShowErrorBox(QMessageBox::Information, notice.what());
     } catch (const EExplainedError& error) {
-        ShowMessageBox(QMessageBox::Critical, error.what(), error.Advice());
+        ShowErrorBox(QMessageBox::Critical, error.what(), error.Advice());
     } catch (const std::exception& error) {
-        ShowMessageBox(QMessageBox::Critical, error.what());
+        ShowErrorBox(QMessageBox::Critical, error.what());
     } catch (...) {
-        ShowMessageBox(QMessageBox::Critical, "Unknown error");
+        ShowErrorBox(QMessageBox::Critical, "Unknown error");
     }
 }
 

@@ -37,6 +37,12 @@ private:
 // EExplainedError as the informative text.
 void RunGuarded(const std::function<void()>& handler);
 
+// The help box (information icon) and the notice of a settings file that
+// could not be read (warning icon): the text over the details, under the
+// program's name, through the same hook as the error boxes.
+void ShowHelpBox(const QString& text, const QString& details);
+void ShowNoticeBox(const QString& text, const QString& details);
+
 // The box titled with the program's name over the error's text, with a
 // full stop added when the text has none. Tests replace its showing: the
 // hook gets the box ready to show.

@@ -59,14 +59,28 @@ public:
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
             static_cast<QWidget*>(watched)->setFont(font_);
+            done_ = true;
             deleteLater();
         }
         return false;
     }
 
+    bool Pending() const { return !done_; }
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& font) { font_ = font; }
+
 private:
     QFont font_;
+    bool done_ = false;
 };
+
+TFontOnShow* PendingFont(const QWidget* control) {
+    for (QObject* child : control->children()) {
+        auto* holder = dynamic_cast<TFontOnShow*>(child);
+        if (holder && holder->Pending()) return holder;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -96,6 +110,20 @@ void SetFontWhenShown(QWidget* control, const QFont& font) {
         control->setFont(font);
     } else {
         new TFontOnShow(control, font);
+    }
+}
+
+std::optional<QFont> OwnFont(const QWidget* control) {
+    if (const TFontOnShow* pending = PendingFont(control)) return pending->Font();
+    if (control->testAttribute(Qt::WA_SetFont)) return control->font();
+    return std::nullopt;
+}
+
+void ChangeOwnFont(QWidget* control, const QFont& font) {
+    if (TFontOnShow* pending = PendingFont(control)) {
+        pending->SetFont(font);
+    } else {
+        control->setFont(font);
     }
 }
 

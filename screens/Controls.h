@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <initializer_list>
+#include <optional>
 
 class QFont;
 class QFrame;
@@ -35,6 +36,13 @@ void SetCaption(QLabel* label, const QString& text);
 // at every change: while the control is not visible, only once it is first
 // shown, so that a hidden screen's fonts load when the screen is shown.
 void SetFontWhenShown(QWidget* control, const QFont& font);
+
+// The font a control has of its own, or takes when it is first shown;
+// none when it takes its parent's.
+std::optional<QFont> OwnFont(const QWidget* control);
+// Gives a control a font of its own; one still waiting for the first show
+// goes on waiting.
+void ChangeOwnFont(QWidget* control, const QFont& font);
 
 // A panel with the platform's default look: a raised one-pixel bevel on
 // the button face, no caption.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -13,6 +14,7 @@
 #include "Advice.h"
 #include "Errors.h"
 #include "Journal.h"
+#include "Version.h"
 #include "ReportWriter.h"
 #include "Text.h"
 #include "Printing.h"
@@ -75,6 +77,7 @@ TFlow::TFlow(const TFlowSettings& settings)
     : workDir_(settings.WorkDir),
       journalFile_(JournalPath(settings)),
       station_(settings.Station.empty() ? CpStr(QSysInfo::machineHostName()) : settings.Station),
+      centreLines_(settings.CentreLines),
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
       printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
@@ -93,8 +96,10 @@ TFlow::TFlow(const TFlowSettings& settings)
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
-    for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()})
+    for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()}) {
         screen->setWindowIcon(icon);
+        screen->SetZoom(settings.Zoom);
+    }
 }
 
 TFlow::~TFlow() = default;
@@ -102,6 +107,17 @@ TFlow::~TFlow() = default;
 void TFlow::Run() { form1_->ShowScreen(); }
 
 TDateTime TFlow::Now() { return wallClock_->Now(); }
+
+void TFlow::ShowHelp(const char* purpose, const char* keys) const {
+    const QDir work(workDir_.empty() ? QDir::currentPath() : QFile::decodeName(QByteArray::fromStdString(workDir_)));
+    const QString reports = QDir::toNativeSeparators(work.absoluteFilePath(QStr(ReportsFolder())));
+    const QString details =
+        QString::fromUtf8("Клавиши: ") + QString::fromUtf8(keys) + QString::fromUtf8("; F1 — эта справка.\n\n") +
+        QString::fromUtf8("Отчеты: после экзамена кнопка «Распечатка результата» записывает протокол в папку «") +
+        reports + QString::fromUtf8("».\n\nТренажер ГМССБ, версия ") +
+        QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size())) + QStringLiteral(".");
+    ShowHelpBox(QString::fromUtf8(purpose), details);
+}
 
 void TFlow::ShowQuestionScreen() { form3_->ShowScreen(); }
 

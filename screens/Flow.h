@@ -3,12 +3,14 @@
 // the one engine and the four screens; every screen handler forwards to
 // one of its operations, which reach the engine or the protocol.
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "Engine.h"
 #include "Protocol.h"
+#include "Settings.h"
 
 class QPrinter;
 class QWidget;
@@ -49,6 +51,10 @@ struct TFlowSettings {
     IClock* Clock = nullptr;
     IWallClock* WallClock = nullptr;
     IPrintDialog* PrintDialog = nullptr;
+    // The title screen's three large lines, the training centre's name (UTF-8).
+    std::array<std::string, 3> CentreLines{DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
+    // Every screen's layout scaled to fit its window.
+    bool Zoom = false;
 };
 
 class TFlow : public IScreenFlow {
@@ -69,6 +75,11 @@ public:
     TForm3* Form3() const { return form3_.get(); }
     TForm4* Form4() const { return form4_.get(); }
     TDateTime Now();
+    const std::array<std::string, 3>& CentreLines() const { return centreLines_; }
+
+    // F1 on a screen: what the screen is for and its keys (UTF-8), with
+    // where the reports go and the program's version.
+    void ShowHelp(const char* purpose, const char* keys) const;
 
     // What a test start asks of the screens.
     void ShowQuestionScreen() override;
@@ -99,6 +110,7 @@ private:
     std::string journalFile_;
     std::string station_;
     bool journalNoticeShown_ = false;  // once per run
+    std::array<std::string, 3> centreLines_;
     std::unique_ptr<IClock> ownClock_;
     std::unique_ptr<IWallClock> ownWallClock_;
     std::unique_ptr<IPrintDialog> ownPrintDialog_;

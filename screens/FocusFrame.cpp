@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <cmath>
+
+#include "Screen.h"
 
 namespace gmdss {
 
@@ -24,8 +27,24 @@ void DrawFrame(QPainter* painter, const QRect& rect, const QPalette& palette) {
 
 // The base style draws everything else. Radio items and check boxes ask
 // for the focus rectangle; a push button gets its frame inside its bevel.
+// Their marks grow with a zoomed screen, as their captions do.
 class TFocusFrameStyle : public QProxyStyle {
 public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        const int size = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+            case PM_IndicatorWidth:
+            case PM_IndicatorHeight:
+            case PM_ExclusiveIndicatorWidth:
+            case PM_ExclusiveIndicatorHeight:
+                if (const auto* screen = widget ? dynamic_cast<const TScreen*>(widget->window()) : nullptr)
+                    return static_cast<int>(std::lround(size * screen->ZoomFactor()));
+                return size;
+            default:
+                return size;
+        }
+    }
+
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
         if (element == PE_FrameFocusRect) {

@@ -5,6 +5,7 @@
 namespace gmdss {
 
 // Wraps the application's style; run once, before any screen is created.
+// Check boxes' and radio items' marks also grow with a zoomed screen.
 void InstallFocusFrames();
 
 // The width of the frame, in pixels.

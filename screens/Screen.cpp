@@ -7,12 +7,14 @@
 #include <QScreen>
 
 #include "Application.h"
+#include "Fit.h"
 #include "Fonts.h"
 
 namespace gmdss {
 
 TScreen::TScreen(const QString& caption, int clientWidth, int clientHeight)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      design_(clientWidth, clientHeight) {
     setWindowTitle(caption);
     setFont(PixelFont(11));
     resize(clientWidth, clientHeight);
@@ -47,6 +49,11 @@ void TScreen::SetUpKeyboard(QPushButton* defaultButton) {
 }
 
 void TScreen::keyPressEvent(QKeyEvent* event) {
+    // F1 that no control took, wherever the focus is; Shift+F1 stays Qt's.
+    if (event->key() == Qt::Key_F1 && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        RunGuarded([this] { FormHelp(); });
+        return;
+    }
     // Enter that the focused control leaves alone: an edit box, a radio
     // item, a check box.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -55,6 +62,26 @@ void TScreen::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TScreen::SetZoom(bool on) {
+    if (!fit_ && !on) return;
+    if (!fit_) fit_ = new TFit(this, design_);
+    fit_->SetZoom(on);
+}
+
+double TScreen::ZoomFactor() const { return fit_ ? fit_->Factor() : 1.0; }
+
+void TScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!fit_ && width() >= design_.width() && height() >= design_.height()) return;
+    if (!fit_) fit_ = new TFit(this, design_);
+    fit_->Apply();
+}
+
+void TScreen::wheelEvent(QWheelEvent* event) {
+    if (fit_ && fit_->Wheel(event)) return;
+    QWidget::wheelEvent(event);
 }
 
 void TScreen::closeEvent(QCloseEvent* event) {

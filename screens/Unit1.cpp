@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QLocale>
+#include <algorithm>
 #include <utility>
 
 #include "Captions.h"
@@ -21,12 +23,27 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
     return edit;
 }
 
+constexpr int DesignWidth = 792;
+
+// The training centre's name in the large face. A centre's own line may be
+// longer than the design's words, which fit: it is set smaller, so as not
+// to run past the design width. The design's words are not measured, which
+// would load the face before the first paint.
+QFont CentreFont(const std::string& line, int index, int left) {
+    QFont font = PixelFont("Small Fonts", 80);
+    if (line == DefaultCentreLines[static_cast<std::size_t>(index)]) return font;
+    const int room = DesignWidth - left - 8;
+    const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(line));
+    if (width > room) font.setPixelSize(std::max(12, 80 * room / width));
+    return font;
+}
+
 }  // namespace
 
-TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный лист"), 792, 573), flow_(flow) {
+TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный лист"), DesignWidth, 573), flow_(flow) {
     setObjectName("Form1");
 
-    Image1 = Place(new TPicture(this, ":/title.jpg"), "Image1", 0, 0, 792, 573);
+    Image1 = Place(new TPicture(this, ":/title.jpg"), "Image1", 0, 0, DesignWidth, 573);
     Image1->setCursor(Qt::PointingHandCursor);
 
     const QFont labelFont = PixelFont(19);
@@ -34,11 +51,14 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Label1 = MakeLabel(this, "Label1", 88, 408, QString::fromUtf8("Фамилия"), labelFont, yellow);
     Label2 = MakeLabel(this, "Label2", 88, 456, QString::fromUtf8("Имя"), labelFont, yellow);
     Label3 = MakeLabel(this, "Label3", 88, 504, QString::fromUtf8("Отчество"), labelFont, yellow);
-    const QFont titleFont = PixelFont("Small Fonts", 80);
     const QColor lime(colors::Lime);
-    Label4 = MakeLabel(this, "Label4", 104, 8, QString::fromUtf8("Сарвинский"), titleFont, lime);
-    Label5 = MakeLabel(this, "Label5", 232, 112, QString::fromUtf8("Тренажерный"), titleFont, lime);
-    Label6 = MakeLabel(this, "Label6", 384, 200, QString::fromUtf8("Центр"), titleFont, lime);
+    const auto centre = [this, &lime](const char* name, int index, int left, int top) {
+        const std::string& line = flow_.CentreLines()[static_cast<std::size_t>(index)];
+        return MakeLabel(this, name, left, top, QString::fromStdString(line), CentreFont(line, index, left), lime);
+    };
+    Label4 = centre("Label4", 0, 104, 8);
+    Label5 = centre("Label5", 1, 232, 112);
+    Label6 = centre("Label6", 2, 384, 200);
     Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"),
                        PixelFont(13), yellow);
 
@@ -102,6 +122,12 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button2Click() { Terminate(); }
+
+void TForm1::FormHelp() {
+    flow_.ShowHelp("Титульный лист. Введите фамилию, имя, отчество и номер группы, выберите уровень подготовки "
+                   "и нажмите «Старт»; «Выход» закрывает тренажер.",
+                   "Tab и Shift+Tab — к следующему и предыдущему полю; стрелки — выбор уровня; Enter — «Старт»");
+}
 
 void TForm1::FormClose() { Terminate(); }
 

@@ -38,6 +38,7 @@ public:
 
 protected:
     void FormClose() override;
+    void FormHelp() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

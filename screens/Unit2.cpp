@@ -105,6 +105,13 @@ void TForm2::FormHide() { flow_.Engine().ShuffleAnswerOrder(); }
 
 void TForm2::FormClose() { Terminate(); }
 
+void TForm2::FormHelp() {
+    flow_.ShowHelp("Выбор темы. Для общего и ограниченного диплома выберите одну из десяти тем или «Экзамен» "
+                   "(12 случайных вопросов) и нажмите «Вперед». Для радиотелефониста отметьте изученные темы "
+                   "и нажмите «Вперед» (все их вопросы) или «Экзамен» (12 из них). «Назад» — к титульному листу.",
+                   "стрелки — выбор темы; Пробел — отметить тему; Tab — к кнопкам; Enter — «Вперед»");
+}
+
 void TForm2::resizeEvent(QResizeEvent* event) {
     TScreen::resizeEvent(event);
     for (TPicture* image : {Image1, Image2, Image3}) image->setGeometry(rect());

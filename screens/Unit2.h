@@ -47,6 +47,7 @@ protected:
     void FormShow() override;
     void FormHide() override;
     void FormClose() override;
+    void FormHelp() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

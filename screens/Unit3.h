@@ -66,6 +66,7 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+    void FormHelp() override;
 
 private:
     void ShowField(TViewField field);

@@ -29,4 +29,10 @@ void TForm4::Button1Click() {
 
 void TForm4::FormClose() { flow_.BackToQuestion(); }
 
+void TForm4::FormHelp() {
+    flow_.ShowHelp("Протокол теста: вопросы, ответы слушателя и правильные ответы. «Возврат» — к экрану "
+                   "вопросов, где протокол можно распечатать.",
+                   "Enter — «Возврат»; Tab — к протоколу, там стрелки и Page Up, Page Down — прокрутка");
+}
+
 }  // namespace gmdss

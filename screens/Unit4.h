@@ -22,6 +22,7 @@ protected:
     // Left to the platform, a close request would hide the screen and leave
     // a running program with no window: it acts as "Возврат".
     void FormClose() override;
+    void FormHelp() override;
 
 private:
     TFlow& flow_;

@@ -1,11 +1,14 @@
 // The GMDSS operator trainer: four screens over the question bank in the
 // working folder.
 #include <QApplication>
-
-#include <iostream>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "Flow.h"
 #include "Platform.h"
+#include "Start.h"
 #include "Version.h"
 
 namespace {
@@ -32,10 +35,20 @@ const char* const kHelp = R"(gmdss-trainer — тренажер оператор
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (gmdss::AnswerHelpOrVersion({argv + 1, argv + argc}, "gmdss-trainer", kHelp, std::cout)) return 0;
+    // Through a string rather than std::cout: the program's only use of
+    // iostreams would cost their set-up at every start.
+    std::ostringstream answer;
+    if (gmdss::AnswerHelpOrVersion({argv + 1, argv + argc}, "gmdss-trainer", kHelp, answer)) {
+        std::fputs(answer.str().c_str(), stdout);
+        return 0;
+    }
+    // The settings files and --zoom or --no-zoom.
+    const gmdss::TStart start =
+        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess());
     QApplication application(argc, argv);
     gmdss::PrepareApplication();
-    gmdss::TFlow flow;
+    gmdss::TFlow flow(start.Flow);
     flow.Run();
+    gmdss::ShowSettingsNotices(start.Notices);
     return application.exec();
 }

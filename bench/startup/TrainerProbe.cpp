@@ -3,18 +3,23 @@
 // Also tells the driver which photographs were decoded by then.
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "FirstPaint.h"
 #include "Flow.h"
 #include "Platform.h"
+#include "Start.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
 int main(int argc, char* argv[]) {
     startup::ReportMainEntered();
+    const gmdss::TStart start =
+        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess());
     QApplication application(argc, argv);
     gmdss::PrepareApplication();
-    gmdss::TFlow flow;
+    gmdss::TFlow flow(start.Flow);
     startup::TFirstPaintQuit quit(flow.Form1());
     application.installEventFilter(&quit);
     flow.Run();

@@ -53,7 +53,10 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
             err << text;
             if (dialogs && !dialogs->StartAnyway(text)) return 1;
         }
-        exec(trainer, folder.Path, args);
+        // What the menu starts fills the screen: the zoom is on by default.
+        std::vector<std::string> trainerArgs = args;
+        if (!ZoomArgument(args) && env.Settings.Zoom.value_or(true)) trainerArgs.push_back("--zoom");
+        exec(trainer, folder.Path, trainerArgs);
         return 0;
     } catch (const std::exception& e) {
         const std::string text = dynamic_cast<const ELaunchError*>(&e)

@@ -36,6 +36,7 @@ TEnvironment TEnvironment::FromProcess() {
     env.Display = Variable("DISPLAY");
     env.Wayland = Variable("WAYLAND_DISPLAY");
     env.QtPlatform = Variable("QT_QPA_PLATFORM");
+    env.Settings = ReadSettings(TSettingsFiles::FromProcess());
     return env;
 }
 
@@ -45,15 +46,29 @@ bool HasDisplay(const TEnvironment& env) {
     return !env.Display.empty() || !env.Wayland.empty() || !env.QtPlatform.empty();
 }
 
+namespace {
+
+// A centre's folder, `setIn` where it was set and `setting` the name to fix.
+TWorkFolder CentreFolder(const std::string& dir, const std::string& setIn, const std::string& setting) {
+    std::error_code ignored;
+    if (!fs::is_directory(dir, ignored)) {
+        throw ELaunchError("Папка банка вопросов, заданная " + setIn + ", не найдена: " + Quoted(dir) +
+                           ". Укажите в " + setting + " существующую папку с файлами банка " +
+                           "или уберите эту настройку.");
+    }
+    return {dir, false};
+}
+
+}  // namespace
+
 TWorkFolder ChooseWorkFolder(const TEnvironment& env) {
-    if (!env.BankDir.empty()) {
-        std::error_code ignored;
-        if (!fs::is_directory(env.BankDir, ignored)) {
-            throw ELaunchError("Папка банка вопросов, заданная в GMDSS_BANK_DIR, не найдена: " + Quoted(env.BankDir) +
-                               ". Укажите в GMDSS_BANK_DIR существующую папку с файлами банка "
-                               "или уберите эту настройку.");
-        }
-        return {env.BankDir, false};
+    if (!env.BankDir.empty()) return CentreFolder(env.BankDir, "в GMDSS_BANK_DIR", "GMDSS_BANK_DIR");
+    if (const auto& dir = env.Settings.BankDir) {
+        const TSettingSource& source = env.Settings.BankDirSource;
+        return CentreFolder(*dir,
+                            "настройкой bank_dir (" + Quoted(source.File) + ", строка " +
+                                std::to_string(source.Line) + ")",
+                            "bank_dir");
     }
     std::string data;
     if (!env.DataHome.empty() && env.DataHome.front() == '/') {

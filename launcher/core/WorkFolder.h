@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Settings.h"
+
 namespace gmdss::launcher {
 
 // A launcher failure. The text is Russian (UTF-8), whole sentences for the
@@ -23,6 +25,8 @@ struct TEnvironment {
     std::string Display;     // DISPLAY
     std::string Wayland;     // WAYLAND_DISPLAY
     std::string QtPlatform;  // QT_QPA_PLATFORM
+    // The settings files; their notices are the trainer's to show.
+    TTrainerSettings Settings;
 
     static TEnvironment FromProcess();
 };
@@ -39,13 +43,13 @@ extern const char* const kReportsFolder;  // "Отчеты"
 struct TWorkFolder {
     std::string Path;
     // The user's own folder under the data home, which the launcher makes
-    // on first use; a centre's GMDSS_BANK_DIR is used as it is.
+    // on first use; a centre's GMDSS_BANK_DIR or bank_dir is used as it is.
     bool Own = false;
 };
 
-// GMDSS_BANK_DIR when set (it must be a folder); otherwise
-// ${XDG_DATA_HOME:-$HOME/.local/share}/gmdss-trainer, where a relative
-// XDG_DATA_HOME is invalid and ignored.
+// GMDSS_BANK_DIR when set, else the settings' bank_dir (either must be a
+// folder); otherwise ${XDG_DATA_HOME:-$HOME/.local/share}/gmdss-trainer,
+// where a relative XDG_DATA_HOME is invalid and ignored.
 TWorkFolder ChooseWorkFolder(const TEnvironment& env);
 
 // Makes the user's own folder when it does not exist yet: the four sample

@@ -2,6 +2,7 @@
 // what they are asked: no dialog when all is well, one dialog listing the
 // problems otherwise, and a failure dialog for whatever stops it.
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "FolderCheck.h"
@@ -50,7 +51,8 @@ TEST_F(Launcher, FirstStartMakesTheFolderAndStartsTheTrainerThereWithoutADialog)
     ASSERT_EQ(exec_.Calls.size(), 1u);
     EXPECT_EQ(exec_.Calls[0].Trainer, Trainer());
     EXPECT_EQ(exec_.Calls[0].Dir, OwnFolder().string());
-    EXPECT_EQ(exec_.Calls[0].Args, args);
+    // Passed on, with the zoom turned on.
+    EXPECT_EQ(exec_.Calls[0].Args, (std::vector<std::string>{"-style", "два слова", "--check-not", "--zoom"}));
     EXPECT_TRUE(dialogs_.Problems.empty());
     EXPECT_TRUE(dialogs_.Failures.empty());
     EXPECT_EQ(run.Out, "");
@@ -77,7 +79,7 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     EXPECT_EQ(run.Code, 0);
     ASSERT_EQ(exec_.Calls.size(), 2u);
     EXPECT_EQ(exec_.Calls[1].Dir, OwnFolder().string());
-    EXPECT_EQ(exec_.Calls[1].Args, std::vector<std::string>{"x"});
+    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string>{"x", "--zoom"}));
     EXPECT_EQ(dialogs_.Problems.size(), 2u);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 }
@@ -96,6 +98,48 @@ TEST_F(Launcher, ACentresFolderIsUsedAsItIsAndNothingIsMadeThere) {
     EXPECT_FALSE(fs::exists(OwnFolder()));
     ASSERT_EQ(exec_.Calls.size(), 1u);
     EXPECT_EQ(exec_.Calls[0].Dir, centre.string());
+}
+
+// A centre's bank_dir setting is taken as GMDSS_BANK_DIR is, and the
+// variable wins over it.
+TEST_F(Launcher, TheSettingsBankDirIsTheFolderUnlessTheVariableIsSet) {
+    const fs::path centre = fs::path(dir_.Path()) / "centre";
+    const fs::path other = fs::path(dir_.Path()) / "other";
+    CopySample(centre);
+    CopySample(other);
+    env_.Settings.BankDir = centre.string();
+    env_.Settings.BankDirSource = {"/etc/gmdss-trainer/trainer.conf", 3};
+    EXPECT_EQ(Launch({}).Code, 0);
+    env_.BankDir = other.string();
+    EXPECT_EQ(Launch({}).Code, 0);
+    ASSERT_EQ(exec_.Calls.size(), 2u);
+    EXPECT_EQ(exec_.Calls[0].Dir, centre.string());
+    EXPECT_EQ(exec_.Calls[1].Dir, other.string());
+    EXPECT_TRUE(dialogs_.Problems.empty());
+    EXPECT_FALSE(fs::exists(OwnFolder()));
+}
+
+// The zoom the trainer gets: on unless the arguments or the settings say.
+TEST_F(Launcher, TheZoomIsOnUnlessTheArgumentsOrTheSettingsSay) {
+    const struct {
+        std::vector<std::string> Args;
+        std::optional<bool> Setting;
+        std::vector<std::string> Passed;
+    } cases[] = {
+        {{}, std::nullopt, {"--zoom"}},
+        {{}, true, {"--zoom"}},
+        {{}, false, {}},
+        {{"--no-zoom"}, std::nullopt, {"--no-zoom"}},
+        {{"--zoom"}, false, {"--zoom"}},
+        {{"--zoom", "--no-zoom"}, true, {"--zoom", "--no-zoom"}},
+    };
+    for (const auto& c : cases) {
+        exec_.Calls.clear();
+        env_.Settings.Zoom = c.Setting;
+        EXPECT_EQ(Launch(c.Args).Code, 0);
+        ASSERT_EQ(exec_.Calls.size(), 1u);
+        EXPECT_EQ(exec_.Calls[0].Args, c.Passed) << ::testing::PrintToString(c.Args);
+    }
 }
 
 TEST_F(Launcher, WithoutADisplayTheProblemsGoToStderrAndTheTrainerStarts) {
@@ -140,6 +184,12 @@ const TFailure kFailures[] = {
      "Программа тренажера не найдена рядом с программой запуска"},
     {"BankDirMissing", [](TEnvironment& env, const TInstalledTree& t) { env.BankDir = (t.Root / "nowhere").string(); },
      "заданная в GMDSS_BANK_DIR, не найдена"},
+    {"SettingsBankDirMissing",
+     [](TEnvironment& env, const TInstalledTree& t) {
+         env.Settings.BankDir = (t.Root / "nowhere").string();
+         env.Settings.BankDirSource = {"/etc/gmdss-trainer/trainer.conf", 7};
+     },
+     "заданная настройкой bank_dir («/etc/gmdss-trainer/trainer.conf», строка 7), не найдена"},
     {"NoHome",
      [](TEnvironment& env, const TInstalledTree&) {
          env.Home.clear();

@@ -1,0 +1,37 @@
+#include "Start.h"
+
+#include <QString>
+#include <QTimer>
+#include <cstdio>
+
+#include "Application.h"
+
+namespace gmdss {
+
+TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files) {
+    TTrainerSettings settings = ReadSettings(files);
+    TStart start;
+    for (std::size_t i = 0; i < settings.CentreLines.size(); ++i)
+        if (settings.CentreLines[i]) start.Flow.CentreLines[i] = *settings.CentreLines[i];
+    start.Flow.Zoom = ZoomArgument(args).value_or(settings.Zoom.value_or(false));
+    start.Notices = std::move(settings.Notices);
+    return start;
+}
+
+void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices) {
+    if (notices.empty()) return;
+    QString details;
+    for (const TSettingsNotice& notice : notices) {
+        // Not through iostreams, whose set-up the program's start would
+        // pay for in memory.
+        std::fprintf(stderr, "gmdss-trainer: %s\n", NoticeLine(notice).c_str());
+        if (!details.isEmpty()) details += QLatin1Char('\n');
+        details += QString::fromStdString(NoticeLine(notice));
+    }
+    const QString text = QString::fromUtf8(
+        "В настройках тренажера есть ошибки. Что не удалось прочитать, не действует: вместо этого "
+        "взяты значения по умолчанию или из общего файла настроек.");
+    QTimer::singleShot(0, [text, details] { ShowNoticeBox(text, details); });
+}
+
+}  // namespace gmdss

@@ -1,0 +1,25 @@
+#pragma once
+// What gmdss-trainer starts with: the settings files and the command line.
+#include <string>
+#include <vector>
+
+#include "Flow.h"
+#include "Settings.h"
+
+namespace gmdss {
+
+struct TStart {
+    TFlowSettings Flow;
+    std::vector<TSettingsNotice> Notices;
+};
+
+// The title screen's lines from the settings; the zoom from --zoom or
+// --no-zoom (the last given), else from the settings, else off. `args`
+// are the arguments after the program's name.
+TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files);
+
+// The notices of the settings files, on stderr and, once the event loop
+// runs, in one box over the title screen.
+void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices);
+
+}  // namespace gmdss
