@@ -15,4 +15,13 @@ bool InstallQtRussian(QCoreApplication& app);
 // The same from `folder`.
 bool InstallQtRussian(QCoreApplication& app, const QString& folder);
 
+// The same, but only once Qt's own texts are first needed: at the first
+// context menu, or at NeedQtRussian. The catalogue is read whole, and a
+// program whose first window shows none of Qt's texts need not wait for it.
+void InstallQtRussianWhenNeeded(QCoreApplication& app);
+void InstallQtRussianWhenNeeded(QCoreApplication& app, const QString& folder);
+// Called before building a dialog of Qt's own (a message box, the print
+// dialog); loads the catalogue if InstallQtRussianWhenNeeded deferred it.
+void NeedQtRussian();
+
 }  // namespace gmdss

@@ -31,6 +31,7 @@ TTerminateHook& TerminateHook() {
 }
 
 void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details) {
+    NeedQtRussian();
     QMessageBox box(icon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setInformativeText(details);
     // Over a zoomed screen, as large as the screen's own texts.
@@ -60,7 +61,7 @@ void ShowNoticeBox(const QString& text, const QString& details) {
 
 void PrepareApplication() {
     InstallFontSubstitutions();
-    InstallQtRussian(*QCoreApplication::instance());
+    InstallQtRussianWhenNeeded(*QCoreApplication::instance());
     InstallFocusFrames();
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSysInfo>
@@ -13,11 +14,13 @@
 
 #include "Advice.h"
 #include "Errors.h"
+#include "JpegImage.h"
 #include "Journal.h"
 #include "Version.h"
 #include "ReportWriter.h"
 #include "Text.h"
 #include "Printing.h"
+#include "QtRussian.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -49,6 +52,7 @@ public:
 class TPlatformPrintDialog : public IPrintDialog {
 public:
     bool Execute(QPrinter& printer, QWidget* parent, int pageCount) override {
+        NeedQtRussian();
         QPrintDialog dialog(&printer, parent);
         dialog.setObjectName("PrintDialog1");
         dialog.setMinMax(1, pageCount);
@@ -91,11 +95,11 @@ TFlow::TFlow(const TFlowSettings& settings)
     form4_ = std::make_unique<TForm4>(*this);
     // The four screens share one icon in the sizes a title bar, a task bar
     // and a window switcher draw; a desktop takes larger ones from the
-    // installed icon theme. Qt decodes each picture as it is added, and
-    // 128 and 256 pixels would cost a third of a megabyte at start-up.
+    // installed icon theme. 128 and 256 pixels would cost a third of a
+    // megabyte at start-up.
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon-%1.png").arg(size))));
     for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()}) {
         screen->setWindowIcon(icon);
         screen->SetZoom(settings.Zoom);
@@ -130,6 +134,7 @@ void TFlow::TestFinished() {
     if (err == 0 || journalNoticeShown_) return;
     journalNoticeShown_ = true;
     // A notice, not an error: the test and its protocol go on as before.
+    NeedQtRussian();
     auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Журнал результатов"),
                                    QStr(JournalFailureText(journalFile_, err)), QMessageBox::Ok);
     notice->setObjectName(QStringLiteral("JournalNotice"));

@@ -1,11 +1,16 @@
 #include "FocusFrame.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <qdrawutil.h>
+#include <QGroupBox>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
+#include <algorithm>
 #include <cmath>
 
+#include "JpegImage.h"
 #include "Screen.h"
 
 namespace gmdss {
@@ -51,7 +56,24 @@ public:
             DrawFrame(painter, option->rect, option->palette);
             return;
         }
+        if (element == PE_FrameGroupBox && DrawGroupBoxFrame(option, painter, widget)) return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    // Fusion's frame of a group box, as Fusion draws it, but from its
+    // picture read without asking every image plugin installed first.
+    bool DrawGroupBoxFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+        if (groupBoxFrame_.isNull())
+            groupBoxFrame_ = QPixmap::fromImage(ReadPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
+        if (groupBoxFrame_.isNull() || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+            return false;
+        constexpr int GroupBoxTopMargin = 3;
+        int topMargin = GroupBoxTopMargin;
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        if (!box || box->isCheckable() || !box->title().isEmpty())
+            topMargin += std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height());
+        qDrawBorderPixmap(painter, option->rect.adjusted(0, topMargin, 0, 0), QMargins(6, 6, 6, 6), groupBoxFrame_);
+        return true;
     }
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -60,6 +82,9 @@ public:
         if (element == CE_PushButton && option->state.testFlag(State_HasFocus))
             DrawFrame(painter, option->rect.adjusted(3, 3, -3, -3), option->palette);
     }
+
+private:
+    mutable QPixmap groupBoxFrame_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "JpegImage.h"
 
+#include <QImageReader>
 #include <QSysInfo>
 
 #include <csetjmp>
@@ -110,6 +111,12 @@ QImage DecodeJpeg(const QByteArray& data, QImage::Format format) {
     // Safe also after a failed set-up: it frees whatever was allocated.
     jpeg_destroy_decompress(&cinfo);
     return image;
+}
+
+QImage ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 }  // namespace gmdss
