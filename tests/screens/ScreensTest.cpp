@@ -13,6 +13,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QGroupBox>
+#include <QProxyStyle>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -175,6 +179,7 @@ private slots:
     void printedPageRanges();
     void closeRequestsAndExitButtons();
     void qtTextsReadInRussian();
+    void groupBoxFrameAsTheBaseStyleDrawsIt();
     void fileErrorsNameTheFileAndWhatToDo();
     void wholeLevelOneExamByKeys();
     void keyboardThroughCourseAndRun();
@@ -820,6 +825,27 @@ void TScreensTest::qtTextsReadInRussian() {
     const QString before = QCoreApplication::translate("QPlatformTheme", "OK");
     QVERIFY(!InstallQtRussian(*QCoreApplication::instance(), empty.path()));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), before);
+}
+
+// The program draws a group box's frame from the base style's own
+// picture, to spare reading it through every image plugin: the level
+// choice looks exactly as the base style would draw it, titled or not.
+void TScreensTest::groupBoxFrameAsTheBaseStyleDrawsIt() {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QVERIFY(fusion);
+    const auto* program = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(program && program->baseStyle()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0);
+    TRadioGroup* level = flow_->Form1()->RadioGroup1;
+    for (const QString& title : {level->title(), QString()}) {
+        QGroupBox box(title);
+        box.setFont(level->font());
+        box.resize(level->size());
+        const QImage ours = box.grab().toImage();
+        box.setStyle(fusion.get());
+        const QImage base = box.grab().toImage();
+        box.setStyle(nullptr);
+        QCOMPARE(ours, base);
+    }
 }
 
 // Every error box over a file names the file or folder, the working folder
