@@ -2,7 +2,8 @@
 // read without a fault into sane tests only; and what the trainer writes
 // must come back whole: the journal row and the report of one finished test
 // (fuzzed names, group, station and log) are read back field by field and
-// merge into one test.
+// merge into one test, and neither the row nor its export holds a field
+// that a spreadsheet would run as a formula.
 //
 // Input: 8 control bytes, then surname, first name, patronymic, group,
 // station, and the question line, given answer and correct answer of each
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Collection.h"
+#include "Export.h"
 #include "FuzzSupport.h"
 #include "Journal.h"
 #include "Protocol.h"
@@ -59,6 +61,41 @@ FUZZ_ORACLE void RawReport(std::string_view bytes) {
 
 FUZZ_ORACLE bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
+// What a spreadsheet takes for a formula.
+FUZZ_ORACLE bool Formula(const std::string& field) {
+    return !field.empty() && std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos;
+}
+
+// Whether no field of the CSV records `csv` is a Formula, its quotes
+// undone. The fields are read apart from the code under test, by RFC 4180
+// with ";".
+FUZZ_ORACLE bool NoFormulas(std::string_view csv) {
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
+                field += c;
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';' || (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n')) {
+            if (Formula(field)) return false;
+            field.clear();
+            if (c == '\r') ++i;
+        } else {
+            field += c;
+        }
+    }
+    return !Formula(field);
+}
+
 FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::string>& parts) {
     TTestState s;
     s.Level = control[1] % 3 + 1;
@@ -94,8 +131,10 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     const TProtocolHeader h = MakeProtocolHeader(s, parts[0], parts[1], parts[2], parts[3], now);
     for (int i = 0; i < 4; ++i) linesWhole = linesWhole && !HasLineBreak(parts[static_cast<std::size_t>(i)]);
 
-    // The journal row comes back field by field, whatever the texts hold.
+    // The journal row comes back field by field, whatever the texts hold,
+    // and no text of it runs as a formula in a spreadsheet.
     const std::string record = JournalRecord(JournalFields(h, s, ticks, now, parts[4]));
+    FUZZ_CHECK(NoFormulas(record));
     TJournalRead journal = ReadJournal(JournalHead() + record, "j");
     FUZZ_CHECK(journal.Skipped == 0 && journal.Rows.size() == 1);
     const TTestRecord& row = journal.Rows[0];
@@ -106,6 +145,7 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     FUZZ_CHECK(row.Level == s.Level && row.Exam == exam);
     FUZZ_CHECK(row.Questions == asked && row.Right == s.RightCount && row.Wrong == s.WrongCount);
     if (codesSplit) FUZZ_CHECK(row.WrongCodes == wrongCodes);
+    FUZZ_CHECK(NoFormulas(TableCsv(journal.Rows, {0}, DefaultPassMark)));
 
     // The report comes back when no text breaks its lines, and pairs with
     // the row: one test.

@@ -206,6 +206,9 @@ def results_input():
     write("results_input", "round-trip-exam", bytes([2, 0, 1, 0, 2, 24, 4, 16]) + SEP.join(names + log))
     odd = [cp("Де Ла Торре;\""), b"\x01", b"", cp("Группа\r\n7"), cp("класс")]
     write("results_input", "round-trip-topic", bytes([2, 2, 0x10, 3, 1, 24, 4, 16]) + SEP.join(odd + log[:3]))
+    # Names a spreadsheet would take for formulas, and one that begins with the apostrophe itself.
+    formulas = [b"=1+1", b"+7", b"'q", b"@a", b"-x"]
+    write("results_input", "round-trip-formulas", bytes([2, 0, 1, 0, 2, 24, 4, 16]) + SEP.join(formulas + log))
 
 
 def main():

@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::size_t QuestionCodeLength = 7;
 
+// What a spreadsheet would take for the start of a formula, and the guard
+// itself. A tab is a "?" by the time it is looked at; it stays in the list
+// all the same, since the list is the rule.
+constexpr char FormulaGuard = '\'';
+bool NeedsGuard(std::string_view text) {
+    return !text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos;
+}
+
 // "YYYY-MM-DD" and "HH:MM".
 std::string DateField(const TDateTime& t) {
     char text[48];
@@ -95,7 +103,8 @@ std::string CsvText(std::string_view utf8) {
 }
 
 std::string CsvField(std::string_view utf8) {
-    const std::string text = CsvText(utf8);
+    std::string text = CsvText(utf8);
+    if (NeedsGuard(text)) text.insert(text.begin(), FormulaGuard);
     if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {
@@ -112,6 +121,10 @@ std::string CsvRecord(const std::vector<std::string>& utf8Fields) {
         record += CsvField(utf8Fields[i]);
     }
     return record + "\r\n";
+}
+
+void CsvValue(std::string& field) {
+    if (!field.empty() && field.front() == FormulaGuard) field.erase(0, 1);
 }
 
 std::string JournalRecord(const std::vector<std::string>& fields) {

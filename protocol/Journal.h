@@ -8,7 +8,9 @@
 // system: UTF-8 with a byte-order mark written once when the file is made,
 // ";" between fields, CR LF after every row, and a field in double quotes
 // (its quotes doubled) when it holds ";", a quote or a line break. Other
-// control characters become "?", so no name can break the file.
+// control characters become "?", so no name can break the file, and a
+// field that a spreadsheet would run as a formula is written behind an
+// apostrophe (CsvField).
 //
 // The row is composed here without a clock or a disk: the date and time
 // and the computer's name are passed in.
@@ -63,10 +65,18 @@ std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTes
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 // The text a field keeps: control characters but CR and LF become "?".
 std::string CsvText(std::string_view utf8);
-// The field as it stands in the file: CsvText, quoted when need be.
+// The field as it stands in the file: CsvText, behind an apostrophe when
+// it begins like a formula, quoted when need be. Calc and Excel take a
+// field that begins with "=", "+", "-", "@", a tab or a CR for a formula,
+// and the names are the trainee's to type; the apostrophe keeps them text.
+// A field that begins with an apostrophe gets one more, so that a reader
+// takes exactly one away (CsvValue) and has the text back.
 std::string CsvField(std::string_view utf8);
 // The fields joined by ";", then CR LF.
 std::string CsvRecord(const std::vector<std::string>& utf8Fields);
+// A field read back from such a file, once its quotes are undone: without
+// the apostrophe CsvField put before it.
+void CsvValue(std::string& field);
 
 // What a new journal begins with: the byte-order mark and the first row.
 std::string JournalHead();

@@ -1,7 +1,8 @@
 #pragma once
 // The table and the question statistics as CSV in the journal's
-// conventions (UTF-8 with a byte-order mark, ";", CR LF, RFC 4180 quotes),
-// so that Calc and Excel open them as they open the journal.
+// conventions (UTF-8 with a byte-order mark, ";", CR LF, RFC 4180 quotes,
+// an apostrophe before a field that begins like a formula), so that Calc
+// and Excel open them as they open the journal.
 #include <cstddef>
 #include <string>
 #include <vector>

@@ -150,6 +150,7 @@ std::vector<std::string> SplitCodes(const std::string& text) {
 // The row's test; its texts are moved out of `fields`.
 std::optional<TTestRecord> RowTest(std::vector<std::string>& fields) {
     if (fields.size() != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
+    for (std::string& text : fields) CsvValue(text);  // without the apostrophe that kept it from being a formula
     auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
     TTestRecord test;
     if (!IsDate(field(TJournalColumn::Date)) || !IsTime(field(TJournalColumn::Time))) return std::nullopt;

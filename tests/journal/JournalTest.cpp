@@ -142,6 +142,30 @@ TEST(JournalCsv, FieldsAreQuotedWhenTheyHoldSeparatorsQuotesOrLineBreaks) {
     EXPECT_EQ(CsvRecord({"a", "b;c", ""}), "a;\"b;c\";\r\n");
 }
 
+TEST(JournalCsv, AFieldThatBeginsLikeAFormulaGetsOneApostrophe) {
+    // The name and group typed, and the field the file holds for them.
+    const std::pair<std::string, std::string> cases[] = {
+        {"=1+1", "'=1+1"},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+7", "'+7"},
+        {"-x", "'-x"},
+        {"@a", "'@a"},
+        {"'q", "''q"},  // so that a reader takes exactly one away
+        {"\rx", "\"'\rx\""},
+        {"\tx", "?x"},  // the tab is a "?" already, nothing a spreadsheet runs
+        {"норм", "норм"},
+        {"a=b", "a=b"},  // only the first character counts
+        {"", ""},
+    };
+    const TTestState s = SmallExam();
+    for (const auto& [name, field] : cases) {
+        const std::string row = JournalRecord(JournalFields(HeaderOf(s, name, name), s, {}, March5th2004At1415(), "station-7"));
+        EXPECT_EQ(row, "2004-03-05;14:15;" + field + ";Иван;Иванович;" + field +
+                           ";1;экзамен;3;1;2;1-2-014 1-7-099;station-7\r\n")
+            << name;
+    }
+}
+
 TEST(JournalCsv, HostileNamesKeepEveryFieldInItsColumn) {
     TTestState s = SmallExam();
     const std::string surname = "Иванов;\"Петров\"\r\nСидоров";

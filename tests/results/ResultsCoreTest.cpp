@@ -160,6 +160,39 @@ TEST(JournalRead, RowsTheTrainerWritesReadBack) {
     EXPECT_EQ(read.Rows[2].Test, "экзамен");
 }
 
+TEST(JournalRead, NamesThatBeginLikeFormulasReadBackAsTypedAndExportGuarded) {
+    // The name and group typed, as the table shows them, and their field in
+    // the journal and in the exported table.
+    const struct {
+        std::string Typed, Shown, Field;
+    } cases[] = {
+        {"=1+1", "=1+1", "'=1+1"}, {"+7", "+7", "'+7"}, {"-x", "-x", "'-x"},     {"@a", "@a", "'@a"},
+        {"'q", "'q", "''q"},       {"\tx", "?x", "?x"}, {"\rx", "\rx", "\"'\rx\""}, {"норм", "норм", "норм"},
+    };
+    std::string journal = JournalHead();
+    for (const auto& c : cases)
+        journal += JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{c.Typed, "Иван", "Иванович", c.Typed}, kMorning);
+    const TJournalRead read = ReadJournal(journal, "j");
+    EXPECT_EQ(read.Skipped, 0);
+    ASSERT_EQ(read.Rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < read.Rows.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(read.Rows[i].Surname, c.Shown) << c.Typed;
+        EXPECT_EQ(read.Rows[i].Group, c.Shown) << c.Typed;
+        const std::string fields = "2024-05-17;09:05;" + c.Field + ";Иван;Иванович;" + c.Field + ";1;3;14;13;1;";
+        EXPECT_NE(journal.find("\r\n" + fields), std::string::npos) << c.Typed;
+        EXPECT_NE(TableCsv(read.Rows, {i}, DefaultPassMark).find("\r\n" + fields), std::string::npos) << c.Typed;
+    }
+    // The filters see the names as typed.
+    for (const auto& [start, shown] : {std::pair{"=", 0u}, std::pair{"'", 4u}}) {
+        TFilter filter;
+        filter.Surname = start;
+        EXPECT_EQ(Select(read.Rows, filter), std::vector<std::size_t>{shown}) << start;
+    }
+    // A question code of a strange bank is guarded in the statistics too.
+    EXPECT_NE(StatsCsv({{"=1-1-01", 1, 1}}).find("\r\n'=1-1-01;1;1;1,000\r\n"), std::string::npos);
+}
+
 TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
     const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
     auto with = [&good](std::size_t column, const std::string& value) {
@@ -229,19 +262,26 @@ protected:
 
 TEST_F(Folders, APrintedExamWithARowAndAReportIsOneTest) {
     const TTestState exam = Exam(1, {3, 7});
-    AppendRows(Dir("share/Журнал.csv"), {JournalRowOf(exam, TTrainee{}, kMorning)});
-    // Printed ten minutes later, and again at half past.
-    const std::string report = WriteReportOf(Dir("share"), exam, TTrainee{}, TDateTime{2024, 5, 17, 9, 15});
-    WriteReportOf(Dir("share"), exam, TTrainee{}, TDateTime{2024, 5, 17, 9, 30});
-    const TLoadResult loaded = Load();
-    EXPECT_EQ(loaded.Journals, 1);
-    EXPECT_EQ(loaded.Reports, 2);
-    ASSERT_EQ(loaded.Tests.size(), 1u);
-    const TTestRecord& t = loaded.Tests[0];
-    EXPECT_EQ(t.Time, "09:05");  // the journal's: when the test ended
-    EXPECT_EQ(t.Station, "station-7");
-    EXPECT_EQ(t.AskedCodes.size(), 12u);  // the report's
-    EXPECT_EQ(t.Source, Dir("share/Журнал.csv") + " | " + report);
+    // The journal guards a surname and group that begin like formulas; the
+    // report holds them as typed.
+    for (const TTrainee& trainee : {TTrainee{}, TTrainee{"=X", "Иван", "Иванович", "+Группа"}}) {
+        SCOPED_TRACE(trainee.Surname);
+        const std::string share = Dir(trainee.Surname);
+        AppendRows(share + "/Журнал.csv", {JournalRowOf(exam, trainee, kMorning)});
+        // Printed ten minutes later, and again at half past.
+        const std::string report = WriteReportOf(share, exam, trainee, TDateTime{2024, 5, 17, 9, 15});
+        WriteReportOf(share, exam, trainee, TDateTime{2024, 5, 17, 9, 30});
+        const TLoadResult loaded = Load({share});
+        EXPECT_EQ(loaded.Journals, 1);
+        EXPECT_EQ(loaded.Reports, 2);
+        ASSERT_EQ(loaded.Tests.size(), 1u);
+        const TTestRecord& t = loaded.Tests[0];
+        EXPECT_EQ(t.Time, "09:05");  // the journal's: when the test ended
+        EXPECT_EQ(t.Station, "station-7");
+        EXPECT_EQ(t.AskedCodes.size(), 12u);  // the report's
+        EXPECT_EQ(t.Source, share + "/Журнал.csv | " + report);
+        EXPECT_EQ(std::tie(t.Surname, t.Group), std::tie(trainee.Surname, trainee.Group));
+    }
 }
 
 TEST_F(Folders, CopiesOfAJournalCountOnceAndRepeatedRowsOfOneFileEach) {
