@@ -22,6 +22,9 @@ const char* const kHelp = R"(gmdss-trainer-launch — запуск тренаж�
       Проверяет рабочую папку и запускает тренажер; все аргументы передаются
       ему как есть. О найденных ошибках сообщает окно с кнопками «Запустить
       всё равно» и «Выйти»; без экрана — только стандартный поток ошибок.
+      Экраны тренажера растягиваются по размеру окна: если среди аргументов
+      нет --zoom или --no-zoom, а в настройках нет zoom = false, программа
+      добавляет --zoom. --no-zoom оставляет экраны в исходном размере.
 
   gmdss-trainer-launch --check ПАПКА
       Только проверяет папку: файлы банка вопросов и папку «Отчеты».
@@ -30,9 +33,11 @@ const char* const kHelp = R"(gmdss-trainer-launch — запуск тренаж�
   gmdss-trainer-launch --help      эта справка
   gmdss-trainer-launch --version   версия программы
 
-Рабочая папка — GMDSS_BANK_DIR, если переменная задана (папка берется как
-есть, и «Отчеты» в ней уже должна быть), иначе
-${XDG_DATA_HOME:-~/.local/share}/gmdss-trainer.
+Рабочая папка — GMDSS_BANK_DIR, если переменная задана, иначе bank_dir из
+настроек учебного центра (/etc/gmdss-trainer/trainer.conf, затем
+${XDG_CONFIG_HOME:-~/.config}/gmdss-trainer/trainer.conf; см. man
+gmdss-trainer): такая папка берется как есть, и «Отчеты» в ней уже должна
+быть. Иначе — ${XDG_DATA_HOME:-~/.local/share}/gmdss-trainer.
 
 Подробнее: man gmdss-trainer-launch.
 )";

@@ -81,7 +81,8 @@ endfunction()
 # The manual page of every installed program, in Russian and, for a system
 # in another language, in English. The pages name the installed paths.
 set(GMDSS_SAMPLE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/${GMDSS_APP_ID}/sample)
-foreach(program gmdss-trainer gmdss-trainer-launch gmdss-bank)
+set(GMDSS_DOC_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/${GMDSS_APP_ID})
+foreach(program gmdss-trainer gmdss-trainer-launch gmdss-bank gmdss-results)
   if(NOT TARGET ${program})
     continue()
   endif()

@@ -9,6 +9,7 @@
 #include "Export.h"
 #include "Records.h"
 #include "Text.h"
+#include "Version.h"
 
 namespace gmdss::results {
 
@@ -25,7 +26,9 @@ struct TOptions {
     int PassMark = DefaultPassMark;
     TFilter Filter;
     std::vector<std::string> Folders;
-    bool Help = false;
+    // The first of --help, -h and --version, answered as every program
+    // answers them; a folder or an option's value of that name is no question.
+    std::string Question;
 };
 
 int ReadNumber(const std::string& option, const std::string& text, int low, int high) {
@@ -54,8 +57,8 @@ TOptions Parse(const std::vector<std::string>& args) {
         };
         if (arg == "--") {
             optionsEnd = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.Help = true;
+        } else if (arg == "--help" || arg == "-h" || arg == "--version") {
+            if (options.Question.empty()) options.Question = arg;
         } else if (arg == "--csv") {
             options.Csv = value();
         } else if (arg == "--stats") {
@@ -80,7 +83,7 @@ TOptions Parse(const std::vector<std::string>& args) {
             throw TUsageError{"неизвестный параметр " + arg};
         }
     }
-    if (options.Help) return options;
+    if (!options.Question.empty()) return options;
     if (options.Csv.empty() && options.Stats.empty()) throw TUsageError{"нужен --csv ФАЙЛ или --stats ФАЙЛ"};
     if (options.Folders.empty()) throw TUsageError{"не названо ни одной папки с результатами"};
     return options;
@@ -91,7 +94,7 @@ TOptions Parse(const std::vector<std::string>& args) {
 bool WantsCommandLine(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--") break;
-        if (arg == "--csv" || arg == "--stats" || arg == "--help" || arg == "-h") return true;
+        if (arg == "--csv" || arg == "--stats" || arg == "--help" || arg == "-h" || arg == "--version") return true;
     }
     return false;
 }
@@ -104,10 +107,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         err << "gmdss-results: " << e.Text << ". Справка: gmdss-results --help\n";
         return 2;
     }
-    if (options.Help) {
-        out << HelpText();
-        return 0;
-    }
+    if (AnswerHelpOrVersion({options.Question}, "gmdss-results", HelpText(), out)) return 0;
 
     const TLoadResult loaded = LoadFolders(options.Folders, fs);
     if (!loaded.Unreadable.empty()) {
@@ -178,6 +178,7 @@ const std::string& HelpText() {
         "  --exams            только экзамены\n"
         "  --topics           только тесты по темам\n"
         "  --help             эта справка\n"
+        "  --version          версия программы\n"
         "\n"
         "Коды выхода: 0 — готово; 1 — файл или папку не удалось прочитать либо файл\n"
         "не удалось записать (сообщение называет файл); 2 — неверный вызов.\n";

@@ -2,6 +2,7 @@
 // gmdss-results without a window, for scripts and tests:
 //   gmdss-results --csv OUT DIR...    the table of tests
 //   gmdss-results --stats OUT DIR...  the question statistics
+//   gmdss-results --help | --version
 // with the pass mark, the bank and the table's filters as options. Exit
 // code 0; 1 when an input cannot be read or an output written, with a
 // Russian message naming the file; 2 on wrong usage.

@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "Export.h"
 #include "ResultsFixtures.h"
+#include "Version.h"
 
 namespace gmdss::results {
 namespace {
@@ -155,6 +156,30 @@ TEST(CommandLineUsage, WrongUsageIsExitTwoWithTheReason) {
     EXPECT_NE(help.Out.find("Коды выхода: 0 — готово"), std::string::npos);
 }
 
+TEST(CommandLineUsage, HelpAndVersionAreAnsweredAsByEveryProgram) {
+    const std::string version = "gmdss-results (Тренажер ГМССБ) " + std::string(ProgramVersion) + "\n";
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--version"}, version},
+        {{"-h"}, HelpText()},
+        {{"--csv", "-", "--version", "--help", "dir"}, version},  // the first one asked
+        {{"--help", "--version"}, HelpText()},
+    };
+    for (const auto& [args, answer] : cases) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Code, 0) << args[0];
+        EXPECT_EQ(run.Out, answer);
+        EXPECT_EQ(run.Err, "");
+    }
+    // A value or a folder of that name is no question.
+    TTempDir dir;
+    const TRun folder = RunCli({"--csv", dir.File("out.csv"), "--", "--version"});
+    EXPECT_EQ(folder.Code, 1);
+    EXPECT_EQ(folder.Err, "gmdss-results: не удалось прочитать «--version»: нет такой папки или файла\n");
+    const TRun value = RunCli({"--csv", "--help", dir.File("missing")});
+    EXPECT_EQ(value.Code, 1);
+    EXPECT_EQ(value.Out, "");
+}
+
 TEST(CommandLineUsage, TheOptionsThatAskForTheCommandLine) {
     const std::pair<std::vector<std::string>, bool> cases[] = {
         {{}, false},
@@ -163,6 +188,7 @@ TEST(CommandLineUsage, TheOptionsThatAskForTheCommandLine) {
         {{"folder", "--stats", "-"}, true},
         {{"-h"}, true},
         {{"--help"}, true},
+        {{"--version"}, true},
         {{"--", "--csv"}, false},  // a folder of that name
     };
     for (const auto& [args, wanted] : cases) EXPECT_EQ(WantsCommandLine(args), wanted) << ::testing::PrintToString(args);
