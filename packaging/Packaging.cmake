@@ -79,19 +79,23 @@ function(gmdss_install_gzipped source destination)
 endfunction()
 
 # The manual page of every installed program, in Russian and, for a system
-# in another language, in English. The pages name the installed paths.
-set(GMDSS_SAMPLE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/${GMDSS_APP_ID}/sample)
-set(GMDSS_DOC_DIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/${GMDSS_APP_ID})
+# in another language, in English.
 foreach(program gmdss-trainer gmdss-trainer-launch gmdss-bank gmdss-results)
   if(NOT TARGET ${program})
     continue()
   endif()
   foreach(pages man man/ru)
-    set(page ${PROJECT_BINARY_DIR}/packaging/${pages}/${program}.1)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pages}/${program}.1 ${page} @ONLY)
     # packaging/man/ru/x.1 goes to share/man/ru/man1/x.1.gz, and so on.
     string(REPLACE man ${CMAKE_INSTALL_MANDIR} installed ${pages})
-    gmdss_install_gzipped(${page} ${installed}/man1)
+    install(CODE "
+      set(source \"${CMAKE_CURRENT_LIST_DIR}/${pages}/${program}.1\")
+      set(work \"${PROJECT_BINARY_DIR}/packaging/${pages}/${program}.1\")
+      set(destination \"${installed}/man1\")
+      set(datadir \"${CMAKE_INSTALL_DATADIR}\")
+      set(GMDSS_APP_ID \"${GMDSS_APP_ID}\")
+      set(PROJECT_VERSION \"${PROJECT_VERSION}\")
+      set(GMDSS_GZIP \"${GMDSS_GZIP}\")
+      include(\"${CMAKE_CURRENT_LIST_DIR}/InstallManPage.cmake\")")
   endforeach()
 endforeach()
 
