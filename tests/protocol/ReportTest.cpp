@@ -63,6 +63,50 @@ TEST(SafeNamePart, ReplacesOnlySlashBackslashAndColon) {
     EXPECT_EQ(SafeNamePart(Cp("a/b\\c:d №1 .. *?")), Cp("a_b_c_d №1 .. *?"));
 }
 
+TEST(WindowsSafeNamePart, ReplacesWhatWindowsRefusesAndStepsAroundDevices) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Иванов", "Иванов"},
+        {"", ""},
+        {"a/b\\c:d", "a_b_c_d"},
+        {"<>\"|?*", "______"},
+        {"tab\there\x01\x1F", "tab_here__"},
+        {"del\x7F №1", "del\x7F №1"},
+        // Windows would drop dots and spaces at the end.
+        {"Иванов.", "Иванов_"},
+        {"a. . ", "a____"},
+        {"...", "___"},
+        {" a.b c", " a.b c"},
+        // Device names, alone or before an extension, in any case.
+        {"CON", "CON_"},
+        {"con", "con_"},
+        {"Nul.txt", "Nul_.txt"},
+        {"NUL .x", "NUL _.x"},
+        {"prn", "prn_"},
+        {"AUX.", "AUX_"},
+        {"COM1", "COM1_"},
+        {"lpt9.a.b", "lpt9_.a.b"},
+        {"CONIN$", "CONIN$_"},
+        {"conout$", "conout$_"},
+        {"COM", "COM"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"LPTx", "LPTx"},
+        {".CON", ".CON"},
+    };
+    for (const auto& [text, safe] : cases) EXPECT_EQ(WindowsSafeNamePart(Cp(text)), Cp(safe)) << text;
+}
+
+// The Windows build names its reports by the Windows rule, the Linux build
+// keeps every character but the three.
+TEST(ReportFileName, TheWindowsBuildTakesTheWindowsRule) {
+#ifdef _WIN32
+    const char* const expected = "Отчеты/con__Na_b_Date_05-03-04Time_14-15.txt";
+#else
+    const char* const expected = "Отчеты/con_Na?b.Date_05-03-04Time_14-15.txt";
+#endif
+    EXPECT_EQ(ReportFileName(HeaderOf(SmallExam(), "con", "a?b.")), Cp(expected));
+}
+
 TEST(ReportFileName, TooLongNamesAreCutByWholeCharactersToFit255Bytes) {
     const TTestState s = SmallExam();
     std::string surname, group;
