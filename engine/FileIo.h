@@ -34,9 +34,10 @@ public:
     virtual ~TFileSystem() = default;
     // Creates `path` for writing; fails with EEXIST when it exists already.
     virtual int CreateNew(const std::string& path);
-    // Opens `path` for reading; writers and renames by others go on. A
-    // folder opens on POSIX (its reads fail with EISDIR) and fails with
-    // EISDIR on Windows.
+    // Opens `path` for reading; others may still write, rename or delete
+    // the file (though Windows lets no other file replace it while it is
+    // open). A folder opens on POSIX (its reads fail with EISDIR) and fails
+    // with EISDIR on Windows.
     virtual int OpenRead(const std::string& path);
     // The same, but a pipe or a device opens without waiting for a writer,
     // so that Kind can tell what it is before anything is read.

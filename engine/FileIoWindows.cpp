@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 
 #include "FileIo.h"
@@ -281,8 +282,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return args;
 }
 
+// The console keeps its code page after the program ends: it gets its own
+// back at exit.
 void UseUtf8Console() {
+    static const UINT before = ::GetConsoleOutputCP();
+    if (before == 0 || before == CP_UTF8) return;  // no console, or UTF-8 already
     ::SetConsoleOutputCP(CP_UTF8);
+    std::atexit([] { ::SetConsoleOutputCP(before); });
 }
 
 }  // namespace gmdss
