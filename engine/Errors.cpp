@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
+#include "Paths.h"
 #include "Text.h"
 
 namespace gmdss {
@@ -13,12 +14,10 @@ namespace {
 
 // True when the folder part of `path` is missing or not a folder.
 bool FolderMissing(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return false;  // the working folder
-    const std::string dir = slash == 0 ? std::string("/") : path.substr(0, slash);
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return true;
-    return !S_ISDIR(st.st_mode);
+    const std::filesystem::path file = PathFromUtf8(path);
+    if (!file.has_parent_path()) return false;  // the working folder
+    std::error_code ec;
+    return !std::filesystem::is_directory(file.parent_path(), ec);
 }
 
 }  // namespace

@@ -5,39 +5,60 @@
 // The file goes to a temporary file in the target's own folder (so that the
 // rename stays on one file system), is synced, renamed into place and then
 // the folder is synced, so that the new name survives a power cut as well as
-// the bytes. Until the rename every existing file stays as it was; on any
-// failure the temporary file is removed.
+// the bytes (on Windows the rename itself is made write-through). Until the
+// rename every existing file stays as it was; on any failure the temporary
+// file is removed.
 //
-// The system calls behind TFileSystem are all in FileIoPosix.cpp: a port to
-// another system swaps that one file.
+// The system calls behind TFileSystem are all in FileIoPosix.cpp, and their
+// Windows counterparts in FileIoWindows.cpp; the build takes one of them.
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gmdss {
 
+// What an open file is.
+enum class TFileKind {
+    Plain,
+    Folder,
+    Other,    // a device, a pipe or a socket, which may never end
+    Unknown,  // the system could not say
+};
+
 // The file operations, in the POSIX calling convention: -1 with errno set on
 // failure. A call a signal interrupts is made again. The defaults call the
-// system; tests derive from it to make one step fail.
+// system; tests derive from it to make one step fail. Paths are UTF-8.
 class TFileSystem {
 public:
     virtual ~TFileSystem() = default;
     // Creates `path` for writing; fails with EEXIST when it exists already.
     virtual int CreateNew(const std::string& path);
+    // Opens `path` for reading; others may still write, rename or delete
+    // the file (though Windows lets no other file replace it while it is
+    // open). A folder opens on POSIX (its reads fail with EISDIR) and fails
+    // with EISDIR on Windows.
     virtual int OpenRead(const std::string& path);
-    // Opens `path` for appending, creating it when missing: every write goes
-    // to the end of the file as it then stands.
+    // The same, but a pipe or a device opens without waiting for a writer,
+    // so that Kind can tell what it is before anything is read.
+    virtual int OpenToCheck(const std::string& path);
+    // Opens `path` for appending, creating it when missing. Appends are made
+    // under Lock: every write then goes to the end of the file as it stands.
     virtual int OpenAppend(const std::string& path);
-    // Waits for an exclusive lock of the whole file, one that other
-    // processes, on other computers of a network share too, respect; Close
-    // gives it back.
+    // Waits for an exclusive lock of the file, one that other processes, on
+    // other computers of a network share too, respect; Close gives it back.
     virtual int Lock(int fd);
+    virtual TFileKind Kind(int fd);
     // The file's length in bytes, -1 on failure.
     virtual long long Size(int fd);
+    // Moves the read position to `offset` bytes from the start.
+    virtual int Seek(int fd, long long offset);
     virtual int Truncate(int fd, long long size);
     virtual long Read(int fd, void* buffer, std::size_t size);
     virtual long Write(int fd, const void* data, std::size_t size);
-    virtual int SetMode(int fd, unsigned mode);  // permission bits
+    // Permission bits. Windows has none to set: a file there takes its
+    // access from its folder, so this does nothing.
+    virtual int SetMode(int fd, unsigned mode);
     virtual int Sync(int fd);
     virtual int Close(int fd);
     // Moves `from` to `to`. With replace false it fails with EEXIST when
@@ -53,6 +74,13 @@ public:
 
 // The system's own file operations.
 TFileSystem& SystemFileSystem();
+
+// The program's arguments, argv[1] on, as UTF-8: on Windows taken from the
+// UTF-16 command line, since argv holds them in the ANSI code page.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+// Makes a console show the UTF-8 the programs write (Windows); on other
+// systems there is nothing to do.
+void UseUtf8Console();
 
 // Writes all of `data` to `fd`; 0, or the errno value of the failure
 // (ENOSPC for a write that takes nothing).

@@ -17,6 +17,11 @@ int TFileSystem::OpenRead(const std::string& path) {
     return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
 }
 
+// Non-blocking, so that opening a pipe does not wait for a writer.
+int TFileSystem::OpenToCheck(const std::string& path) {
+    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+}
+
 int TFileSystem::OpenAppend(const std::string& path) {
     return RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); });
 }
@@ -30,9 +35,20 @@ int TFileSystem::Lock(int fd) {
     return RetryOnInterrupt([&] { return ::fcntl(fd, F_SETLKW, &whole); });
 }
 
+TFileKind TFileSystem::Kind(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return TFileKind::Unknown;
+    if (S_ISREG(st.st_mode)) return TFileKind::Plain;
+    return S_ISDIR(st.st_mode) ? TFileKind::Folder : TFileKind::Other;
+}
+
 long long TFileSystem::Size(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
+int TFileSystem::Seek(int fd, long long offset) {
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset) ? 0 : -1;
 }
 
 int TFileSystem::Truncate(int fd, long long size) {
@@ -88,5 +104,11 @@ TFileSystem& SystemFileSystem() {
     static TFileSystem fs;
     return fs;
 }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+void UseUtf8Console() {}
 
 }  // namespace gmdss

@@ -2,12 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "Errors.h"
-#include "SystemCall.h"
+#include "FileIo.h"
 
 namespace gmdss {
 
@@ -24,16 +21,18 @@ TLineReader::~TLineReader() { Close(); }
 
 void TLineReader::Open(const std::string& path) {
     Close();
-    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    TFileSystem& fs = SystemFileSystem();
+    const int fd = fs.OpenRead(path);
     if (fd < 0) throw InOutErrorFromErrno(errno, path);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    const TFileKind kind = fs.Kind(fd);
+    if (kind == TFileKind::Folder) {
+        fs.Close(fd);
         throw InOutErrorFromErrno(EISDIR, path);
     }
     fd_ = fd;
     path_ = path;
-    fileSize_ = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+    const long long size = kind == TFileKind::Plain ? fs.Size(fd) : 0;
+    fileSize_ = size > 0 ? size : 0;
     readSoFar_ = 0;
     buffer_.resize(kBufferSize);
     pos_ = len_ = 0;
@@ -41,7 +40,7 @@ void TLineReader::Open(const std::string& path) {
 }
 
 void TLineReader::Close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) SystemFileSystem().Close(fd_);
     fd_ = -1;
     pos_ = len_ = 0;
     eof_ = true;
@@ -49,7 +48,7 @@ void TLineReader::Close() {
 
 bool TLineReader::Fill() {
     if (eof_ || stopped_ || fd_ < 0) return false;
-    const ssize_t got = RetryOnInterrupt([&] { return ::read(fd_, buffer_.data(), buffer_.size()); });
+    const long got = SystemFileSystem().Read(fd_, buffer_.data(), buffer_.size());
     if (got < 0) throw InOutErrorFromErrno(errno, path_);
     pos_ = 0;
     len_ = static_cast<std::size_t>(got);

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "SystemCall.h"
+#include "Paths.h"
+#include "TempDir.h"
 
 namespace gmdss::fuzz {
 
@@ -31,20 +31,22 @@ std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, 
 
 namespace {
 
+// In memory where the system has a folder for it (Linux's /dev/shm),
+// otherwise under the temporary folder.
 std::string MakeScratchDir() {
-    std::string base = "/dev/shm";
-    struct stat st {};
-    if (::stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || ::access(base.c_str(), W_OK) != 0) {
-        base = std::filesystem::temp_directory_path().string();
+    const std::filesystem::path shm = "/dev/shm";
+    std::string folder;
+    try {
+        if (shm.is_absolute()) folder = testing::MakeTempFolder("gmdss-fuzz", "/dev/shm");
+    } catch (const std::exception&) {
     }
-    std::string pattern = base + "/gmdss-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-    static const std::string made = pattern;
+    if (folder.empty()) folder = testing::MakeTempFolder("gmdss-fuzz");
+    static const std::string made = folder;
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::remove_all(made, ec);
+        std::filesystem::remove_all(PathFromUtf8(made), ec);
     });
-    return pattern;
+    return folder;
 }
 
 }  // namespace
@@ -55,32 +57,16 @@ const std::string& ScratchDir() {
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot write " + path);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = RetryOnInterrupt([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
-        if (n <= 0) {
-            ::close(fd);
-            throw std::runtime_error("cannot write " + path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 std::string ReadFile(const std::string& path) {
-    std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error("cannot read " + path);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = RetryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return bytes;
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 FUZZ_ORACLE std::vector<std::string> ModelLines(const std::string& bytes) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "Paths.h"
 #include "Text.h"
 #include "Protocol.h"
 #include "ReportWriter.h"
@@ -216,7 +217,7 @@ FUZZ_ORACLE void CheckWritten(const TProtocolHeader& h, const TTestState& s, con
     // The working folder and its "Отчеты" are made once; each written
     // report is taken away again.
     static const std::string base = ScratchDir() + "/write";
-    static const fs::path folder = fs::path(base) / Utf8FromCp1251(Cp("Отчеты"));
+    static const fs::path folder = PathFromUtf8(base + "/" + Utf8FromCp1251(Cp("Отчеты")));
     static const bool made = fs::create_directories(folder);
     (void)made;
     const std::string written = WriteReport(h, s, base);
@@ -224,17 +225,17 @@ FUZZ_ORACLE void CheckWritten(const TProtocolHeader& h, const TTestState& s, con
     std::vector<fs::path> entries;
     for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
     FUZZ_CHECK(entries.size() == 1);
-    FUZZ_CHECK(entries[0].filename().string() == Utf8FromCp1251(file));
+    FUZZ_CHECK(Utf8FromPath(entries[0].filename()) == Utf8FromCp1251(file));
     std::string expected;
     for (const std::string& line : report) {
         expected += line;
         expected += "\r\n";
     }
-    FUZZ_CHECK(ReadFile(entries[0].string()) == expected);
+    FUZZ_CHECK(ReadFile(Utf8FromPath(entries[0])) == expected);
     fs::remove(entries[0]);
     // Nothing landed beside "Отчеты" either.
     int beside = 0;
-    for (auto it = fs::directory_iterator(base); it != fs::directory_iterator(); ++it) ++beside;
+    for (auto it = fs::directory_iterator(PathFromUtf8(base)); it != fs::directory_iterator(); ++it) ++beside;
     FUZZ_CHECK(beside == 1);
 }
 

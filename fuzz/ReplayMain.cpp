@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "Paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
         } else if (arg.rfind("--", 0) == 0) {
             return Usage();
         } else {
-            paths.emplace_back(arg);
+            paths.push_back(gmdss::PathFromUtf8(arg));
         }
     }
 
@@ -122,7 +123,7 @@ int main(int argc, char** argv) {
         } else if (std::filesystem::is_regular_file(path)) {
             files.push_back(path);
         } else {
-            std::fprintf(stderr, "no such input: %s\n", path.c_str());
+            std::fprintf(stderr, "no such input: %s\n", gmdss::Utf8FromPath(path).c_str());
             return 2;
         }
     }

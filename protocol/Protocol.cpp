@@ -9,6 +9,7 @@
 // here. Font sizes are points.
 #include "Protocol.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -238,6 +239,47 @@ std::string SafeNamePart(const std::string& text) {
 
 namespace {
 
+bool IsDeviceName(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$")
+        return true;
+    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+           name[3] >= '0' && name[3] <= '9';
+}
+
+}  // namespace
+
+std::string WindowsSafeNamePart(const std::string& text) {
+    std::string safe = SafeNamePart(text);
+    for (char& c : safe) {
+        if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>\"|?*").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    for (auto c = safe.rbegin(); c != safe.rend() && (*c == '.' || *c == ' '); ++c) *c = '_';
+    // The name before the first dot, without the spaces Windows ignores
+    // there too ("NUL .txt" is NUL).
+    const std::size_t dot = std::min(safe.find('.'), safe.size());
+    std::string base = safe.substr(0, dot);
+    base.erase(base.find_last_not_of(' ') + 1);  // npos + 1: all spaces
+    if (IsDeviceName(base)) safe.insert(dot, "_");
+    return safe;
+}
+
+namespace {
+
+// Windows takes fewer names than Linux does.
+#ifdef _WIN32
+constexpr bool WindowsNames = true;
+#else
+constexpr bool WindowsNames = false;
+#endif
+
+std::string ReportNamePart(const std::string& text) {
+    return WindowsNames ? WindowsSafeNamePart(text) : SafeNamePart(text);
+}
+
 // Bytes a CP1251 text takes in UTF-8, as the file system will hold it.
 std::size_t Utf8Size(const std::string& cp1251) {
     return Utf8FromCp1251(cp1251).size();
@@ -248,8 +290,8 @@ constexpr std::size_t NameMaxBytes = 255;
 }  // namespace
 
 std::string ReportFileNameNumbered(const TProtocolHeader& header, int number) {
-    std::string surname = SafeNamePart(header.Surname);
-    std::string group = SafeNamePart(header.Group);
+    std::string surname = ReportNamePart(header.Surname);
+    std::string group = ReportNamePart(header.Group);
     const std::string tail = Cp("Date_") + header.DateText + "Time_" + header.TimeText +
                              (number > 1 ? "_" + std::to_string(number) : std::string()) + ".txt";
     const std::size_t fixedBytes = Utf8Size("_N" + tail);
@@ -262,6 +304,11 @@ std::string ReportFileNameNumbered(const TProtocolHeader& header, int number) {
         std::size_t& partBytes = surnameBytes > groupBytes ? surnameBytes : groupBytes;
         partBytes -= Utf8Size(part.substr(part.size() - 1));
         part.pop_back();
+    }
+    // The cut may leave a dot or a space at the end of a part.
+    if (WindowsNames) {
+        surname = WindowsSafeNamePart(surname);
+        group = WindowsSafeNamePart(group);
     }
     return ReportsFolder() + "/" + surname + "_N" + group + tail;
 }

@@ -64,9 +64,16 @@ bool ReportFileWanted(const TTestState& state);
 // "Отчеты": the folder, under the working folder, that holds the reports.
 const std::string& ReportsFolder();
 std::string SafeNamePart(const std::string& text);
+// SafeNamePart, and then what Windows refuses in a name: < > " | ? * and
+// control characters become "_", and so do dots and spaces at the end,
+// which Windows would drop; a device name (CON, PRN, AUX, NUL, COM0..COM9,
+// LPT0..LPT9, CONIN$, CONOUT$, in any case), alone or before a dot, gets
+// "_" after it, since Windows takes it for the device.
+std::string WindowsSafeNamePart(const std::string& text);
 // "Отчеты/" + surname + "_N" + group + "Date_" + date + "Time_" + time + ".txt"
-// The surname and group are cut by whole characters, when need be, so that
-// the file name fits in 255 bytes of UTF-8.
+// The surname and group go through SafeNamePart, in the Windows build
+// through WindowsSafeNamePart. They are cut by whole characters, when need
+// be, so that the file name fits in 255 bytes of UTF-8.
 std::string ReportFileName(const TProtocolHeader& header);
 // The same name for the number-th report of that name: number 1 is the plain
 // name, 2 and on put "_2", "_3", ... before ".txt".

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
-#include <sys/stat.h>
 
+#include "FileIo.h"
 #include "Text.h"
 
 namespace gmdss {
@@ -188,22 +188,25 @@ void ReadFile(const std::string& file, const std::string& home, TTrainerSettings
     const auto unread = [&](const std::string& why) {
         settings.Notices.push_back({file, 0, Cat({"файл не прочитан (", why, "); настройки из него не действуют"})});
     };
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
+    constexpr std::string_view FolderText = "это папка, а не файл";
+    TFileSystem& fs = SystemFileSystem();
+    const int fd = fs.OpenRead(file);
+    if (fd < 0) {
+        if (errno == EISDIR) return unread(std::string(FolderText));
         if (errno != ENOENT && errno != ENOTDIR) unread(Reason(errno));
         return;
     }
-    if (S_ISDIR(info.st_mode)) return unread("это папка, а не файл");
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return unread(Reason(errno));
+    if (fs.Kind(fd) == TFileKind::Folder) {
+        fs.Close(fd);
+        return unread(std::string(FolderText));
+    }
     std::string text;
     char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
-    const bool failed = std::ferror(in) != 0;
+    long got = 0;
+    while ((got = fs.Read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
     const int error = errno;
-    std::fclose(in);
-    if (failed) return unread(Reason(error));
+    fs.Close(fd);
+    if (got < 0) return unread(Reason(error));
     ReadSettingsText(text, file, home, settings);
 }
 

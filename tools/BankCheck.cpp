@@ -6,15 +6,12 @@
 // only question numbers and a few short excerpts are kept.
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 
 #include "Errors.h"
+#include "FileIo.h"
 #include "LineReader.h"
-#include "SystemCall.h"
 #include "TestState.h"
 #include "Text.h"
 #include "BankCommon.h"
@@ -91,21 +88,21 @@ struct TRawFacts {
 
 TRawFacts ScanRaw(const std::string& path) {
     TRawFacts f;
-    // Non-blocking, so that opening a pipe does not wait for a writer.
-    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    TFileSystem& fs = SystemFileSystem();
+    const int fd = fs.OpenToCheck(path);
     if (fd < 0) {
         f.OpenError = InOutErrorFromErrno(errno, path).what();
         return f;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    const TFileKind kind = fs.Kind(fd);
+    if (kind == TFileKind::Folder) {
+        fs.Close(fd);
         f.OpenError = InOutErrorFromErrno(EISDIR, path).what();
         return f;
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (kind != TFileKind::Plain) {
         // A device or a pipe may never end: not read at all.
-        ::close(fd);
+        fs.Close(fd);
         f.NotRegular = true;
         return f;
     }
@@ -116,13 +113,13 @@ TRawFacts ScanRaw(const std::string& path) {
     bool prevCr = false;
     bool stopped = false;  // a byte 26 was met
     for (;;) {
-        const ssize_t got = RetryOnInterrupt([&] { return ::read(fd, buffer.data(), buffer.size()); });
+        const long got = fs.Read(fd, buffer.data(), buffer.size());
         if (got < 0) {
             f.ReadError = InOutErrorFromErrno(errno, path).what();
             break;
         }
         if (got == 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
+        for (long i = 0; i < got; ++i) {
             const unsigned char b = buffer[static_cast<std::size_t>(i)];
             if (offset < 3) head[offset] = b;
             ++offset;
@@ -148,7 +145,7 @@ TRawFacts ScanRaw(const std::string& path) {
             prevCr = false;
         }
     }
-    ::close(fd);
+    fs.Close(fd);
     f.Size = offset;
     f.Bom = offset >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
     if (f.AfterCtrlZ == 0) f.CtrlZLine = 0;  // a byte 26 at the very end hides nothing

@@ -1,21 +1,23 @@
 #include "BankCommon.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
+#include "Paths.h"
 #include "TestState.h"
 #include "Text.h"
 
 namespace gmdss::bank {
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
-    return (std::filesystem::path(dir) / name).string();
+    return Utf8FromPath(PathFromUtf8(dir) / PathFromUtf8(name));
 }
 
 bool IsDirectory(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::is_directory(path, ignored);
+    return std::filesystem::is_directory(PathFromUtf8(path), ignored);
 }
 
 namespace {
@@ -80,12 +82,13 @@ int BoxOf(char c) {
 }
 
 std::int64_t TSystemClock::MillisecondsOfDay() {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    ::localtime_r(&now.tv_sec, &local);
-    return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-           now.tv_nsec / 1000000;
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    // The tool has one thread, so localtime's shared result is safe here.
+    const std::tm local = *std::localtime(&seconds);
+    const auto millisecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + millisecond;
 }
 
 }  // namespace gmdss::bank

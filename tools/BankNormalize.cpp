@@ -15,13 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 #include <utility>
 
 #include "FileIo.h"
-#include "SystemCall.h"
+#include "Paths.h"
 #include "Text.h"
 #include "BankCommon.h"
 #include "BankTool.h"
@@ -38,26 +36,26 @@ std::string ErrnoText(int err) { return std::strerror(err); }
 class TFd {
 public:
     TFd() = default;
-    ~TFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~TFd() { Close(); }
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     // False with errno set when `path` cannot be opened for reading.
     bool Open(const std::string& path) {
-        fd_ = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+        fd_ = SystemFileSystem().OpenRead(path);
         return fd_ >= 0;
     }
     int Get() const { return fd_; }
+    void Close() {
+        if (fd_ >= 0) SystemFileSystem().Close(fd_);
+        fd_ = -1;
+    }
 
 private:
     int fd_ = -1;
 };
 
 // Reads up to `size` bytes; 0 at the end, -1 on error (errno set).
-ssize_t ReadSome(int fd, char* data, std::size_t size) {
-    return RetryOnInterrupt([&] { return ::read(fd, data, size); });
-}
+long ReadSome(int fd, char* data, std::size_t size) { return SystemFileSystem().Read(fd, data, size); }
 
 struct TInputFacts {
     bool Utf8 = true;      // well-formed UTF-8 so far
@@ -71,7 +69,7 @@ int Survey(int fd, TInputFacts& facts) {
     std::string carry;  // an incomplete sequence from the end of the last chunk
     std::vector<char> buffer(kChunk);
     for (;;) {
-        const ssize_t got = ReadSome(fd, buffer.data(), buffer.size());
+        const long got = ReadSome(fd, buffer.data(), buffer.size());
         if (got < 0) return errno;
         if (got == 0) break;
         std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
@@ -209,9 +207,8 @@ private:
     std::string out_;
     bool inPlace_ = false;
     TFd input_;
-    struct stat inStat_ {};
     bool outExists_ = false;
-    struct stat outStat_ {};
+    std::filesystem::file_status outStatus_;
     bool fromUtf8_ = false;
     TAtomicFile output_;  // on failure the temporary file goes with it
     TLineEnds ends_;
@@ -242,7 +239,7 @@ int TNormalizeRun::ReadArguments(const std::vector<std::string>& args) {
 // IN is read twice, which only a plain file allows.
 int TNormalizeRun::OpenInput() {
     if (!input_.Open(in_)) return Fail("«" + in_ + "» не открывается: " + ErrnoText(errno), ExitCannotRun);
-    if (::fstat(input_.Get(), &inStat_) != 0 || !S_ISREG(inStat_.st_mode)) {
+    if (SystemFileSystem().Kind(input_.Get()) != TFileKind::Plain) {
         return Fail("«" + in_ + "» — не обычный файл", ExitCannotRun);
     }
     return ExitClean;
@@ -250,10 +247,12 @@ int TNormalizeRun::OpenInput() {
 
 // OUT names a file, and IN itself only when that was asked for.
 int TNormalizeRun::CheckOut() {
-    outExists_ = ::stat(out_.c_str(), &outStat_) == 0;
-    if (outExists_ && S_ISDIR(outStat_.st_mode)) return Fail("«" + out_ + "» — папка, а нужен файл", ExitCannotRun);
-    const bool same =
-        in_ == out_ || (outExists_ && outStat_.st_dev == inStat_.st_dev && outStat_.st_ino == inStat_.st_ino);
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    outStatus_ = fs::status(PathFromUtf8(out_), ec);
+    outExists_ = !ec;
+    if (outExists_ && fs::is_directory(outStatus_)) return Fail("«" + out_ + "» — папка, а нужен файл", ExitCannotRun);
+    const bool same = in_ == out_ || (outExists_ && fs::equivalent(PathFromUtf8(in_), PathFromUtf8(out_), ec));
     if (same && !inPlace_) {
         return Fail("OUT — тот же файл, что IN; чтобы перезаписать его, добавьте --in-place", ExitCannotRun);
     }
@@ -269,16 +268,15 @@ int TNormalizeRun::SurveyInput() {
         return Fail("в «" + in_ + "» нулевые байты — это не текстовый файл; ничего не записано", ExitProblems);
     }
     fromUtf8_ = facts.Utf8 && facts.NonAscii;
-    if (::lseek(input_.Get(), 0, SEEK_SET) != 0) return CannotRead(errno);
+    if (SystemFileSystem().Seek(input_.Get(), 0) != 0) return CannotRead(errno);
     return ExitClean;
 }
 
 // The temporary file goes beside OUT, so that the rename stays on one file
 // system.
 int TNormalizeRun::CreateOutput() {
-    const auto slash = out_.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : out_.substr(0, slash);
-    const std::string base = slash == std::string::npos ? out_ : out_.substr(slash + 1);
+    const std::string folder = FolderOf(out_);
+    const std::string base = Utf8FromPath(PathFromUtf8(out_).filename());
     if (const int e = output_.Create(folder, "." + base + ".", "")) {
         return Fail("в папке «" + folder + "» не создаётся временный файл: " + ErrnoText(e), ExitCannotRun);
     }
@@ -291,7 +289,7 @@ int TNormalizeRun::Convert() {
     std::vector<char> buffer(kChunk);
     bool atStart = true;
     for (;;) {
-        const ssize_t got = ReadSome(input_.Get(), buffer.data(), buffer.size());
+        const long got = ReadSome(input_.Get(), buffer.data(), buffer.size());
         if (got < 0) return CannotRead(errno);
         if (got == 0 && carry.empty()) break;
         std::string text = std::move(carry);
@@ -340,9 +338,12 @@ int TNormalizeRun::ConvertPiece(std::string_view piece) {
 // has the usual ones already.
 int TNormalizeRun::CommitOutput() {
     if (outExists_) {
-        if (const int e = output_.SetMode(outStat_.st_mode & 07777)) return CannotWrite(output_.TempPath(), e);
+        const auto mode = static_cast<unsigned>(outStatus_.permissions() & std::filesystem::perms::mask);
+        if (const int e = output_.SetMode(mode)) return CannotWrite(output_.TempPath(), e);
     }
     if (const int e = output_.Finish()) return CannotWrite(output_.TempPath(), e);
+    // Windows replaces no file that is open, IN itself included.
+    input_.Close();
     if (const int e = output_.Commit(out_, true)) return CannotWrite(out_, e);
     return ExitClean;
 }

@@ -7,6 +7,7 @@
 #include "Engine.h"
 #include "Errors.h"
 #include "LineReader.h"
+#include "Paths.h"
 #include "Text.h"
 #include "BankCommon.h"
 #include "BankTool.h"
@@ -133,7 +134,7 @@ bool CheckFiles(const TPreviewRequest& req, std::ostream& err) {
     for (const std::string& name : {BankFiles()[0], BankFiles()[static_cast<std::size_t>(req.Level)]}) {
         const std::string path = JoinPath(req.Dir, name);
         std::error_code ignored;
-        const auto status = std::filesystem::status(path, ignored);
+        const auto status = std::filesystem::status(PathFromUtf8(path), ignored);
         if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
             !std::filesystem::is_directory(status)) {
             Refuse(err) << name << ": не обычный файл (устройство или канал)\n";

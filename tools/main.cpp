@@ -3,11 +3,13 @@
 #include <new>
 
 #include "BankTool.h"
+#include "FileIo.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    gmdss::UseUtf8Console();
     try {
-        const int code = gmdss::bank::RunBankTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+        const int code = gmdss::bank::RunBankTool(gmdss::ProgramArguments(argc, argv), std::cout, std::cerr);
         std::cout.flush();
         return code;
     } catch (const std::bad_alloc&) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "Errors.h"
+#include "Paths.h"
 #include "TestState.h"
 #include "Text.h"
 
@@ -178,20 +179,20 @@ public:
         const fs::path canonical = fs::canonical(dir, ec);
         if (ec || !fs::is_directory(canonical, ec)) {
             const int err = ec ? ec.value() : ENOTDIR;
-            result_.Unreadable.push_back(Quoted(dir.string()) + ": " + Utf8FromCp1251(PlainReason(err)));
+            result_.Unreadable.push_back(Quoted(Utf8FromPath(dir)) + ": " + Utf8FromCp1251(PlainReason(err)));
             return;
         }
-        if (!folders_.insert(canonical.string()).second) return;  // met already
+        if (!folders_.insert(Utf8FromPath(canonical)).second) return;  // met already
         fs::directory_iterator it(dir, ec);
         if (ec) {
-            result_.Unreadable.push_back(Quoted(dir.string()) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
+            result_.Unreadable.push_back(Quoted(Utf8FromPath(dir)) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
             return;
         }
         std::vector<std::pair<fs::path, bool>> files;  // and whether it is a link
         std::vector<fs::path> subfolders;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             const fs::path path = it->path();
-            if (path.filename().string().front() == '.') continue;
+            if (Utf8FromPath(path.filename()).front() == '.') continue;
             std::error_code typeError;
             if (it->is_directory(typeError)) {
                 subfolders.push_back(path);
@@ -199,7 +200,7 @@ public:
                 files.emplace_back(path, it->is_symlink(typeError));
             }
         }
-        if (ec) result_.Unreadable.push_back(Quoted(dir.string()) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
+        if (ec) result_.Unreadable.push_back(Quoted(Utf8FromPath(dir)) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
         std::sort(files.begin(), files.end());
         std::sort(subfolders.begin(), subfolders.end());
         for (const auto& [file, link] : files) File(file, link);
@@ -207,31 +208,32 @@ public:
     }
 
     void File(const fs::path& path, bool link) {
-        const std::string name = path.filename().string();
+        const std::string name = Utf8FromPath(path.filename());
+        const std::string shown = Utf8FromPath(path);
         const auto& bank = BankFiles();
         if (std::find(bank.begin(), bank.end(), name) != bank.end()) {
-            if (name == QuestionFileName() && result_.BankDir.empty()) result_.BankDir = path.parent_path().string();
+            if (name == QuestionFileName() && result_.BankDir.empty()) result_.BankDir = Utf8FromPath(path.parent_path());
             return;
         }
         // Folders are read once each, so only a link can bring a file twice.
         std::error_code ec;
-        if (link && !files_.insert(fs::canonical(path, ec).string()).second) return;
+        if (link && !files_.insert(Utf8FromPath(fs::canonical(path, ec))).second) return;
         TKindOfFile kind = TKindOfFile::Foreign;
-        if (const int err = ReadFile(fs_, path.string(), bytes_, kind); err != 0) {
-            result_.Unreadable.push_back(Quoted(path.string()) + ": " + Utf8FromCp1251(PlainReason(err)));
+        if (const int err = ReadFile(fs_, shown, bytes_, kind); err != 0) {
+            result_.Unreadable.push_back(Quoted(shown) + ": " + Utf8FromCp1251(PlainReason(err)));
             return;
         }
         if (kind == TKindOfFile::Journal) {
-            TJournalRead read = ReadJournal(bytes_, path.string());
+            TJournalRead read = ReadJournal(bytes_, shown);
             ++result_.Journals;
             result_.SkippedRows += read.Skipped;
             collector_.AddJournal(std::move(read.Rows));
         } else if (std::optional<TReportRead> report; kind == TKindOfFile::Report &&
-                                                      (report = ReadReport(bytes_, path.string()))) {
+                                                      (report = ReadReport(bytes_, shown))) {
             ++result_.Reports;
             collector_.AddReport(std::move(*report));
         } else {
-            result_.Skipped.push_back(path.string());
+            result_.Skipped.push_back(shown);
         }
     }
 
@@ -253,10 +255,11 @@ TLoadResult LoadFolders(const std::vector<std::string>& folders, TFileSystem& fs
     TLoader loader(fs, result);
     for (const std::string& folder : folders) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(folder, ec)) {
-            loader.File(folder, true);
+        const std::filesystem::path path = PathFromUtf8(folder);
+        if (std::filesystem::is_regular_file(path, ec)) {
+            loader.File(path, true);
         } else {
-            loader.Folder(folder);
+            loader.Folder(path);
         }
     }
     result.Tests = loader.Finish();

@@ -1,9 +1,9 @@
 #include "Export.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include "Journal.h"
+#include "Paths.h"
 #include "Text.h"
 
 namespace gmdss::results {
@@ -70,10 +70,8 @@ std::string StatsCsv(const std::vector<TQuestionStat>& stats) {
 }
 
 int WriteWhole(const std::string& path, const std::string& bytes, TFileSystem& fs) {
-    const std::filesystem::path target(path);
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
     TAtomicFile file(fs);
-    int err = file.Create(folder, ".gmdss-results-", ".tmp");
+    int err = file.Create(FolderOf(path), ".gmdss-results-", ".tmp");
     if (err == 0) err = file.Write(bytes);
     if (err == 0) err = file.Finish();
     if (err == 0) err = file.Commit(path, true);

@@ -4,15 +4,16 @@
 // quoting.
 //
 //   journal_append_helper JOURNAL START ID COUNT
-#include <sched.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "Journal.h"
+#include "Paths.h"
 #include "Text.h"
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 class TPiecewiseFileSystem : public gmdss::TFileSystem {
 public:
     long Write(int fd, const void* data, std::size_t size) override {
-        ::sched_yield();
+        std::this_thread::yield();
         return gmdss::TFileSystem::Write(fd, data, std::min<std::size_t>(size, 1000));
     }
 };
@@ -32,13 +33,15 @@ public:
 
 int main(int argc, char* argv[]) {
     using namespace gmdss;
-    if (argc != 5) return 2;
-    const std::string journal = argv[1];
-    const std::string start = argv[2];
-    const std::string id = argv[3];
-    const int count = std::atoi(argv[4]);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
+    if (args.size() != 4) return 2;
+    const std::string& journal = args[0];
+    const std::string& start = args[1];
+    const std::string& id = args[2];
+    const int count = std::atoi(args[3].c_str());
     TPiecewiseFileSystem fs;
-    while (::access(start.c_str(), F_OK) != 0) ::usleep(1000);
+    std::error_code ec;
+    while (!std::filesystem::exists(PathFromUtf8(start), ec)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int n = 1; n <= count; ++n) {
         const std::string tag = id + "-" + std::to_string(n);
         const std::vector<std::string> fields = {

@@ -5,18 +5,21 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <map>
-#include <sched.h>
-#include <spawn.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "NoPermissionOverride.h"
+#endif
 
 #include "Fixtures.h"
 #include "Journal.h"
-#include "NoPermissionOverride.h"
+#include "Programs.h"
 #include "TempDir.h"
 
 namespace gmdss::testing {
@@ -223,24 +226,14 @@ TEST_F(JournalFile, ManyProcessesAppendingAtOnceLoseTearAndInterleaveNothing) {
     constexpr int kProcesses = 24;
     constexpr int kRows = 20;
     const std::string start = dir_.File("start");
-    std::vector<pid_t> children;
-    const std::string path = Path();
-    const std::string rows = std::to_string(kRows);
+    std::vector<TChild> children;
     for (int p = 1; p <= kProcesses; ++p) {
-        const std::string id = std::to_string(p);
-        std::vector<char*> argv = {const_cast<char*>(GMDSS_APPEND_HELPER), const_cast<char*>(path.c_str()),
-                                   const_cast<char*>(start.c_str()), const_cast<char*>(id.c_str()),
-                                   const_cast<char*>(rows.c_str()), nullptr};
-        pid_t pid = -1;
-        ASSERT_EQ(::posix_spawn(&pid, GMDSS_APPEND_HELPER, nullptr, nullptr, argv.data(), environ), 0);
-        children.push_back(pid);
+        const TChild child = StartProgram(GMDSS_APPEND_HELPER, {Path(), start, std::to_string(p), std::to_string(kRows)});
+        ASSERT_NE(child, -1) << "helper " << p;
+        children.push_back(child);
     }
     dir_.Write("start", "");  // all of them go
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "helper " << pid;
-    }
+    for (std::size_t p = 0; p < children.size(); ++p) EXPECT_EQ(WaitProgram(children[p]), 0) << "helper " << p + 1;
 
     const std::string text = Read();
     ASSERT_EQ(text.substr(0, kHead.size()), kHead) << "the head, once, at the start";
@@ -313,7 +306,7 @@ TEST_F(JournalFile, AFailingStepLeavesTheFileAsItWasAndSaysWhy) {
         EXPECT_EQ(AppendJournal(Path(), RowOf(SmallExam()), fs), c.Error);
         EXPECT_EQ(Read(), kHead + earlier) << c.Error;
         // A new file that fails keeps no half head either.
-        std::filesystem::remove(Path());
+        std::filesystem::remove(PathFromUtf8(Path()));
         TFailingFileSystem fresh(c.Step);
         EXPECT_EQ(AppendJournal(Path(), RowOf(SmallExam()), fresh), c.Error);
         EXPECT_EQ(dir_.Exists("Журнал.csv") ? Read() : "", "") << c.Error;
@@ -323,6 +316,10 @@ TEST_F(JournalFile, AFailingStepLeavesTheFileAsItWasAndSaysWhy) {
     }
 }
 
+// Permission bits, a mount namespace: Linux's. On Windows a folder's
+// access is its ACL, which Wine does not enforce, and Wine run as root
+// writes a read-only file all the same.
+#ifndef _WIN32
 TEST_F(JournalFile, AReadOnlyFolderOrFileIsAccessDeniedAndChangesNothing) {
     TNoPermissionOverride asUser;
     if (!asUser.Dropped() && ::geteuid() == 0) GTEST_SKIP() << "root keeps its override here";
@@ -363,6 +360,7 @@ TEST_F(JournalFile, AFullDiskIsDiskFullWithNoPartRowAndTheNextAppendAfterwardsIs
     ASSERT_EQ(AppendJournal(Path(), earlier), 0);
     EXPECT_EQ(Read(), kHead + earlier + earlier);
 }
+#endif
 
 }  // namespace
 }  // namespace gmdss::testing

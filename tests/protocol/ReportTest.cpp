@@ -4,19 +4,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+
+#include "NoPermissionOverride.h"
+#endif
 
 #include "Fixtures.h"
 #include "Errors.h"
+#include "Paths.h"
 #include "ReportWriter.h"
-#include "NoPermissionOverride.h"
+#include "TempDir.h"
 
 namespace gmdss {
 namespace {
@@ -63,6 +68,50 @@ TEST(SafeNamePart, ReplacesOnlySlashBackslashAndColon) {
     EXPECT_EQ(SafeNamePart(Cp("a/b\\c:d №1 .. *?")), Cp("a_b_c_d №1 .. *?"));
 }
 
+TEST(WindowsSafeNamePart, ReplacesWhatWindowsRefusesAndStepsAroundDevices) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Иванов", "Иванов"},
+        {"", ""},
+        {"a/b\\c:d", "a_b_c_d"},
+        {"<>\"|?*", "______"},
+        {"tab\there\x01\x1F", "tab_here__"},
+        {"del\x7F №1", "del\x7F №1"},
+        // Windows would drop dots and spaces at the end.
+        {"Иванов.", "Иванов_"},
+        {"a. . ", "a____"},
+        {"...", "___"},
+        {" a.b c", " a.b c"},
+        // Device names, alone or before an extension, in any case.
+        {"CON", "CON_"},
+        {"con", "con_"},
+        {"Nul.txt", "Nul_.txt"},
+        {"NUL .x", "NUL _.x"},
+        {"prn", "prn_"},
+        {"AUX.", "AUX_"},
+        {"COM1", "COM1_"},
+        {"lpt9.a.b", "lpt9_.a.b"},
+        {"CONIN$", "CONIN$_"},
+        {"conout$", "conout$_"},
+        {"COM", "COM"},
+        {"COM10", "COM10"},
+        {"CONSOLE", "CONSOLE"},
+        {"LPTx", "LPTx"},
+        {".CON", ".CON"},
+    };
+    for (const auto& [text, safe] : cases) EXPECT_EQ(WindowsSafeNamePart(Cp(text)), Cp(safe)) << text;
+}
+
+// The Windows build names its reports by the Windows rule, the Linux build
+// keeps every character but the three.
+TEST(ReportFileName, TheWindowsBuildTakesTheWindowsRule) {
+#ifdef _WIN32
+    const char* const expected = "Отчеты/con__Na_b_Date_05-03-04Time_14-15.txt";
+#else
+    const char* const expected = "Отчеты/con_Na?b.Date_05-03-04Time_14-15.txt";
+#endif
+    EXPECT_EQ(ReportFileName(HeaderOf(SmallExam(), "con", "a?b.")), Cp(expected));
+}
+
 TEST(ReportFileName, TooLongNamesAreCutByWholeCharactersToFit255Bytes) {
     const TTestState s = SmallExam();
     std::string surname, group;
@@ -96,32 +145,33 @@ TEST(ReportLines, TwelveQuestionsGiveFortyThreeLines) {
 class WriteReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gmdss-report-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        base_ = pattern;
+        base_ = testing::MakeTempFolder("gmdss-report");
         reports_ = base_ + "/Отчеты";
-        fs::create_directory(reports_);
+        fs::create_directory(PathFromUtf8(reports_));
     }
     void TearDown() override {
-        ::chmod(reports_.c_str(), 0755);
-        fs::remove_all(base_);
+        std::error_code ec;  // "Отчеты" may be gone
+        fs::permissions(PathFromUtf8(reports_), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(PathFromUtf8(base_));
     }
 
+    // The names in "Отчеты" as the file system lists them, in UTF-8.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(reports_)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(reports_)))
+            names.push_back(Utf8FromPath(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
     static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(PathFromUtf8(path), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::string ReadReport(const std::string& cp1251Name) const {
         return Read(base_ + "/" + Utf8FromCp1251(cp1251Name));
     }
     void Put(const std::string& utf8Name, const std::string& content) const {
-        std::ofstream(reports_ + "/" + utf8Name, std::ios::binary) << content;
+        std::ofstream(PathFromUtf8(reports_ + "/" + utf8Name), std::ios::binary) << content;
     }
 
     std::string base_;
@@ -264,7 +314,7 @@ TEST_F(WriteReportTest, TheFolderIsSyncedAfterTheRename) {
 }
 
 TEST_F(WriteReportTest, AMissingFolderIsPathNotFoundAndIsNotCreated) {
-    fs::remove(reports_);
+    fs::remove(PathFromUtf8(reports_));
     const TTestState s = SmallExam();
     try {
         WriteReport(HeaderOf(s), s, base_);
@@ -272,10 +322,13 @@ TEST_F(WriteReportTest, AMissingFolderIsPathNotFoundAndIsNotCreated) {
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "Path not found");
     }
-    EXPECT_FALSE(fs::exists(reports_));
-    EXPECT_TRUE(fs::is_empty(base_));
+    EXPECT_FALSE(fs::exists(PathFromUtf8(reports_)));
+    EXPECT_TRUE(fs::is_empty(PathFromUtf8(base_)));
 }
 
+// Permission bits are POSIX: a Windows folder's access is its ACL, which
+// Wine does not enforce, so only the seam covers it there.
+#ifndef _WIN32
 TEST_F(WriteReportTest, AReadOnlyFolderIsAccessDenied) {
     ASSERT_EQ(::chmod(reports_.c_str(), 0555), 0);
     const testing::TNoPermissionOverride asUser;  // root would write anyway
@@ -290,6 +343,7 @@ TEST_F(WriteReportTest, AReadOnlyFolderIsAccessDenied) {
     }
     EXPECT_TRUE(Files().empty());
 }
+#endif
 
 // File operations that fail at one chosen step, after `allowedBytes` bytes
 // for a write.
@@ -348,8 +402,8 @@ TEST_F(WriteReportTest, AFailedWriteLeavesNoFileAndTheEarlierOneIntactAndARetryS
     TTestState s = SmallExam();
     const std::string name = kSmallExamName;
     for (const Case& c : cases) {
-        fs::remove_all(reports_);
-        fs::create_directory(reports_);
+        fs::remove_all(PathFromUtf8(reports_));
+        fs::create_directory(PathFromUtf8(reports_));
         Put(name, "an earlier exam");
         TFailingFileSystem failing(c.step, c.err, c.allowedBytes);
         try {

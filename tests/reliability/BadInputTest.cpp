@@ -7,14 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
-#include "ReliabilitySupport.h"
+#ifdef _WIN32
+#include "HeldOpen.h"
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "NoPermissionOverride.h"
+#endif
+
+#include "ReliabilitySupport.h"
 #include "Errors.h"
 #include "Protocol.h"
 #include "ReportWriter.h"
@@ -24,7 +31,7 @@ namespace {
 
 enum class TFault {
     Missing,
-    Unreadable,  // no read permission
+    Unreadable,  // no read permission; on Windows held open by another, shared with none
     Folder,      // a folder in the file's place
     ReadError,   // opens, but reading fails
     Empty,
@@ -152,7 +159,9 @@ std::vector<TRow> Rows() {
         rows.push_back({f, TFault::Missing, "File not found", {}});
         rows.push_back({f, TFault::Unreadable, "Access denied", {}});
         rows.push_back({f, TFault::Folder, "Access denied", {}});
+#ifndef _WIN32  // a file that opens and then fails to read: /proc/self/mem
         rows.push_back({f, TFault::ReadError, "I/O error 5", {}});
+#endif
     }
     // The bank.
     const std::vector<TExpect> nothingMatches = {
@@ -266,7 +275,9 @@ void Break(const std::string& dir, int file, TFault fault) {
             fs::remove(path);
             break;
         case TFault::Unreadable:
+#ifndef _WIN32
             ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+#endif
             break;
         case TFault::Folder:
             fs::remove(path);
@@ -275,7 +286,7 @@ void Break(const std::string& dir, int file, TFault fault) {
         case TFault::ReadError:
             // Reading a process's own memory at address 0 fails with EIO.
             fs::remove(path);
-            fs::create_symlink("/proc/self/mem", path);
+            fs::create_symlink("/proc/self/mem", PathFromUtf8(path));
             break;
         case TFault::Empty:
             WriteBytes(path, "");
@@ -408,12 +419,12 @@ void Protocol(const TTestState& s, const std::string& base) {
     const std::vector<std::string> lines = ReportLines(h, s);
     EXPECT_EQ(lines.size(), 7 + 3 * asked);
     if (!ReportFileWanted(s)) return;
-    fs::create_directory(base + "/" + ReportsFolderName());
+    fs::create_directory(PathFromUtf8(base + "/" + ReportsFolderName()));
     const std::string name = WriteReport(h, s, base);
     std::string expected;
     for (const auto& line : lines) expected += line + "\r\n";
     EXPECT_EQ(ReadBytes(base + "/" + Utf8FromCp1251(name)), expected);
-    fs::remove_all(base + "/" + ReportsFolderName());
+    fs::remove_all(PathFromUtf8(base + "/" + ReportsFolderName()));
 }
 
 TTopicTicks AllBoxes() {
@@ -474,8 +485,10 @@ class BadInput : public ::testing::TestWithParam<TRow> {};
 
 TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
     const TRow& row = GetParam();
+#ifndef _WIN32
     if (row.fault == TFault::ReadError && ::access("/proc/self/mem", R_OK) != 0)
         GTEST_SKIP() << "no /proc/self/mem to fail a read with";
+#endif
 
     TScratch scratch;
     const std::string bank = scratch.File("bank");
@@ -483,11 +496,19 @@ TEST_P(BadInput, GivesItsOutcomeOverTheWholeRoad) {
     for (const std::string& name : BankFiles()) fs::copy_file(kSampleDir + "/" + name, bank + "/" + name);
     Break(bank, row.file, row.fault);
     if (::testing::Test::HasFatalFailure()) return;
+#ifdef _WIN32
+    std::optional<testing::THeldExclusively> held;
+    if (row.fault == TFault::Unreadable) {
+        held.emplace(bank + "/" + BankFile(row.file));
+        ASSERT_TRUE(held->Held());
+    }
+#else
     // Run as an ordinary user would, even under root, so the bits count.
     const gmdss::testing::TNoPermissionOverride asUser;
     if (row.fault == TFault::Unreadable && ::access((bank + "/" + BankFile(row.file)).c_str(), R_OK) == 0 &&
         !asUser.Dropped())
         GTEST_SKIP() << "permission bits do not hold here; the folder and read-error rows cover the error";
+#endif
 
     ASSERT_FALSE(row.expect.empty());
     for (const TExpect& e : row.expect) {

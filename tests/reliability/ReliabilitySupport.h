@@ -10,11 +10,12 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "Engine.h"
 #include "HeadlessScreens.h"
+#include "Paths.h"
+#include "TempDir.h"
 #include "Text.h"
 
 namespace gmdss::reliability {
@@ -28,20 +29,20 @@ inline const std::string& BankFile(int file) { return BankFiles()[static_cast<st
 // A folder of its own under the system's temporary folder, removed at the end.
 class TScratch {
 public:
-    TScratch() {
-        std::string pattern = (fs::temp_directory_path() / "gmdss-reliability-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
+    TScratch() : path_(testing::MakeTempFolder("gmdss-reliability")) {}
     ~TScratch() {
         std::error_code ec;
         // Give back any permission a test took away, so everything goes.
-        for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
+        constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec;
+        const fs::path root = PathFromUtf8(path_);
+        for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
+            std::error_code ignored;
+            if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), kOpen, ignored);
         }
-        ::chmod(path_.c_str(), 0755);
-        fs::remove_all(path_, ec);
+        fs::permissions(root, kOpen, ec);
+        fs::remove_all(root, ec);
     }
     TScratch(const TScratch&) = delete;
     TScratch& operator=(const TScratch&) = delete;
@@ -54,13 +55,13 @@ private:
 };
 
 inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }

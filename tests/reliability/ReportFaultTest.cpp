@@ -7,16 +7,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sched.h>
 #include <set>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <thread>
+#else
+#include <csignal>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 #include "ReliabilitySupport.h"
 #include "Errors.h"
@@ -67,12 +71,14 @@ protected:
     void SetUp() override {
         base_ = scratch_.File("work");
         reports_ = base_ + "/" + ReportsFolderName();
-        fs::create_directories(reports_);
+        fs::create_directories(PathFromUtf8(reports_));
     }
 
+    // The names in "Отчеты" as the file system lists them, in UTF-8.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(reports_)) names.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(reports_)))
+            names.push_back(Utf8FromPath(entry.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -101,6 +107,10 @@ protected:
     std::string reports_;
     std::string earlier_;
 };
+
+// Killing a process at a chosen step and a small file system of its own
+// are Linux's: the atomic write they prove is the same code on Windows.
+#ifndef _WIN32
 
 // ---- Killed in the middle ----------------------------------------------------
 
@@ -187,6 +197,8 @@ TEST_F(ReportFaults, AWriterKilledHalfWayOrBeforeTheRenameLeavesNoReportAndBlock
     for (const auto& [leftover, bytes] : before) EXPECT_EQ(Read(leftover), bytes) << leftover;
 }
 
+#endif
+
 // Random name parts "1", "2", ... in turn.
 class TCountingNames : public TFileSystem {
 public:
@@ -214,7 +226,7 @@ TEST_F(ReportFaults, TemporaryNamesTakenAreSteppedOverUpToTheLastAttempt) {
     EXPECT_EQ(Reports(), std::vector<std::string>{});
     EXPECT_EQ(Files().size(), static_cast<std::size_t>(TempNameAttempts));
 
-    fs::remove(leftover(TempNameAttempts));
+    fs::remove(PathFromUtf8(leftover(TempNameAttempts)));
     names.Asked = 0;
     std::string name;
     ASSERT_NO_THROW(name = WriteReport(Header(s), s, base_, names));
@@ -223,6 +235,8 @@ TEST_F(ReportFaults, TemporaryNamesTakenAreSteppedOverUpToTheLastAttempt) {
     EXPECT_EQ(Files().size(), static_cast<std::size_t>(TempNameAttempts));  // the report, 999 leftovers
     for (int k = 1; k < TempNameAttempts; ++k) ASSERT_EQ(ReadBytes(leftover(k)), "interrupted") << k;
 }
+
+#ifndef _WIN32
 
 // ---- A real file system that is full or read-only ---------------------------
 
@@ -290,29 +304,42 @@ TEST_F(SmallFileSystem, AReadOnlyFileSystemFailsWithNoReportAndARetryAfterwardsS
     EXPECT_EQ(Read(FileOf(name)), Content(Header(s), s));
 }
 
+#endif
+
 // ---- The same minute -----------------------------------------------------------
 
+// Writer `w`'s reports, one after another; how many failed.
+int WriteReports(const std::string& base, int w, int count) {
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+        const TTestState s = Exam(12, std::to_string(w) + "-" + std::to_string(i) + "-");
+        try {
+            WriteReport(Header(s), s, base);
+        } catch (...) {
+            ++failed;
+        }
+    }
+    return failed;
+}
+
 // Two trainees' programs writing at once, under one surname and group, in
-// the same minute: every report lands, none replaces another.
+// the same minute: every report lands, none replaces another. On Windows
+// the writers are threads, which race for the names all the same.
 TEST_F(ReportFaults, WritersRacingInTheSameMinuteLoseNoReport) {
     constexpr int kWriters = 2;
     constexpr int kEach = 20;
+#ifdef _WIN32
+    int failed[kWriters] = {};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) writers.emplace_back([&, w] { failed[w] = WriteReports(base_, w, kEach); });
+    for (auto& writer : writers) writer.join();
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ(failed[w], 0) << "writes failed";
+#else
     std::vector<pid_t> children;
     for (int w = 0; w < kWriters; ++w) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            int failed = 0;
-            for (int i = 0; i < kEach; ++i) {
-                const TTestState s = Exam(12, std::to_string(w) + "-" + std::to_string(i) + "-");
-                try {
-                    WriteReport(Header(s), s, base_);
-                } catch (...) {
-                    ++failed;
-                }
-            }
-            ::_exit(failed);
-        }
+        if (child == 0) ::_exit(WriteReports(base_, w, kEach));
         children.push_back(child);
     }
     for (pid_t child : children) {
@@ -320,6 +347,7 @@ TEST_F(ReportFaults, WritersRacingInTheSameMinuteLoseNoReport) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writes failed";
     }
+#endif
 
     std::set<std::string> expected;
     for (int w = 0; w < kWriters; ++w) {
@@ -369,8 +397,8 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
     const TTestState s = Exam(3);
     for (const auto& [surname, group] : names) {
         SCOPED_TRACE(surname.substr(0, 20) + " / " + group.substr(0, 20));
-        fs::remove_all(reports_);
-        fs::create_directory(reports_);
+        fs::remove_all(PathFromUtf8(reports_));
+        fs::create_directory(PathFromUtf8(reports_));
         const TProtocolHeader h = Header(s, surname, group);
         std::string name;
         ASSERT_NO_THROW(name = WriteReport(h, s, base_));
@@ -379,14 +407,16 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
         // Exactly one new entry, a file, directly in the folder, under the
         // name returned; nothing anywhere else.
         EXPECT_EQ(Files(), std::vector<std::string>{FileOf(name)});
-        EXPECT_TRUE(fs::is_regular_file(reports_ + "/" + FileOf(name)));
+        EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(reports_ + "/" + FileOf(name))));
         EXPECT_EQ(Read(FileOf(name)), Content(h, s));
         std::vector<std::string> top;
-        for (const auto& entry : fs::directory_iterator(base_)) top.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(PathFromUtf8(base_)))
+            top.push_back(Utf8FromPath(entry.path().filename()));
         EXPECT_EQ(top, std::vector<std::string>{ReportsFolderName()});
     }
     std::vector<std::string> outside;
-    for (const auto& entry : fs::directory_iterator(scratch_.Path())) outside.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(scratch_.Path())))
+        outside.push_back(Utf8FromPath(entry.path().filename()));
     EXPECT_EQ(outside, std::vector<std::string>{"work"});
 }
 

@@ -89,7 +89,7 @@ TEST(Soak, AThousandTestsInARowKeepMemoryFlat) {
     TScratch scratch;
     const std::string work = scratch.Path();
     for (const std::string& name : BankFiles()) fs::copy_file(kSampleDir + "/" + name, work + "/" + name);
-    fs::create_directory(work + "/" + ReportsFolderName());
+    fs::create_directory(PathFromUtf8(work + "/" + ReportsFolderName()));
 
     TTrainer t(work);
     TDay day;
@@ -115,7 +115,7 @@ TEST(Soak, AThousandTestsInARowKeepMemoryFlat) {
     // The three exam kinds of every five tests leave a report each.
     EXPECT_EQ(day.reports, 600);
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(work + "/" + ReportsFolderName())) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(work + "/" + ReportsFolderName()))) files += entry.is_regular_file();
     EXPECT_EQ(files, 600u);
     // Strings may keep a little more room than they did at test 100; a
     // leak of even a hundred bytes a test would show as 90,000.

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+
+#ifdef GMDSS_RESULTS_EXE
 #include <sys/wait.h>
+#endif
 
 #include "Bank.h"
 #include "Collection.h"

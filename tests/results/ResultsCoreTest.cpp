@@ -3,13 +3,20 @@
 // mark, the question statistics and the CSV files.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+
+#ifdef _WIN32
+#include "HeldOpen.h"
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "NoPermissionOverride.h"
+#endif
 
 #include "Collection.h"
 #include "Export.h"
-#include "NoPermissionOverride.h"
+#include "Paths.h"
 #include "Readers.h"
 #include "Records.h"
 #include "ResultsFixtures.h"
@@ -24,7 +31,7 @@ const TDateTime kMorning{2024, 5, 17, 9, 5};
 const TDateTime kLater{2024, 5, 17, 9, 40};
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -333,7 +340,7 @@ TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
     dir_.Write("a/b/Отчеты/.report-0123456789abcdef.tmp", half);  // a writer's temporary file
     dir_.Write("a/Question.txt", "");
     dir_.Write("a/Ansver1.txt", "");
-    fs::create_directories(Dir("a/.hidden"));
+    fs::create_directories(PathFromUtf8(Dir("a/.hidden")));
     dir_.Write("a/.hidden/Журнал.csv", "junk");
     const TLoadResult loaded = Load({Dir("a")});
     EXPECT_EQ(loaded.Tests.size(), 2u);
@@ -352,15 +359,23 @@ TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
 }
 
 TEST_F(Folders, WhatCannotBeReadIsNamedWithItsReason) {
+#ifdef _WIN32
+    const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee{}, kMorning);
+    const testing::THeldExclusively held(report);
+    ASSERT_TRUE(held.Held());
+#else
     testing::TNoPermissionOverride asUser;
     if (!asUser.Dropped() && ::geteuid() == 0) GTEST_SKIP() << "root keeps its override here";
     const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee{}, kMorning);
     ASSERT_EQ(::chmod(report.c_str(), 0), 0);
+#endif
     const TLoadResult loaded = Load({Dir("a"), Dir("missing")});
     EXPECT_EQ(loaded.Unreadable, (std::vector<std::string>{"«" + report + "»: нет прав доступа",
                                                             "«" + Dir("missing") + "»: нет такой папки или файла"}));
     EXPECT_EQ(StatusLine(loaded), "Тестов: 0 (журналов: 0, отчетов: 0). Не удалось прочитать: 2.");
+#ifndef _WIN32
     ::chmod(report.c_str(), 0644);
+#endif
 }
 
 // ---- Filters, pass mark, statistics ---------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "Engine.h"
 #include "Journal.h"
+#include "Paths.h"
 #include "Protocol.h"
 #include "ReportWriter.h"
 #include "TempDir.h"
@@ -61,7 +62,7 @@ inline TProtocolHeader HeaderFor(const TTestState& s, const TTrainee& t, const T
 // does, and returns its path.
 inline std::string WriteReportOf(const std::string& dir, const TTestState& s, const TTrainee& t,
                                  const TDateTime& when) {
-    fs::create_directories(fs::path(dir) / Utf8FromCp1251(ReportsFolder()));
+    fs::create_directories(PathFromUtf8(dir + "/" + Utf8FromCp1251(ReportsFolder())));
     return dir + "/" + Utf8FromCp1251(WriteReport(HeaderFor(s, t, when), s, dir));
 }
 
@@ -72,7 +73,7 @@ inline std::string JournalRowOf(const TTestState& s, const TTrainee& t, const TD
 }
 
 inline void AppendRows(const std::string& path, const std::vector<std::string>& rows) {
-    fs::create_directories(fs::path(path).parent_path());
+    fs::create_directories(PathFromUtf8(path).parent_path());
     for (const std::string& row : rows) AppendJournal(path, row);
 }
 

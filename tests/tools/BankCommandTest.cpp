@@ -5,13 +5,13 @@ namespace gmdss::bank::testing {
 namespace {
 
 TEST(BankCommand, HelpAndUnknownCommands) {
-    TRun run = RunExe("--help");
+    TRun run = RunExe({"--help"});
     EXPECT_EQ(run.Code, 0);
     EXPECT_NE(run.Out.find("gmdss-bank check [ПАПКА]"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("gmdss-bank normalize IN OUT [--in-place]"), std::string::npos);
-    EXPECT_EQ(RunExe("").Code, 2);
-    EXPECT_EQ(RunExe("verify").Code, 2);
-    EXPECT_EQ(RunExe("check a b").Code, 2);
+    EXPECT_EQ(RunExe({}).Code, 2);
+    EXPECT_EQ(RunExe({"verify"}).Code, 2);
+    EXPECT_EQ(RunExe({"check", "a", "b"}).Code, 2);
 }
 
 struct TBadInput {
@@ -55,7 +55,7 @@ TEST_P(BankBadInput, ClearMessageAndNonZeroExit) {
     TTempDir dir;
     c.Make(dir);
     const std::string folder = std::string(c.Name) == "MissingFolder" ? dir.File("nowhere") : dir.Path();
-    const TRun run = RunExe("check '" + folder + "'");
+    const TRun run = RunExe({"check", folder});
     EXPECT_EQ(run.Code, c.Code) << run.Out;
     EXPECT_NE(run.Out.find(c.Says), std::string::npos) << run.Out.substr(0, 4000);
     EXPECT_LT(run.Out.size(), 100000u);  // excerpts, never the long line itself
@@ -64,8 +64,21 @@ TEST_P(BankBadInput, ClearMessageAndNonZeroExit) {
 INSTANTIATE_TEST_SUITE_P(Inputs, BankBadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& param_info) { return std::string(param_info.param.Name); });
 
+// The folder's name reaches the program, and through it the file system,
+// whole, whatever the system's code page.
+TEST(BankCommand, AFolderWithACyrillicNameIsChecked) {
+    TTempDir dir;
+    const std::string folder = dir.File("Банк вопросов №1");
+    std::filesystem::create_directory(PathFromUtf8(folder));
+    for (const std::string& name : BankFiles())
+        std::filesystem::copy_file(PathFromUtf8(std::string(GMDSS_SAMPLE_DIR) + "/" + name), PathFromUtf8(folder + "/" + name));
+    const TRun run = RunExe({"check", folder});
+    EXPECT_EQ(run.Code, 0) << run.Out;
+    EXPECT_NE(run.Out.find("Замечаний нет."), std::string::npos) << run.Out;
+}
+
 TEST(BankCommand, SampleBankIsClean) {
-    const TRun run = RunExe(std::string("check '") + GMDSS_SAMPLE_DIR + "'");
+    const TRun run = RunExe({"check", GMDSS_SAMPLE_DIR});
     EXPECT_EQ(run.Code, 0) << run.Out;
     EXPECT_NE(run.Out.find("Замечаний нет."), std::string::npos) << run.Out;
 }

@@ -12,10 +12,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "Engine.h"
+#include "Programs.h"
 #include "Text.h"
 #include "TempDir.h"
 #include "BankTool.h"
@@ -120,16 +120,11 @@ inline TRun RunTool(const std::vector<std::string>& args) {
 }
 
 // The built program; its standard output and error together.
-inline TRun RunExe(const std::string& args) {
+inline TRun RunExe(const std::vector<std::string>& args) {
+    const gmdss::testing::TProgramRun program = gmdss::testing::RunProgram(GMDSS_BANK_EXE, args);
     TRun run;
-    const std::string command = std::string("'") + GMDSS_BANK_EXE + "' " + args + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.Out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.Code = program.Code;
+    run.Out = program.Out;
     return run;
 }
 

@@ -1,8 +1,10 @@
 // gmdss-bank normalize: UTF-8 or CP1251 with any line ends in, CP1251
 // with CR LF out, written whole or not at all.
 #include <algorithm>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include "BankFixture.h"
 
@@ -14,8 +16,8 @@ const std::string kText = "001\nЧто означает «Мэйдэй» — с�
 // Files in the folder other than `keep`: leftovers of a temporary file.
 std::vector<std::string> Others(const TTempDir& dir, const std::vector<std::string>& keep) {
     std::vector<std::string> others;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(dir.Path()))) {
+        const std::string name = Utf8FromPath(entry.path().filename());
         if (std::find(keep.begin(), keep.end(), name) == keep.end()) others.push_back(name);
     }
     return others;
@@ -130,7 +132,7 @@ TEST(BankNormalize, BinaryInputIsRefused) {
 TEST(BankNormalize, SameFileIsRefusedUnlessInPlace) {
     TTempDir dir;
     dir.Write("in.txt", "строка\n");
-    ASSERT_EQ(::link(dir.File("in.txt").c_str(), dir.File("link.txt").c_str()), 0);
+    std::filesystem::create_hard_link(PathFromUtf8(dir.File("in.txt")), PathFromUtf8(dir.File("link.txt")));
     for (const std::string out : {"in.txt", "link.txt"}) {
         const TRun run = RunTool({"normalize", dir.File("in.txt"), dir.File(out)});
         EXPECT_EQ(run.Code, ExitCannotRun) << out;
@@ -141,6 +143,9 @@ TEST(BankNormalize, SameFileIsRefusedUnlessInPlace) {
     EXPECT_EQ(dir.Read("in.txt"), Cp("строка\r\n"));
 }
 
+// Permission bits are POSIX: a Windows file takes its access from its
+// folder, which the new file shares.
+#ifndef _WIN32
 TEST(BankNormalize, OutKeepsItsPermissions) {
     TTempDir dir;
     dir.Write("in.txt", "a\n");
@@ -151,6 +156,7 @@ TEST(BankNormalize, OutKeepsItsPermissions) {
     ASSERT_EQ(::stat(dir.File("out.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
+#endif
 
 TEST(BankNormalize, BadArgumentsCannotRun) {
     TTempDir dir;
