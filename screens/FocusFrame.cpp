@@ -63,10 +63,10 @@ public:
     // Fusion's frame of a group box, as Fusion draws it, but from its
     // picture read without asking every image plugin installed first.
     bool DrawGroupBoxFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+        if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return false;
         if (groupBoxFrame_.isNull())
             groupBoxFrame_ = QPixmap::fromImage(ReadPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
-        if (groupBoxFrame_.isNull() || baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-            return false;
+        if (groupBoxFrame_.isNull()) return false;
         constexpr int GroupBoxTopMargin = 3;
         int topMargin = GroupBoxTopMargin;
         const auto* box = qobject_cast<const QGroupBox*>(widget);
