@@ -15,14 +15,15 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_reader selection protocol bank_check results_input)
 
 build=build-fuzz
 cmake --preset fuzz >/dev/null
+# The list of targets is CMake's (fuzz/Targets.cmake), written at configure.
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <"$build/fuzz/targets.txt"
 cmake --build --preset fuzz -j 2 --target "${targets[@]/#/fuzz_}"
 
-# Inputs past these sizes only slow the search down.
-declare -A max_len=([line_reader]=4096 [selection]=4096 [protocol]=4096 [bank_check]=4096 [results_input]=4096)
+# Inputs past this size only slow the search down.
+max_len=4096
 
 # A small quarantine and no allocation stacks keep the runs fast; replay a
 # finding with the default options for the full report.
@@ -44,7 +45,7 @@ for t in "${targets[@]}"; do
     log="$build/fuzz-$t.log"
     [ "$jobs" -gt 1 ] && log="$build/fuzz-$t-$j.log"
     logs+=("$log")
-    "$build/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -dict=fuzz/bank.dict -max_len="${max_len[$t]}" \
+    "$build/fuzz/fuzz_$t" "$work" "fuzz/corpus/$t" -dict=fuzz/bank.dict -max_len="$max_len" \
       -max_total_time="$seconds" -runs="$each" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
       -artifact_prefix="$findings/$t-" >"$log" 2>&1 &
     pids+=($!)

@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh
 # Only what this build needs, not the Linux build's Qt and the rest.
-GMDSS_PACKAGES=(cmake ninja-build)
-gmdss_ensure_packages g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest
+gmdss_ensure_packages cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest
 
 gmdss_build windows -DGMDSS_WERROR="${GMDSS_WERROR:-OFF}"
 # Every test program runs under Wine (the preset's toolchain names
