@@ -774,6 +774,7 @@ private:
         }
         ++result_.KeyedEntries[level];
         if (length > longestWrong) ++result_.LongestKeys[level];
+        TallyCues(entry.Lines, key, result_.Cues[level]);
         if (2 * length <= 3 * longestWrong) return;
         Add(src.File, entry.Start + 5, TRule::KeyLengthCue,
             "длина правильного ответа записи " + entry.Number + " — " + std::to_string(length) +
@@ -901,6 +902,7 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
         else out << result.LongestKeys[l] << " из " << all << " (" << (200 * result.LongestKeys[l] + all) / (2 * all) << " %)";
     }
     out << "\n";
+    PrintCues(result.Cues, out);
     const long long n = result.FindingCount();
     const long long warnings = result.WarningCount();
     if (n == 0) out << "Замечаний нет.\n";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "BankCues.h"
+
 namespace gmdss::bank {
 
 // Exit codes of every command.
@@ -109,6 +111,8 @@ struct TCheckResult {
     // each wrong option (by chance a quarter).
     std::array<int, 4> KeyedEntries{};
     std::array<int, 4> LongestKeys{};
+    // Per level: the wording and length features of those entries' options.
+    std::array<TLevelCues, 4> Cues{};
     bool BankRead = false;               // Question.txt could be read as text
     int SkippedLines = 0;                // bank lines no selection takes
 };

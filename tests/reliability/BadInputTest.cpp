@@ -126,12 +126,13 @@ struct TRow {
 };
 
 // The sample bank: level 1 topic 1 has 14 questions (001..014), level 3
-// has 88, and every number of every level has its answer entry.
+// has 100, and every number of every level has its answer entry.
+constexpr int kSampleLevel3 = 100;
 const std::vector<TExpect> kWhole = {
     {Topic1Level1, 14, N(14), N(14)},
     {ExamLevel1, 12, N(12), N(12)},
     {ExamLevel2, 12, N(12), N(12)},
-    {BoxesLevel3, 88, N(88), N(88)},
+    {BoxesLevel3, kSampleLevel3, N(kSampleLevel3), N(kSampleLevel3)},
     {ExamButtonLevel3, 12, N(12), N(12)},
 };
 
@@ -210,7 +211,7 @@ std::vector<TRow> Rows() {
                         ForFile(f, {{Topic1Level1, 14, N(14), N(1)},
                                     {ExamLevel1, 12, N(12), DrawnAmong({1})},
                                     {ExamLevel2, 12, N(12), DrawnAmong({1})},
-                                    {BoxesLevel3, 88, N(88), N(1)},
+                                    {BoxesLevel3, kSampleLevel3, N(kSampleLevel3), N(1)},
                                     {ExamButtonLevel3, 12, N(12), DrawnAmong({1})}})});
         rows.push_back({f, TFault::HugeLine, nullptr, ForFile(f, kWhole)});
         rows.push_back({f, TFault::Utf8, nullptr, ForFile(f, kWhole)});
@@ -218,13 +219,13 @@ std::vector<TRow> Rows() {
                         ForFile(f, {{Topic1Level1, 14, N(14), N(0)},
                                     {ExamLevel1, 12, N(12), DrawnBut(1)},
                                     {ExamLevel2, 12, N(12), DrawnBut(1)},
-                                    {BoxesLevel3, 88, N(88), N(0)},
+                                    {BoxesLevel3, kSampleLevel3, N(kSampleLevel3), N(0)},
                                     {ExamButtonLevel3, 12, N(12), DrawnBut(1)}})});
         rows.push_back({f, TFault::EntryMissing, nullptr,
                         ForFile(f, {{Topic1Level1, 14, N(14), N(2)},
                                     {ExamLevel1, 12, N(12), DrawnBut(3)},
                                     {ExamLevel2, 12, N(12), DrawnBut(3)},
-                                    {BoxesLevel3, 88, N(88), N(2)},
+                                    {BoxesLevel3, kSampleLevel3, N(kSampleLevel3), N(2)},
                                     {ExamButtonLevel3, 12, N(12), DrawnBut(3)}})});
     }
     for (auto& row : rows) {

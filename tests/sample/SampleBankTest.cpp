@@ -232,5 +232,20 @@ TEST(SampleBankCheck, CleanAndWithoutALengthCue) {
     }
 }
 
+// Nor can a trainee pick the correct answer by the look of the options: no
+// wording or length feature sits lopsidedly in the correct answers or in the
+// wrong options at any level.
+TEST(SampleBankCheck, NoLopsidedCue) {
+    const bank::TCheckResult result = bank::CheckBank(kSampleDir);
+    std::ostringstream listing;
+    bank::PrintCheck(result, listing);
+    for (std::size_t level = 1; level <= 3; ++level) {
+        for (std::size_t cue = 0; cue < bank::CueCount; ++cue) {
+            EXPECT_FALSE(bank::Lopsided(result.Cues[level][cue])) << "level " << level << ", cue " << cue << "\n"
+                                                                 << listing.str();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gmdss
