@@ -46,7 +46,8 @@ TEST(OutputFile, AnOutputIsFoundInsideAFolderUnderAnyOfItsNames) {
     std::error_code ec;
     fs::create_directory_symlink(PathFromUtf8(dir.File("read")), PathFromUtf8(dir.File("alias")), ec);
     const bool links = !ec;
-    fs::create_hard_link(PathFromUtf8(dir.File("read/sub/journal.csv")), PathFromUtf8(dir.File("copy.csv")));
+    fs::create_hard_link(PathFromUtf8(dir.File("read/sub/journal.csv")), PathFromUtf8(dir.File("copy.csv")), ec);
+    const bool hardLinks = !ec;
     const struct {
         std::string Output;
         std::string Input;
@@ -55,7 +56,7 @@ TEST(OutputFile, AnOutputIsFoundInsideAFolderUnderAnyOfItsNames) {
     } cases[] = {
         {"read/sub/new.csv", "read", true, {"sub", "new.csv"}},
         {"read/sub/journal.csv", "read/sub/journal.csv", true, {}},
-        {"copy.csv", "read/sub/journal.csv", true, {}},  // a hard link: the same file
+        {"copy.csv", "read/sub/journal.csv", hardLinks, {}},  // a hard link: the same file
         {"copy.csv", "read", false, {}},
         {"read/../other.csv", "read", false, {}},
         {"alias/sub/new.csv", "read", links, links ? std::vector<std::string>{"sub", "new.csv"} : std::vector<std::string>{}},

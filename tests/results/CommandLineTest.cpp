@@ -148,14 +148,17 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
     const std::string report = WriteReportOf(dir_.File("results/station3"), Exam(2, {}), TTrainee{"Орлов"},
                                              {2024, 5, 20, 10, 0});
     fs::rename(PathFromUtf8(report), PathFromUtf8(Folder() + "/station3/report.dat"));
-    fs::create_symlink(PathFromUtf8(journalPath), PathFromUtf8(dir_.File("journal-link.csv")));
+    // A link to the journal: where links cannot be made, a second name of the folder instead.
+    std::error_code noLinks;
+    fs::create_symlink(PathFromUtf8(journalPath), PathFromUtf8(dir_.File("journal-link.csv")), noLinks);
+    const std::string link = noLinks ? Folder() + "/./Журнал.csv" : dir_.File("journal-link.csv");
     const std::string after = ", и следующее чтение приняло бы его за результаты; выберите другое имя или папку";
     const struct {
         std::string Output;
         std::string Reason;
     } cases[] = {
         {journalPath, "«" + journalPath + "» — один из читаемых файлов, вывод заменил бы его"},
-        {dir_.File("journal-link.csv"), "«" + dir_.File("journal-link.csv") + "» — один из читаемых файлов, вывод заменил бы его"},
+        {link, "«" + link + "» — один из читаемых файлов, вывод заменил бы его"},
         {dir_.File("results/../results/Журнал.csv"),
          "«" + dir_.File("results/../results/Журнал.csv") + "» — один из читаемых файлов, вывод заменил бы его"},
         {Folder() + "/station3/report.dat",
