@@ -132,7 +132,7 @@ void CheckOutput(const std::string& path, const TOptions& options, TFileSystem& 
         if (!OutputWithin(place, input, inside, fs)) continue;
         if (inside.empty()) throw TUsageError{out + " — один из читаемых файлов, вывод заменил бы его"};
         // Hidden names are passed over, and so is all beneath them.
-        if (std::any_of(inside.begin(), inside.end(), [](const std::string& name) { return name.front() == '.'; }))
+        if (std::any_of(inside.begin(), inside.end(), [](const std::string& name) { return !name.empty() && name.front() == '.'; }))
             continue;
         const std::string& name = inside.back();
         if (plain && ReadAsResults(place.Path, fs))
