@@ -26,6 +26,20 @@ enum class TFileKind {
     Unknown,  // the system could not say
 };
 
+// What a name stands for, looked at without opening it.
+enum class TFileType { Plain, Folder, Link, CharDevice, Fifo, Other };
+
+struct TFileStatus {
+    TFileType Type = TFileType::Other;
+    unsigned Mode = 0;  // the permission bits, 07777
+    long long Owner = -1;
+    long long Group = -1;
+    // The file's identity; both 0 where the system gives none.
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+    bool HasIdentity() const { return Device != 0 || Inode != 0; }
+};
+
 // The file operations, in the POSIX calling convention: -1 with errno set on
 // failure. A call a signal interrupts is made again. The defaults call the
 // system; tests derive from it to make one step fail. Paths are UTF-8.
@@ -70,6 +84,18 @@ public:
     virtual int SyncFolder(const std::string& folder);
     // The random part of a temporary file's name: 16 hexadecimal digits.
     virtual std::string RandomNamePart();
+    // What `path` is, without opening it. With followLinks false a
+    // symbolic link is looked at itself (lstat), otherwise the file it
+    // leads to. ENOENT when there is nothing.
+    virtual int Status(const std::string& path, TFileStatus& status, bool followLinks);
+    // The same for an open file.
+    virtual int StatusOf(int fd, TFileStatus& status);
+    // Opens the existing `path` for writing as it stands: never created,
+    // never cut short. For a device or a pipe (which waits for a reader).
+    virtual int OpenWrite(const std::string& path);
+    // Gives the open file an owner and a group; -1 leaves one as it is.
+    // Windows has no such owners: this does nothing there.
+    virtual int SetOwner(int fd, long long owner, long long group);
 };
 
 // The system's own file operations.
@@ -116,6 +142,8 @@ public:
     // Appends all of `data`.
     int Write(std::string_view data);
     int SetMode(unsigned mode);
+    // Gives the file an owner and a group; -1 leaves one as it is.
+    int SetOwner(long long owner, long long group);
     // Syncs and closes the temporary file.
     int Finish();
     // Renames the finished file to `target`, a path in the same folder, and

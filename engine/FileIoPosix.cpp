@@ -100,6 +100,49 @@ int TFileSystem::SyncFolder(const std::string& folder) {
     return -1;
 }
 
+namespace {
+
+TFileStatus StatusFrom(const struct stat& st) {
+    TFileStatus status;
+    if (S_ISREG(st.st_mode)) status.Type = TFileType::Plain;
+    else if (S_ISDIR(st.st_mode)) status.Type = TFileType::Folder;
+    else if (S_ISLNK(st.st_mode)) status.Type = TFileType::Link;
+    else if (S_ISCHR(st.st_mode)) status.Type = TFileType::CharDevice;
+    else if (S_ISFIFO(st.st_mode)) status.Type = TFileType::Fifo;
+    status.Mode = static_cast<unsigned>(st.st_mode & 07777);
+    status.Owner = static_cast<long long>(st.st_uid);
+    status.Group = static_cast<long long>(st.st_gid);
+    status.Device = static_cast<unsigned long long>(st.st_dev);
+    status.Inode = static_cast<unsigned long long>(st.st_ino);
+    return status;
+}
+
+}  // namespace
+
+int TFileSystem::Status(const std::string& path, TFileStatus& status, bool followLinks) {
+    struct stat st {};
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return -1;
+    status = StatusFrom(st);
+    return 0;
+}
+
+int TFileSystem::StatusOf(int fd, TFileStatus& status) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return -1;
+    status = StatusFrom(st);
+    return 0;
+}
+
+// No O_CREAT, no O_TRUNC; O_NOCTTY, so that a terminal written to never
+// becomes the program's own.
+int TFileSystem::OpenWrite(const std::string& path) {
+    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
+}
+
+int TFileSystem::SetOwner(int fd, long long owner, long long group) {
+    return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group));
+}
+
 TFileSystem& SystemFileSystem() {
     static TFileSystem fs;
     return fs;

@@ -267,6 +267,54 @@ int TFileSystem::Unlink(const std::string& path) {
 // The rename was made write-through; there is no folder to flush.
 int TFileSystem::SyncFolder(const std::string&) { return 0; }
 
+namespace {
+
+// What the handle's file is: a device, a pipe, or a file or folder of a
+// disk, whose volume and index are its identity.
+int StatusOfHandle(HANDLE handle, TFileStatus& status) {
+    status = TFileStatus();
+    const DWORD type = ::GetFileType(handle);
+    if (type == FILE_TYPE_CHAR) {
+        status.Type = TFileType::CharDevice;
+        return 0;
+    }
+    if (type == FILE_TYPE_PIPE) {
+        status.Type = TFileType::Fifo;
+        return 0;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!::GetFileInformationByHandle(handle, &info)) return FailLast();
+    const DWORD attributes = info.dwFileAttributes;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) status.Type = TFileType::Link;
+    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) status.Type = TFileType::Folder;
+    else status.Type = TFileType::Plain;
+    status.Mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    status.Device = info.dwVolumeSerialNumber;
+    status.Inode = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return 0;
+}
+
+}  // namespace
+
+int TFileSystem::Status(const std::string& path, TFileStatus& status, bool followLinks) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    const HANDLE handle = ::CreateFileW(WideName(path).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return FailLast();
+    const int result = StatusOfHandle(handle, status);
+    const int err = errno;
+    ::CloseHandle(handle);
+    errno = err;
+    return result;
+}
+
+int TFileSystem::StatusOf(int fd, TFileStatus& status) { return StatusOfHandle(Handle(fd), status); }
+
+int TFileSystem::OpenWrite(const std::string& path) {
+    return Open(path, GENERIC_WRITE, ShareAll, OPEN_EXISTING, TIfFolder::IsDir);
+}
+
+int TFileSystem::SetOwner(int, long long, long long) { return 0; }
+
 TFileSystem& SystemFileSystem() {
     static TFileSystem fs;
     return fs;

@@ -14,11 +14,23 @@ constexpr int NameAttempts = 10000;
 
 enum class TExisting { Missing, Same, Different };
 
-// How the file at `path` stands against `content`. A file that cannot be
-// read counts as different, so it is never replaced.
+// How the file at `path` stands against `content`. Report names are easy
+// to foresee: the name is looked at before anything is opened, and only a
+// plain file is (a pipe put there would hold the writer until someone
+// read it). A link, a pipe, a device or a folder at the name, and a file
+// that cannot be read, count as different, so they are never replaced.
 TExisting CompareExisting(TFileSystem& fs, const std::string& path, const std::string& content) {
-    const int fd = fs.OpenRead(path);
-    if (fd < 0) return errno == ENOENT ? TExisting::Missing : TExisting::Different;
+    TFileStatus named;
+    if (fs.Status(path, named, false) != 0) return errno == ENOENT ? TExisting::Missing : TExisting::Different;
+    if (named.Type != TFileType::Plain) return TExisting::Different;
+    const int fd = fs.OpenToCheck(path);  // never waits, should a pipe take the name meanwhile
+    if (fd < 0) return TExisting::Different;
+    TFileStatus opened;
+    if (fs.StatusOf(fd, opened) != 0 || opened.Type != TFileType::Plain ||
+        (named.HasIdentity() && (opened.Device != named.Device || opened.Inode != named.Inode))) {
+        fs.Close(fd);
+        return TExisting::Different;
+    }
     std::string held;
     char buffer[4096];
     bool readable = true;

@@ -9,8 +9,11 @@
 // the same either way.
 //
 // The input is read twice, streamed: once to decide, once to convert, so
-// a large file is never held in memory. OUT is written whole or not at all
-// (TAtomicFile): OUT is either the old file or the whole new one.
+// a large file is never held in memory. OUT is an output (OutputFile.h): a
+// plain file is written whole or not at all, either the old file or the
+// whole new one with the old one's owner, group and mode; a device or a
+// pipe is written as it stands, after a third pass has made sure that
+// nothing will be refused half-way.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +21,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "Errors.h"
 #include "FileIo.h"
+#include "OutputFile.h"
 #include "Paths.h"
 #include "Text.h"
 #include "BankCommon.h"
@@ -30,7 +35,13 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+// The system's reason in Russian, with its own English text beside it.
+std::string Reason(int err) {
+    const std::string english = std::strerror(err);
+    const std::string russian = Utf8FromCp1251(PlainReason(err));
+    if (russian == english) return "системная ошибка " + std::to_string(err) + " (" + english + ")";
+    return russian + " (" + english + ")";
+}
 
 // Closes the input when the command ends, however it ends.
 class TFd {
@@ -196,21 +207,23 @@ public:
 
 private:
     int Fail(const std::string& message, int code);
-    int CannotRead(int e) { return Fail("«" + in_ + "» не читается: " + ErrnoText(e), ExitCannotRun); }
+    int CannotRead(int e) { return Fail("«" + in_ + "» не читается: " + Reason(e), ExitCannotRun); }
     int CannotWrite(const std::string& path, int e) {
-        return Fail("«" + path + "» не записывается: " + ErrnoText(e), ExitCannotRun);
+        return Fail("«" + path + "» не записывается: " + Reason(e), ExitCannotRun);
     }
     int ConvertPiece(std::string_view piece);
+    // The file being written: the temporary one, or OUT itself.
+    std::string Written() const { return output_.TempPath().empty() ? out_ : output_.TempPath(); }
 
     std::ostream& err_;
     std::string in_;
     std::string out_;
     bool inPlace_ = false;
     TFd input_;
-    bool outExists_ = false;
-    std::filesystem::file_status outStatus_;
+    TOutputPlace place_;
     bool fromUtf8_ = false;
-    TAtomicFile output_;  // on failure the temporary file goes with it
+    bool dryRun_ = false;  // converting only to find what would be refused
+    TOutputFile output_;   // on failure a temporary file goes with it
     TLineEnds ends_;
 };
 
@@ -238,21 +251,24 @@ int TNormalizeRun::ReadArguments(const std::vector<std::string>& args) {
 
 // IN is read twice, which only a plain file allows.
 int TNormalizeRun::OpenInput() {
-    if (!input_.Open(in_)) return Fail("«" + in_ + "» не открывается: " + ErrnoText(errno), ExitCannotRun);
+    if (!input_.Open(in_)) return Fail("«" + in_ + "» не открывается: " + Reason(errno), ExitCannotRun);
     if (SystemFileSystem().Kind(input_.Get()) != TFileKind::Plain) {
         return Fail("«" + in_ + "» — не обычный файл", ExitCannotRun);
     }
     return ExitClean;
 }
 
-// OUT names a file, and IN itself only when that was asked for.
+// OUT names a file, and IN itself only when that was asked for. Its
+// symbolic links are followed: the file they lead to is OUT.
 int TNormalizeRun::CheckOut() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    outStatus_ = fs::status(PathFromUtf8(out_), ec);
-    outExists_ = !ec;
-    if (outExists_ && fs::is_directory(outStatus_)) return Fail("«" + out_ + "» — папка, а нужен файл", ExitCannotRun);
-    const bool same = in_ == out_ || (outExists_ && fs::equivalent(PathFromUtf8(in_), PathFromUtf8(out_), ec));
+    if (const int e = FindOutput(out_, place_)) {
+        if (e == EISDIR) return Fail("«" + out_ + "» — папка, а нужен файл", ExitCannotRun);
+        return CannotWrite(out_, e);
+    }
+    TFileStatus input;
+    const bool same =
+        in_ == out_ || (place_.Exists && SystemFileSystem().StatusOf(input_.Get(), input) == 0 &&
+                        SameFile(place_.Status, place_.Path, input, in_));
     if (same && !inPlace_) {
         return Fail("OUT — тот же файл, что IN; чтобы перезаписать его, добавьте --in-place", ExitCannotRun);
     }
@@ -269,21 +285,36 @@ int TNormalizeRun::SurveyInput() {
     }
     fromUtf8_ = facts.Utf8 && facts.NonAscii;
     if (SystemFileSystem().Seek(input_.Get(), 0) != 0) return CannotRead(errno);
+    if (!place_.Direct()) return ExitClean;
+    // What goes to a device or a pipe cannot be taken back: a refusal must
+    // come before the first byte.
+    dryRun_ = true;
+    if (const int code = Convert()) return code;
+    dryRun_ = false;
+    ends_ = TLineEnds();
+    if (SystemFileSystem().Seek(input_.Get(), 0) != 0) return CannotRead(errno);
     return ExitClean;
 }
 
 // The temporary file goes beside OUT, so that the rename stays on one file
-// system.
+// system; a device or a pipe is opened as it stands.
 int TNormalizeRun::CreateOutput() {
-    const std::string folder = FolderOf(out_);
-    const std::string base = Utf8FromPath(PathFromUtf8(out_).filename());
-    if (const int e = output_.Create(folder, "." + base + ".", "")) {
-        return Fail("в папке «" + folder + "» не создаётся временный файл: " + ErrnoText(e), ExitCannotRun);
+    const std::string folder = FolderOf(place_.Path);
+    const std::string base = Utf8FromPath(PathFromUtf8(place_.Path).filename());
+    const int e = output_.Open(place_, "." + base + ".", "");
+    if (e == 0) return ExitClean;
+    if (place_.Direct()) return Fail("«" + out_ + "» не открывается для записи: " + Reason(e), ExitCannotRun);
+    if (e == EACCES || e == EPERM) {
+        return Fail("«" + out_ + "» не записан: нет права создавать файлы в папке «" + folder +
+                        "», а новый файл пишется в ней рядом со старым и заменяет его (" + std::strerror(e) + ")",
+                    ExitCannotRun);
     }
-    return ExitClean;
+    return Fail("«" + out_ + "» не записан: в папке «" + folder + "» не создаётся временный файл: " + Reason(e),
+                ExitCannotRun);
 }
 
-// The second pass: IN, chunk by chunk, into the temporary file.
+// The second pass: IN, chunk by chunk, into the output (or nowhere, on a
+// dry run).
 int TNormalizeRun::Convert() {
     std::string carry;  // a UTF-8 sequence cut by the end of the last chunk
     std::vector<char> buffer(kChunk);
@@ -310,7 +341,8 @@ int TNormalizeRun::Convert() {
     }
     std::string tail;
     ends_.Finish(tail);
-    if (const int e = output_.Write(tail)) return CannotWrite(output_.TempPath(), e);
+    if (dryRun_) return ExitClean;
+    if (const int e = output_.Write(tail)) return CannotWrite(Written(), e);
     return ExitClean;
 }
 
@@ -330,21 +362,16 @@ int TNormalizeRun::ConvertPiece(std::string_view piece) {
     }
     std::string ready;
     ends_.Put(piece, ready);
-    if (const int e = output_.Write(ready)) return CannotWrite(output_.TempPath(), e);
+    if (dryRun_) return ExitClean;
+    if (const int e = output_.Write(ready)) return CannotWrite(Written(), e);
     return ExitClean;
 }
 
-// The finished file replaces OUT, which keeps its permissions; a new OUT
-// has the usual ones already.
+// The finished file replaces OUT, or the device or pipe is closed.
 int TNormalizeRun::CommitOutput() {
-    if (outExists_) {
-        const auto mode = static_cast<unsigned>(outStatus_.permissions() & std::filesystem::perms::mask);
-        if (const int e = output_.SetMode(mode)) return CannotWrite(output_.TempPath(), e);
-    }
-    if (const int e = output_.Finish()) return CannotWrite(output_.TempPath(), e);
     // Windows replaces no file that is open, IN itself included.
     input_.Close();
-    if (const int e = output_.Commit(out_, true)) return CannotWrite(out_, e);
+    if (const int e = output_.Commit()) return CannotWrite(out_, e);
     return ExitClean;
 }
 

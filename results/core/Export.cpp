@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Journal.h"
-#include "Paths.h"
+#include "OutputFile.h"
 #include "Text.h"
 
 namespace gmdss::results {
@@ -70,12 +70,7 @@ std::string StatsCsv(const std::vector<TQuestionStat>& stats) {
 }
 
 int WriteWhole(const std::string& path, const std::string& bytes, TFileSystem& fs) {
-    TAtomicFile file(fs);
-    int err = file.Create(FolderOf(path), ".gmdss-results-", ".tmp");
-    if (err == 0) err = file.Write(bytes);
-    if (err == 0) err = file.Finish();
-    if (err == 0) err = file.Commit(path, true);
-    return err;
+    return WriteOutput(path, bytes, ".gmdss-results-", fs);
 }
 
 }  // namespace gmdss::results

@@ -27,7 +27,8 @@ const std::vector<std::string>& StatsColumns();
 std::string ShareText(const TQuestionStat& stat);
 std::string StatsCsv(const std::vector<TQuestionStat>& stats);
 
-// Writes `bytes` to the file `path`, whole or not at all, replacing it.
+// Writes `bytes` to the output `path` (OutputFile.h): a plain file whole or
+// not at all, replacing it; a device or a pipe as it stands.
 // Returns 0, or the errno value of the failure.
 int WriteWhole(const std::string& path, const std::string& bytes, TFileSystem& fs = SystemFileSystem());
 

@@ -11,6 +11,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +249,46 @@ TEST_F(WriteReportTest, IdenticalContentIsReplacedInPlace) {
     EXPECT_EQ(Files().size(), 2u);
     EXPECT_EQ(ReadReport(first), Cp(kSmallExamReport));
 }
+
+#ifndef _WIN32
+// Report names are easy to foresee. Whatever is put at one beforehand is a
+// taken name, looked at and never opened, and stays as it was: a pipe (a
+// writer that opened it would wait for a reader), a link, even one to the
+// same report, a folder.
+TEST_F(WriteReportTest, APipeALinkOrAFolderAtTheNameIsTakenAndLeftAlone) {
+    const TTestState s = SmallExam();
+    const std::string first = reports_ + "/" + kSmallExamName;
+    const std::string same = base_ + "/same.txt";
+    std::ofstream(PathFromUtf8(same), std::ios::binary) << Cp(kSmallExamReport);
+    const struct {
+        const char* What;
+        std::function<bool()> Make;
+        mode_t Type;
+    } cases[] = {
+        {"pipe", [&] { return ::mkfifo(first.c_str(), 0600) == 0; }, S_IFIFO},
+        {"link", [&] { return ::symlink(same.c_str(), first.c_str()) == 0; }, S_IFLNK},
+        {"folder", [&] { return ::mkdir(first.c_str(), 0700) == 0; }, S_IFDIR},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(PathFromUtf8(reports_));
+        fs::create_directory(PathFromUtf8(reports_));
+        ASSERT_TRUE(c.Make()) << c.What;
+        auto writer = std::async(std::launch::async, [&] { return WriteReport(HeaderOf(s), s, base_); });
+        // Should the writer wait in the pipe after all, a writer at the
+        // other end lets it go on, and the test fails rather than hangs.
+        if (writer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            if (const int fd = ::open(first.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) ::close(fd);
+            ADD_FAILURE() << "the writer waited on the " << c.What;
+        }
+        EXPECT_EQ(writer.get(), Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt")) << c.What;
+        struct stat st {};
+        ASSERT_EQ(::lstat(first.c_str(), &st), 0) << c.What;
+        EXPECT_EQ(st.st_mode & S_IFMT, c.Type) << c.What;
+        EXPECT_EQ(Read(reports_ + "/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt"), Cp(kSmallExamReport));
+    }
+    EXPECT_EQ(Read(same), Cp(kSmallExamReport));
+}
+#endif
 
 // Random name parts that come in the order given, then "z1", "z2", ...
 class TScriptedNames : public TFileSystem {

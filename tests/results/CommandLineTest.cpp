@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
 #ifdef GMDSS_RESULTS_EXE
 #include <sys/wait.h>
 #endif
@@ -134,6 +138,81 @@ TEST_F(CommandLine, UnreadableInputIsExitOneNamingTheFileAndWritesNothing) {
                               "»: нет такой папки или файла\n");
 }
 
+// An output among what is read would replace it, or be read back as
+// results next time: refused as wrong usage before anything is read or
+// written. Names are compared by what the file is, not how it is spelt.
+TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
+    const std::string journalPath = Folder() + "/Журнал.csv";
+    const std::string journal = dir_.Read("results/Журнал.csv");
+    // A report under a name of its own, and a link to the journal.
+    const std::string report = WriteReportOf(dir_.File("results/station3"), Exam(2, {}), TTrainee{"Орлов"},
+                                             {2024, 5, 20, 10, 0});
+    fs::rename(PathFromUtf8(report), PathFromUtf8(Folder() + "/station3/report.dat"));
+    // A link to the journal: where links cannot be made, a second name of the folder instead.
+    std::error_code noLinks;
+    fs::create_symlink(PathFromUtf8(journalPath), PathFromUtf8(dir_.File("journal-link.csv")), noLinks);
+    const std::string link = noLinks ? Folder() + "/./Журнал.csv" : dir_.File("journal-link.csv");
+    const std::string after = ", и следующее чтение приняло бы его за результаты; выберите другое имя или папку";
+    const struct {
+        std::string Output;
+        std::string Reason;
+    } cases[] = {
+        {journalPath, "«" + journalPath + "» — один из читаемых файлов, вывод заменил бы его"},
+        {link, "«" + link + "» — один из читаемых файлов, вывод заменил бы его"},
+        {dir_.File("results/../results/Журнал.csv"),
+         "«" + dir_.File("results/../results/Журнал.csv") + "» — один из читаемых файлов, вывод заменил бы его"},
+        {Folder() + "/station3/report.dat",
+         "«" + Folder() + "/station3/report.dat» — один из читаемых файлов, вывод заменил бы его"},
+        {Folder() + "/Question.txt", "«" + Folder() + "/Question.txt» — файл банка вопросов, вывод заменил бы его"},
+        {Folder() + "/station2/table.CSV",
+         "«" + Folder() + "/station2/table.CSV» лежит в читаемой папке «" + Folder() + "» под именем журнала (*.csv)" + after},
+        {Folder() + "/station2/Отчеты/table.txt", "«" + Folder() + "/station2/Отчеты/table.txt» лежит в читаемой папке «" +
+                                                      Folder() + "» под именем отчета (*.txt в папке «Отчеты»)" + after},
+    };
+    for (const auto& c : cases) {
+        for (const std::string option : {"--csv", "--stats"}) {
+            const TRun run = RunCli({option, c.Output, Folder()});
+            EXPECT_EQ(run.Code, 2) << c.Output;
+            EXPECT_EQ(run.Err, "gmdss-results: " + c.Reason + ". Справка: gmdss-results --help\n");
+            EXPECT_EQ(dir_.Read("results/Журнал.csv"), journal);
+        }
+    }
+    // A file named alone is read too; the bank named by --bank is read.
+    EXPECT_EQ(RunCli({"--csv", journalPath, journalPath}).Code, 2);
+    fs::create_directory(PathFromUtf8(dir_.File("bank")));
+    dir_.Write("bank/Ansver1.txt", "001\r\n");
+    EXPECT_EQ(RunCli({"--stats", dir_.File("bank/Ansver1.txt"), "--bank", dir_.File("bank"), Folder()}).Code, 2);
+    EXPECT_EQ(dir_.Read("results/Журнал.csv"), journal);
+    EXPECT_FALSE(fs::exists(PathFromUtf8(Folder() + "/station2/table.CSV")));
+
+    // Hidden names are never read, and other names are no results.
+    for (const std::string& fine : {Folder() + "/.table.csv", Folder() + "/Отчеты/.table.txt", Folder() + "/table.txt"}) {
+        EXPECT_EQ(RunCli({"--csv", fine, Folder()}).Code, 0) << fine;
+        EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(fine))) << fine;
+    }
+}
+
+#ifndef _WIN32
+// A device is written as it stands, never replaced by a file: a null
+// device node of the test's own where it may make one (root), so that a
+// fault replaces no device the system uses.
+TEST_F(CommandLine, ADeviceIsWrittenAsItStandsAndADashIsTheStandardOutput) {
+    std::string device = dir_.File("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+    const TRun run = RunCli({"--csv", device, "--stats", device, Folder()});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    struct stat st {};
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, makedev(1, 3));
+
+    const TRun dash = RunCli({"--csv", "-", Folder()});
+    EXPECT_EQ(dash.Code, 0);
+    EXPECT_EQ(dash.Out, TableCsv(LoadFolders({Folder()}).Tests, {0, 1, 2, 3}, DefaultPassMark));
+    EXPECT_FALSE(fs::exists(PathFromUtf8("-")));
+}
+#endif
+
 TEST(CommandLineUsage, WrongUsageIsExitTwoWithTheReason) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
@@ -231,6 +310,14 @@ TEST_F(CommandLine, TheProgramRunsWithoutADisplay) {
     std::string out;
     EXPECT_EQ(run("--csv - '" + Folder() + "'", out), 0);
     EXPECT_EQ(out, TableCsv(LoadFolders({Folder()}).Tests, {0, 1, 2, 3}, DefaultPassMark));
+    // A link to the standard output, a pipe here, as /dev/stdout is: the
+    // table goes down the pipe and the link stays (a link of the test's own,
+    // so that a fault replaces none the system uses).
+    fs::create_symlink("/proc/self/fd/1", PathFromUtf8(dir_.File("stdout")));
+    std::string piped;
+    EXPECT_EQ(run("--csv '" + dir_.File("stdout") + "' '" + Folder() + "'", piped), 0);
+    EXPECT_EQ(piped, out);
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(dir_.File("stdout"))));
     std::string help;
     EXPECT_EQ(run("--help", help), 0);
     EXPECT_EQ(help, HelpText());

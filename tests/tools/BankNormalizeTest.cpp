@@ -1,9 +1,15 @@
 // gmdss-bank normalize: UTF-8 or CP1251 with any line ends in, CP1251
 // with CR LF out, written whole or not at all.
 #include <algorithm>
+#include <cstring>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include "NoPermissionOverride.h"
 #endif
 
 #include "BankFixture.h"
@@ -155,6 +161,113 @@ TEST(BankNormalize, OutKeepsItsPermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.File("out.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+#endif
+
+#ifndef _WIN32
+struct stat LinkStatus(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+// A link is followed to its file, which takes the text; the link stays.
+TEST(BankNormalize, InPlaceThroughALinkConvertsItsFileAndTheLinkStays) {
+    TTempDir dir;
+    dir.Write("Question.txt", "строка\n");
+    ::chmod(dir.File("Question.txt").c_str(), 0640);
+    std::filesystem::create_symlink("Question.txt", PathFromUtf8(dir.File("link.txt")));
+    const TRun refused = RunTool({"normalize", dir.File("Question.txt"), dir.File("link.txt")});
+    EXPECT_EQ(refused.Code, ExitCannotRun);
+    EXPECT_NE(refused.Err.find("--in-place"), std::string::npos) << refused.Err;
+    ASSERT_EQ(RunTool({"normalize", dir.File("link.txt"), dir.File("link.txt"), "--in-place"}).Code, ExitClean);
+    EXPECT_TRUE(S_ISLNK(LinkStatus(dir.File("link.txt")).st_mode));
+    EXPECT_EQ(dir.Read("Question.txt"), Cp("строка\r\n"));
+    EXPECT_EQ(LinkStatus(dir.File("Question.txt")).st_mode & 07777, 0640u);
+    EXPECT_EQ(Others(dir, {"Question.txt", "link.txt"}), std::vector<std::string>{});
+}
+
+// Root replaces a file of the trainees' group with one of the same owner,
+// group and mode, in place or not.
+TEST(BankNormalize, OutKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file another owner";
+    const struct {
+        uid_t Owner;
+        gid_t Group;
+        bool InPlace;
+    } cases[] = {{0, 65534, false}, {0, 65534, true}, {65534, 65534, false}, {65534, 0, true}};
+    for (const auto& c : cases) {
+        TTempDir dir;
+        dir.Write("in.txt", "строка\n");
+        const std::string out = c.InPlace ? dir.File("in.txt") : dir.File("out.txt");
+        if (!c.InPlace) dir.Write("out.txt", "");
+        ASSERT_EQ(::chown(out.c_str(), c.Owner, c.Group), 0);
+        ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+        std::vector<std::string> args = {"normalize", dir.File("in.txt"), out};
+        if (c.InPlace) args.push_back("--in-place");
+        ASSERT_EQ(RunTool(args).Code, ExitClean) << c.Owner << ":" << c.Group;
+        const struct stat st = LinkStatus(out);
+        EXPECT_EQ(st.st_uid, c.Owner);
+        EXPECT_EQ(st.st_gid, c.Group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
+}
+
+// A trainee may not make files in the bank's folder: the reason is said in
+// Russian, the system's own words beside it.
+TEST(BankNormalize, AReadOnlyFolderIsRefusedWithTheReasonInRussian) {
+    TTempDir dir;
+    dir.Write("Question.txt", "строка\n");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    std::vector<TRun> runs;
+    {
+        gmdss::testing::TNoPermissionOverride trainee;
+        if (!trainee.Dropped() && ::geteuid() == 0) {
+            ::chmod(dir.Path().c_str(), 0755);
+            GTEST_SKIP() << "root keeps its way past permission bits here";
+        }
+        runs.push_back(RunTool({"normalize", dir.File("Question.txt"), dir.File("Question.txt"), "--in-place"}));
+        runs.push_back(RunTool({"normalize", dir.File("Question.txt"), dir.File("out.txt")}));
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    for (const auto& [run, out] : {std::pair{runs[0], dir.File("Question.txt")}, std::pair{runs[1], dir.File("out.txt")}}) {
+        EXPECT_EQ(run.Code, ExitCannotRun);
+        EXPECT_EQ(run.Err, "gmdss-bank normalize: «" + out + "» не записан: нет права создавать файлы в папке «" +
+                               dir.Path() + "», а новый файл пишется в ней рядом со старым и заменяет его (" +
+                               std::strerror(EACCES) + ")\n");
+    }
+    EXPECT_EQ(dir.Read("Question.txt"), "строка\n");
+}
+
+// A device or a pipe is written as it stands; what would be refused is
+// refused before the first byte, since nothing written there comes back.
+TEST(BankNormalize, ADeviceOrAPipeTakesTheTextAsItStands) {
+    TTempDir dir;
+    dir.Write("in.txt", "строка\n");
+    dir.Write("bad.txt", "строка\nда ≤ нет\n");
+    std::string device = dir.File("null");
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt"), device}).Code, ExitClean);
+    EXPECT_TRUE(S_ISCHR(LinkStatus(device).st_mode));
+
+    // The reader is there before the writer, so that nothing waits.
+    ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    const int reader = ::open(dir.File("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    auto drain = [reader] {
+        std::string got;
+        char buffer[256];
+        for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<std::size_t>(n));
+        return got;
+    };
+    const TRun bad = RunTool({"normalize", dir.File("bad.txt"), dir.File("pipe")});
+    EXPECT_EQ(bad.Code, ExitProblems);
+    EXPECT_NE(bad.Err.find("строка 2, столбец 4: символа «≤»"), std::string::npos) << bad.Err;
+    EXPECT_EQ(drain(), "");
+    EXPECT_EQ(RunTool({"normalize", dir.File("in.txt"), dir.File("pipe")}).Code, ExitClean);
+    EXPECT_EQ(drain(), Cp("строка\r\n"));
+    ::close(reader);
+    EXPECT_TRUE(S_ISFIFO(LinkStatus(dir.File("pipe")).st_mode));
 }
 #endif
 
