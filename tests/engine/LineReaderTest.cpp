@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "EngineTestSupport.h"
 #include "Errors.h"
 #include "LineReader.h"
+#include "Paths.h"
 
 namespace gmdss::testing {
 namespace {
@@ -107,8 +113,26 @@ TEST(LineReader, OpenFailuresCarryThePlatformText) {
         {dir.File("missing.txt"), "File not found", ENOENT},
         {dir.File("nofolder/Question.txt"), "Path not found", ENOENT},
         {dir.File("plain.txt/Question.txt"), "Path not found", ENOTDIR},
-        {dir.File("folder"), "Access denied", EISDIR},
+        {dir.File("folder"), "Is a directory", EISDIR},
+        {dir.File("large.txt"), "File too large", EFBIG},
+#ifndef _WIN32  // a device that never ends, and a pipe nothing writes to
+        {"/dev/zero", "Not a regular file", ENODEV},
+        {dir.File("pipe.txt"), "Not a regular file", ENODEV},
+#endif
     };
+    // Larger than any bank by a byte; a sparse file takes no disk. One of
+    // exactly the limit still opens.
+    dir.Write("large.txt", "");
+    std::filesystem::resize_file(PathFromUtf8(dir.File("large.txt")),
+                                 static_cast<std::uintmax_t>(MaxBankFileBytes));
+    TLineReader atTheLimit;
+    EXPECT_NO_THROW(atTheLimit.Open(dir.File("large.txt")));
+    atTheLimit.Close();
+    std::filesystem::resize_file(PathFromUtf8(dir.File("large.txt")),
+                                 static_cast<std::uintmax_t>(MaxBankFileBytes + 1));
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+#endif
     for (const auto& c : cases) {
         TLineReader reader;
         try {
@@ -134,7 +158,7 @@ TEST(LineReader, ErrnoTexts) {
         {ENOENT, dir.File("gone/x.txt"), "Path not found"},
         {EACCES, "x.txt", "Access denied"},
         {EPERM, "x.txt", "Access denied"},
-        {EISDIR, "x.txt", "Access denied"},
+        {EISDIR, "x.txt", "Is a directory"},
         {ENOSPC, "x.txt", "Disk full"},
         {EIO, "x.txt", "I/O error 5"},
         {EMFILE, "x.txt", "I/O error 24"},
