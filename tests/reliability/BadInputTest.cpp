@@ -55,13 +55,6 @@ const char* FaultName(TFault f) {
         case TFault::Folder: return "Folder";
         case TFault::Device: return "Device";
         case TFault::TooLarge: return "TooLarge65MB";
-        case TFault::Device:
-            fs::remove(path);
-            fs::create_symlink("/dev/zero", PathFromUtf8(path));
-            break;
-        case TFault::TooLarge:
-            fs::resize_file(PathFromUtf8(path), 65u * 1024 * 1024);
-            break;
         case TFault::ReadError: return "ReadError";
         case TFault::Empty: return "Empty";
         case TFault::Noise: return "Noise";
