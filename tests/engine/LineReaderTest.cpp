@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "LineReader.h"
 #include "Paths.h"
+#include "Text.h"
 
 namespace gmdss::testing {
 namespace {
@@ -168,6 +169,20 @@ TEST(LineReader, ErrnoTexts) {
         EXPECT_STREQ(e.what(), c.text) << c.err << " " << c.path;
         EXPECT_EQ(e.Code(), c.err);
     }
+}
+
+// The reasons told in sentences: Russian for what people meet, the
+// system's own text only for the rare rest.
+TEST(LineReader, PlainReasons) {
+    const struct {
+        int err;
+        const char* text;
+    } cases[] = {
+        {EACCES, "нет прав доступа"},
+        {EISDIR, "это папка, а не файл"},
+        {ENAMETOOLONG, "слишком длинное имя файла или путь"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8FromCp1251(PlainReason(c.err)), c.text) << c.err;
 }
 
 }  // namespace
