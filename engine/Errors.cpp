@@ -30,14 +30,19 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
             return EInOutError(err, "File not found");
         case EACCES:
         case EPERM:
-        case EISDIR:
             return EInOutError(err, "Access denied");
+        case EISDIR:
+            return EInOutError(err, "Is a directory");
         case ENOSPC:
             return EInOutError(err, "Disk full");
         default:
             return EInOutError(err, "I/O error " + std::to_string(err));
     }
 }
+
+EInOutError NotRegularFileError() { return EInOutError(ENODEV, "Not a regular file"); }
+
+EInOutError TooLargeFileError() { return EInOutError(EFBIG, "File too large"); }
 
 std::string PlainReason(int err) {
     switch (err) {
@@ -52,6 +57,7 @@ std::string PlainReason(int err) {
         case EROFS: return Cp("диск открыт только для чтения");
         case ENOTDIR: return Cp("часть пути — не папка");
         case EISDIR: return Cp("это папка, а не файл");
+        case ENAMETOOLONG: return Cp("слишком длинное имя файла или путь");
         default: return std::strerror(err);
     }
 }

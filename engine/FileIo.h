@@ -107,6 +107,9 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Makes a console show the UTF-8 the programs write (Windows); on other
 // systems there is nothing to do.
 void UseUtf8Console();
+// The folder of the running program's file (UTF-8), for what is installed
+// beside it; empty when the system cannot tell.
+std::string ProgramFolder();
 
 // Writes all of `data` to `fd`; 0, or the errno value of the failure
 // (ENOSPC for a write that takes nothing).

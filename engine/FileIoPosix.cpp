@@ -154,4 +154,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 void UseUtf8Console() {}
 
+std::string ProgramFolder() {
+    std::string path(4096, '\0');
+    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (got <= 0 || static_cast<std::size_t>(got) >= path.size()) return {};
+    path.resize(static_cast<std::size_t>(got));
+    return path.substr(0, path.rfind('/'));
+}
+
 }  // namespace gmdss

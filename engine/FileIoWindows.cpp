@@ -330,6 +330,14 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return args;
 }
 
+std::string ProgramFolder() {
+    std::wstring path(32768, L'\0');
+    const DWORD got = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (got == 0 || got >= path.size()) return {};
+    path.resize(got);
+    return Utf8FromWide(path.substr(0, path.find_last_of(L"\\/")).c_str());
+}
+
 // The console keeps its code page after the program ends: it gets its own
 // back at exit.
 void UseUtf8Console() {

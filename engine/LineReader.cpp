@@ -22,16 +22,21 @@ TLineReader::~TLineReader() { Close(); }
 void TLineReader::Open(const std::string& path) {
     Close();
     TFileSystem& fs = SystemFileSystem();
-    const int fd = fs.OpenRead(path);
+    // Opened without waiting, so that a pipe in the file's place is told
+    // before anything waits for a writer.
+    const int fd = fs.OpenToCheck(path);
     if (fd < 0) throw InOutErrorFromErrno(errno, path);
     const TFileKind kind = fs.Kind(fd);
-    if (kind == TFileKind::Folder) {
+    const long long size = kind == TFileKind::Plain ? fs.Size(fd) : 0;
+    if (kind != TFileKind::Plain || size > MaxBankFileBytes) {
         fs.Close(fd);
-        throw InOutErrorFromErrno(EISDIR, path);
+        // A device such as /dev/zero never ends, and one line of it would
+        // fill the memory.
+        if (kind == TFileKind::Folder) throw InOutErrorFromErrno(EISDIR, path);
+        throw kind == TFileKind::Plain ? TooLargeFileError() : NotRegularFileError();
     }
     fd_ = fd;
     path_ = path;
-    const long long size = kind == TFileKind::Plain ? fs.Size(fd) : 0;
     fileSize_ = size > 0 ? size : 0;
     readSoFar_ = 0;
     buffer_.resize(kBufferSize);

@@ -9,6 +9,10 @@
 
 namespace gmdss {
 
+// No bank or answer file comes near this size: a larger file is refused
+// before it is read.
+inline constexpr long long MaxBankFileBytes = 64LL * 1024 * 1024;
+
 class TLineReader {
 public:
     TLineReader() = default;
@@ -17,7 +21,9 @@ public:
     TLineReader& operator=(const TLineReader&) = delete;
 
     // Opens `path` for reading; throws EInOutError when it cannot be opened
-    // (a folder counts as "Access denied").
+    // or is refused: a folder ("Is a directory"), a device or a pipe ("Not
+    // a regular file"; never waited for), or a file larger than
+    // MaxBankFileBytes ("File too large").
     void Open(const std::string& path);
     void Close();
 

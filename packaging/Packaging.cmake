@@ -13,13 +13,19 @@
 set(GMDSS_APP_ID gmdss-trainer)
 set(GMDSS_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/${GMDSS_APP_ID}/sample)
 
+# The launcher and gmdss-bank find the sample bank relative to their own
+# folder, so the installed tree can be moved as a whole. The tests read the
+# same property.
+file(RELATIVE_PATH sample_from_bin
+     /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${GMDSS_SAMPLE_INSTALL_DIR})
+if(TARGET gmdss-bank)
+  set_property(TARGET gmdss-bank PROPERTY GMDSS_SAMPLE_FROM_BIN ${sample_from_bin})
+  target_compile_definitions(gmdss-bank PRIVATE GMDSS_SAMPLE_FROM_BIN="$<TARGET_PROPERTY:gmdss-bank,GMDSS_SAMPLE_FROM_BIN>")
+endif()
+
 if(TARGET gmdss-trainer)
   install(TARGETS gmdss-trainer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-  # The launcher finds the sample bank relative to its own folder, so the
-  # installed tree can be moved as a whole. The tests read the same property.
-  file(RELATIVE_PATH sample_from_bin
-       /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${GMDSS_SAMPLE_INSTALL_DIR})
   set_property(TARGET gmdss-trainer-launch PROPERTY GMDSS_SAMPLE_FROM_BIN ${sample_from_bin})
   target_compile_definitions(gmdss-trainer-launch PRIVATE
     GMDSS_SAMPLE_FROM_BIN="$<TARGET_PROPERTY:GMDSS_SAMPLE_FROM_BIN>")

@@ -4,7 +4,9 @@
 #include <QMessageBox>
 #include <exception>
 #include <memory>
+#include <new>
 
+#include "Advice.h"
 #include "Cp1251.h"
 #include "Errors.h"
 #include "FocusFrame.h"
@@ -80,10 +82,18 @@ void RunGuarded(const std::function<void()>& handler) {
         ShowErrorBox(QMessageBox::Information, notice.what());
     } catch (const EExplainedError& error) {
         ShowErrorBox(QMessageBox::Critical, error.what(), error.Advice());
+    } catch (const EInOutError& error) {
+        // A file error the handler did not explain itself.
+        ShowErrorBox(QMessageBox::Critical, error.what(),
+                     QString::fromUtf8("Не удалось прочитать или записать файл в рабочей папке «%1»: проверьте ее "
+                                       "и диск.")
+                         .arg(WorkFolderText({})));
+    } catch (const std::bad_alloc& error) {
+        ShowErrorBox(QMessageBox::Critical, error.what(), UnexpectedErrorAdvice(true));
     } catch (const std::exception& error) {
-        ShowErrorBox(QMessageBox::Critical, error.what());
+        ShowErrorBox(QMessageBox::Critical, error.what(), UnexpectedErrorAdvice(false));
     } catch (...) {
-        ShowErrorBox(QMessageBox::Critical, "Unknown error");
+        ShowErrorBox(QMessageBox::Critical, "Unknown error", UnexpectedErrorAdvice(false));
     }
 }
 

@@ -33,8 +33,9 @@ private:
 // Runs a handler and shows whatever it throws in a message box, so that an
 // error never reaches Qt's event loop. The handler stops where it failed.
 // The level-3 exam refusal is a notice with the information icon; every
-// other error has the critical icon, with the advice of an
-// EExplainedError as the informative text.
+// other error has the critical icon, with a Russian sentence as the
+// informative text: an EExplainedError's own advice, or what to do about
+// a file error, a lack of memory or any other error.
 void RunGuarded(const std::function<void()>& handler);
 
 // The help box (information icon) and the notice of a settings file that

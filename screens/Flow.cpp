@@ -161,7 +161,7 @@ void TFlow::StartTest(int level, const std::function<void()>& start) {
         start();
     } catch (const EInOutError& error) {
         throw EExplainedError(error.what(),
-                              BankAdvice(workDir_, {QuestionFileName(), LevelInfo(level).AnswerFileName}));
+                              BankAdvice(workDir_, {QuestionFileName(), LevelInfo(level).AnswerFileName}, error.Code()));
     }
 }
 

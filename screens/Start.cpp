@@ -15,18 +15,22 @@ TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& fil
         if (settings.CentreLines[i]) start.Flow.CentreLines[i] = *settings.CentreLines[i];
     start.Flow.Zoom = ZoomArgument(args).value_or(settings.Zoom.value_or(false));
     start.Notices = std::move(settings.Notices);
+    start.MoreNotices = settings.MoreNotices;
     return start;
 }
 
-void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices) {
+void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices, long long more) {
     if (notices.empty()) return;
+    std::vector<std::string> lines;
+    for (const TSettingsNotice& notice : notices) lines.push_back(NoticeLine(notice));
+    if (more > 0) lines.push_back(MoreNoticesLine(more));
     QString details;
-    for (const TSettingsNotice& notice : notices) {
+    for (const std::string& line : lines) {
         // Not through iostreams, whose set-up the program's start would
         // pay for in memory.
-        std::fprintf(stderr, "gmdss-trainer: %s\n", NoticeLine(notice).c_str());
+        std::fprintf(stderr, "gmdss-trainer: %s\n", line.c_str());
         if (!details.isEmpty()) details += QLatin1Char('\n');
-        details += QString::fromStdString(NoticeLine(notice));
+        details += QString::fromStdString(line);
     }
     const QString text = QString::fromUtf8(
         "В настройках тренажера есть ошибки. Что не удалось прочитать, не действует: вместо этого "

@@ -11,6 +11,7 @@ namespace gmdss {
 struct TStart {
     TFlowSettings Flow;
     std::vector<TSettingsNotice> Notices;
+    long long MoreNotices = 0;  // found beyond those listed
 };
 
 // The title screen's lines from the settings; the zoom from --zoom or
@@ -19,7 +20,9 @@ struct TStart {
 TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files);
 
 // The notices of the settings files, on stderr and, once the event loop
-// runs, in one box over the title screen.
-void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices);
+// runs, in one box over the title screen; `more` left out are counted in
+// a last line. The list is kept short: a box of thousands of lines takes
+// Qt many seconds to lay out.
+void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices, long long more = 0);
 
 }  // namespace gmdss

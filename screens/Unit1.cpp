@@ -26,16 +26,44 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int wi
 constexpr int DesignWidth = 792;
 
 // The training centre's name in the large face. A centre's own line may be
-// longer than the design's words, which fit: it is set smaller, so as not
-// to run past the design width. The design's words are not measured, which
-// would load the face before the first paint.
-QFont CentreFont(const std::string& line, int index, int left) {
-    QFont font = PixelFont("Small Fonts", 80);
-    if (line == DefaultCentreLines[static_cast<std::size_t>(index)]) return font;
+// longer than the design's words, which fit: it is set smaller, down to
+// a floor, and what still does not fit is cut off with "…", so that it
+// never runs past the design width. The design's words are not measured,
+// which would load the face before the first paint.
+struct TCentreLine {
+    QString Text;
+    QFont Font;
+};
+
+TCentreLine CentreLine(const std::string& line, int index, int left) {
+    TCentreLine shown{QString::fromStdString(line), PixelFont("Small Fonts", 80)};
+    if (line == DefaultCentreLines[static_cast<std::size_t>(index)]) return shown;
+    constexpr int FloorPixels = 12;
     const int room = DesignWidth - left - 8;
-    const int width = QFontMetrics(font).horizontalAdvance(QString::fromStdString(line));
-    if (width > room) font.setPixelSize(std::max(12, 80 * room / width));
-    return font;
+    // Far more characters than the floor's face fits in the room are never
+    // measured: a line of a megabyte would take Qt seconds to lay out.
+    constexpr qsizetype MeasuredLength = 4 * DesignWidth;
+    const QChar ellipsis(0x2026);
+    if (shown.Text.size() > MeasuredLength) {
+        shown.Text.truncate(MeasuredLength);
+        if (shown.Text.back().isHighSurrogate()) shown.Text.chop(1);
+        shown.Text += ellipsis;
+    }
+    const int width = QFontMetrics(shown.Font).horizontalAdvance(shown.Text);
+    if (width <= room) return shown;
+    // A small face is hinted to whole pixels, and the zoom rounds its size:
+    // at the floor, some room is kept to spare so that the zoomed line
+    // still ends within the zoomed design.
+    int fit = room;
+    if (80 * room / width >= FloorPixels) {
+        shown.Font.setPixelSize(80 * room / width);
+    } else {
+        shown.Font.setPixelSize(FloorPixels);
+        fit = room - room / 16;
+    }
+    const QFontMetrics metrics(shown.Font);
+    if (metrics.horizontalAdvance(shown.Text) > fit) shown.Text = metrics.elidedText(shown.Text, Qt::ElideRight, fit);
+    return shown;
 }
 
 }  // namespace
@@ -53,8 +81,8 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Label3 = MakeLabel(this, "Label3", 88, 504, QString::fromUtf8("Отчество"), labelFont, yellow);
     const QColor lime(colors::Lime);
     const auto centre = [this, &lime](const char* name, int index, int left, int top) {
-        const std::string& line = flow_.CentreLines()[static_cast<std::size_t>(index)];
-        return MakeLabel(this, name, left, top, QString::fromStdString(line), CentreFont(line, index, left), lime);
+        const TCentreLine line = CentreLine(flow_.CentreLines()[static_cast<std::size_t>(index)], index, left);
+        return MakeLabel(this, name, left, top, line.Text, line.Font, lime);
     };
     Label4 = centre("Label4", 0, 104, 8);
     Label5 = centre("Label5", 1, 232, 112);

@@ -61,6 +61,6 @@ int main(int argc, char* argv[]) {
     gmdss::PrepareApplication();
     gmdss::TFlow flow(start.Flow);
     flow.Run();
-    gmdss::ShowSettingsNotices(start.Notices);
+    gmdss::ShowSettingsNotices(start.Notices, start.MoreNotices);
     return application.exec();
 }

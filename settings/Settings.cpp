@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "FileIo.h"
 #include "Text.h"
@@ -92,6 +93,13 @@ std::optional<std::string> ParseValue(std::string_view raw, std::string& problem
     return std::nullopt;
 }
 
+// Every notice goes through here, so that the list stays short however
+// many lines are bad.
+void AddNotice(TTrainerSettings& settings, TSettingsNotice notice) {
+    if (settings.Notices.size() < MaxSettingsNotices) settings.Notices.push_back(std::move(notice));
+    else ++settings.MoreNotices;
+}
+
 std::optional<bool> ParseBool(std::string_view value) {
     const std::string lower = Lower(value);
     for (const char* yes : {"true", "1", "yes", "on"})
@@ -129,7 +137,7 @@ public:
     }
 
 private:
-    void Notice(const std::string& text) { settings_.Notices.push_back({file_, number_, text}); }
+    void Notice(const std::string& text) { AddNotice(settings_, {file_, number_, text}); }
 
     void Set(const std::string& key, const std::string& value) {
         if (key == "bank_dir") return SetBankDir(value);
@@ -186,24 +194,39 @@ std::string Reason(int error) {
 void ReadFile(const std::string& file, const std::string& home, TTrainerSettings& settings) {
     if (file.empty()) return;
     const auto unread = [&](const std::string& why) {
-        settings.Notices.push_back({file, 0, Cat({"файл не прочитан (", why, "); настройки из него не действуют"})});
+        AddNotice(settings, {file, 0, Cat({"файл не прочитан (", why, "); настройки из него не действуют"})});
     };
     constexpr std::string_view FolderText = "это папка, а не файл";
     TFileSystem& fs = SystemFileSystem();
-    const int fd = fs.OpenRead(file);
+    // Opened without waiting: a pipe put in the file's place would
+    // otherwise hold the program up until something writes to it.
+    const int fd = fs.OpenToCheck(file);
     if (fd < 0) {
         if (errno == EISDIR) return unread(std::string(FolderText));
         if (errno != ENOENT && errno != ENOTDIR) unread(Reason(errno));
         return;
     }
-    if (fs.Kind(fd) == TFileKind::Folder) {
+    const TFileKind kind = fs.Kind(fd);
+    if (kind != TFileKind::Plain) {
         fs.Close(fd);
-        return unread(std::string(FolderText));
+        return unread(kind == TFileKind::Folder ? std::string(FolderText)
+                                                : std::string("это не обычный файл, а устройство или канал"));
     }
+    const auto tooLarge = [&] {
+        fs.Close(fd);
+        unread(Cat({"он больше ", std::to_string(MaxSettingsFileBytes / 1024),
+                    " КБ, а настройки занимают несколько строк"}));
+    };
+    if (fs.Size(fd) > MaxSettingsFileBytes) return tooLarge();
+    // The file may grow while it is read: never more than the limit and
+    // one byte, which tells that it is over.
     std::string text;
     char buffer[4096];
     long got = 0;
-    while ((got = fs.Read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    while ((got = fs.Read(fd, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > static_cast<std::size_t>(MaxSettingsFileBytes)) return tooLarge();
+    }
     const int error = errno;
     fs.Close(fd);
     if (got < 0) return unread(Reason(error));
@@ -248,6 +271,16 @@ TTrainerSettings ReadSettings(const TSettingsFiles& files) {
 std::string NoticeLine(const TSettingsNotice& notice) {
     const std::string line = notice.Line > 0 ? Cat({", строка ", std::to_string(notice.Line)}) : std::string();
     return Cat({Quoted(notice.File), line, ": ", notice.Text, "."});
+}
+
+std::string MoreNoticesLine(long long more) {
+    if (more <= 0) return {};
+    const long long tens = more % 100;
+    const long long ones = more % 10;
+    const char* noun = (tens >= 11 && tens <= 14) || ones == 0 || ones >= 5 ? "замечаний"
+                       : ones == 1                                        ? "замечание"
+                                                                          : "замечания";
+    return Cat({"…и ещё ", std::to_string(more), " ", noun, "."});
 }
 
 std::optional<bool> ZoomArgument(const std::vector<std::string>& args) {

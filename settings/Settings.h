@@ -11,6 +11,7 @@
 //   centre_line3 = Центр
 //   zoom = true                    ; screens scaled to fit their windows
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,8 +40,19 @@ struct TTrainerSettings {
     TSettingSource BankDirSource;
     std::array<std::optional<std::string>, 3> CentreLines;
     std::optional<bool> Zoom;
+    // The first MaxSettingsNotices problems of both files, and how many
+    // more there were: a file of thousands of bad lines gets a short list.
     std::vector<TSettingsNotice> Notices;
+    long long MoreNotices = 0;
 };
+
+// Problems listed in full; the rest are only counted.
+inline constexpr std::size_t MaxSettingsNotices = 20;
+
+// A settings file larger than this is not read at all: a few lines of
+// settings never come near it, and a device or a runaway file must not
+// hold up the start.
+inline constexpr long long MaxSettingsFileBytes = 64 * 1024;
 
 // The two files, in the order they are read.
 struct TSettingsFiles {
@@ -58,7 +70,9 @@ inline constexpr std::array<const char*, 3> DefaultCentreLines = {"Сарвин�
 
 // Reads both files; a file that does not exist is no error. A line or
 // value that cannot be read is left out with a notice, so what an earlier
-// file or the default gave stands for it.
+// file or the default gave stands for it. Only regular files are read, and
+// none larger than MaxSettingsFileBytes: a pipe, a device or a larger file
+// is left out whole with a notice, never waited for.
 TTrainerSettings ReadSettings(const TSettingsFiles& files);
 
 // Reads the text of one file named `file` over `settings`.
@@ -67,6 +81,10 @@ void ReadSettingsText(std::string_view text, const std::string& file, const std:
 
 // One notice as a line of text: «file», строка N: what is wrong.
 std::string NoticeLine(const TSettingsNotice& notice);
+
+// The line after the listed notices when `more` were left out:
+// "…и ещё 7 замечаний."; empty when none were.
+std::string MoreNoticesLine(long long more);
 
 // What the command line asks of the zoom: the last of --zoom and
 // --no-zoom, or nothing.

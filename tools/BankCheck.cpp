@@ -6,12 +6,14 @@
 // only question numbers and a few short excerpts are kept.
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <unordered_map>
 
 #include "Errors.h"
 #include "FileIo.h"
 #include "LineReader.h"
+#include "Paths.h"
 #include "TestState.h"
 #include "Text.h"
 #include "BankCommon.h"
@@ -54,17 +56,19 @@ std::string_view Field(const std::string& line, std::size_t pos, std::size_t len
     return std::string_view(line).substr(pos - 1, len);
 }
 
-// What a question whose answers are not found does to the score. Most
-// effects end in this phrase.
-const std::string kAnyAnswerRight = "любой ответ засчитывается как верный";
-const std::string kEmptyOptions = "пустые варианты, и " + kAnyAnswerRight;
+// What a question whose answers are not found does to the score: an empty
+// option cannot be chosen, so the question can only run out of time, and
+// counts as answered wrong. Most effects end in this phrase.
+const std::string kEmptyOptions =
+    "пустые варианты: выбрать их нельзя, и по истечении времени каждый такой вопрос засчитывается как неверный";
 // The lookup of answers stops at the first one it misses, so the questions
 // after it in the same test lose theirs too.
-const std::string kAllRight = "у него и у всех следующих вопросов теста " + kEmptyOptions;
+const std::string kAllLost = "у него и у всех следующих вопросов теста " + kEmptyOptions;
 // The places of an exam's questions that were drawn but not found.
-const std::string kEmptyPlaces = "остаются пустыми, и любой ответ на них засчитывается как верный";
+const std::string kEmptyPlaces =
+    "остаются пустыми: ответить на них нельзя, и по истечении времени каждое засчитывается как неверный ответ";
 
-std::string LevelAllRight(int level) { return "у всех вопросов уровня " + std::to_string(level) + " " + kEmptyOptions; }
+std::string LevelAllLost(int level) { return "у всех вопросов уровня " + std::to_string(level) + " " + kEmptyOptions; }
 
 std::string FixHint(const std::string& file) {
     return " Исправление: gmdss-bank normalize " + file + " " + file + " --in-place";
@@ -74,8 +78,11 @@ std::string FixHint(const std::string& file) {
 
 struct TRawFacts {
     std::string OpenError;  // the program's error text when it cannot open the file
+    int OpenCode = 0;       // ... and the errno value behind it
     std::string ReadError;  // ... or read it
+    bool Folder = false;      // a folder in the file's place
     bool NotRegular = false;  // a device, a pipe or a socket
+    bool TooLarge = false;    // larger than any bank: not read
     unsigned long long Size = 0;
     unsigned long long Cr = 0;      // before any byte 26, as are the next three
     unsigned long long Lf = 0;
@@ -91,19 +98,29 @@ TRawFacts ScanRaw(const std::string& path) {
     TFileSystem& fs = SystemFileSystem();
     const int fd = fs.OpenToCheck(path);
     if (fd < 0) {
-        f.OpenError = InOutErrorFromErrno(errno, path).what();
+        f.OpenCode = errno;
+        f.OpenError = InOutErrorFromErrno(f.OpenCode, path).what();
+        f.Folder = f.OpenCode == EISDIR;
         return f;
     }
     const TFileKind kind = fs.Kind(fd);
     if (kind == TFileKind::Folder) {
         fs.Close(fd);
+        f.OpenCode = EISDIR;
         f.OpenError = InOutErrorFromErrno(EISDIR, path).what();
+        f.Folder = true;
         return f;
     }
-    if (kind != TFileKind::Plain) {
-        // A device or a pipe may never end: not read at all.
+    // A device or a pipe may never end, and no bank is this large: neither
+    // is read at all, as the trainer reads neither.
+    f.NotRegular = kind != TFileKind::Plain;
+    if (!f.NotRegular) {
+        const long long size = fs.Size(fd);
+        f.TooLarge = size > MaxBankFileBytes;
+        if (size > 0) f.Size = static_cast<unsigned long long>(size);
+    }
+    if (f.NotRegular || f.TooLarge) {
         fs.Close(fd);
-        f.NotRegular = true;
         return f;
     }
     std::vector<unsigned char> buffer(64 * 1024);
@@ -215,7 +232,7 @@ struct TEntryScan {
 
 class TChecker {
 public:
-    explicit TChecker(const std::string& dir) : dir_(dir) {}
+    TChecker(const std::string& dir, const std::string& sampleDir) : dir_(dir), sampleDir_(sampleDir) {}
 
     TCheckResult Run() {
         CheckBankFile();
@@ -269,13 +286,28 @@ private:
     // Whether the program can read the file at all.
     bool CheckReadable(const std::string& file, int level) {
         const std::string who = level == 0 ? "любой тест любого уровня" : "любой тест уровня " + std::to_string(level);
+        const std::string stops = who + " останавливается с сообщением «";
+        if (raw_.Folder) {
+            Add(file, 0, TRule::FileUnreadable, "на месте файла лежит папка с тем же именем",
+                stops + raw_.OpenError + ".» Исправление: уберите эту папку и положите на её место файл банка.");
+            return false;
+        }
         if (!raw_.OpenError.empty()) {
-            AddUnreadable(file, 0, "файл не открывается: ", who, raw_.OpenError);
+            const bool missing = raw_.OpenCode == ENOENT;
+            Add(file, 0, TRule::FileUnreadable, "файл не открывается: " + raw_.OpenError,
+                stops + raw_.OpenError + ".»" + (missing ? " Исправление: " + RestoreAdvice(sampleDir_) : ""));
             return false;
         }
         if (raw_.NotRegular) {
             Add(file, 0, TRule::FileUnreadable, "это не обычный файл (устройство или канал), он не проверяется",
-                who + " читает из него неизвестно что или ждёт без конца");
+                stops + NotRegularFileError().what() + ".»");
+            return false;
+        }
+        if (raw_.TooLarge) {
+            Add(file, 0, TRule::FileUnreadable,
+                "файл больше " + std::to_string(MaxBankFileBytes / (1024 * 1024)) + " МБ (" +
+                    std::to_string(raw_.Size) + " байт): таких больших банков не бывает, он не проверяется",
+                stops + TooLargeFileError().what() + ".»");
             return false;
         }
         if (!raw_.ReadError.empty()) {
@@ -291,7 +323,7 @@ private:
         if (raw_.Size == 0) {
             Add(file, 0, TRule::FileEmpty, "файл пуст",
                 level == 0 ? "тесты по темам пусты (0 вопросов), экзамены состоят из пустых вопросов"
-                           : LevelAllRight(level));
+                           : LevelAllLost(level));
             return false;
         }
         if (raw_.NulLine != 0) {
@@ -303,7 +335,7 @@ private:
         }
         // With no line end the program sees one line, and no answer entry.
         const std::string oneLine = level == 0 ? std::string("в банке видна одна-единственная строка")
-                                               : "ни одна запись ответов не находится: " + LevelAllRight(level);
+                                               : "ни одна запись ответов не находится: " + LevelAllLost(level);
         if (raw_.Cr == 0 && raw_.Lf > 0) {
             Add(file, 0, TRule::BareLineFeed,
                 "строки разделены одиночными LF (" + std::to_string(raw_.Lf) +
@@ -456,7 +488,7 @@ private:
         Add(BankFile(), no, TRule::LetterWithoutLevel3,
             "буква темы " + Quote(std::string(1, line[2])) + " в позиции 3, а в позиции 1 " +
                 Quote(std::string(1, line[0])) + " вместо «3»: " + Quote(line),
-            "флажок темы выбирает этот вопрос, но после «Вперед» его ответы не находятся: " + kAllRight);
+            "флажок темы выбирает этот вопрос, но после «Вперед» его ответы не находятся: " + kAllLost);
     }
 
     // A line a topic selection takes; its question is shown from position 9 on.
@@ -487,7 +519,7 @@ private:
             what += number.empty() ? std::string("отсутствует") : Quote(number) + " — не три цифры";
             std::string effect = level == 3 ? std::string("ответы к нему не находятся: ")
                                             : "экзамен этот вопрос не вытянет; в тесте по теме ответы к нему не находятся: ";
-            Add(file, no, TRule::NumberMalformed, what + ": " + Quote(line), effect + kAllRight);
+            Add(file, no, TRule::NumberMalformed, what + ": " + Quote(line), effect + kAllLost);
             return;
         }
         const int value = std::stoi(std::string(number));
@@ -509,14 +541,15 @@ private:
             Add(file, no, TRule::NumberDuplicate,
                 "номер " + nnn + " на уровне " + levelText + " уже есть в строке " + std::to_string(first),
                 "экзамен, вытянувший " + nnn + ", берёт первую из этих строк; в тесте по теме этот вопрос "
-                "получает чужие варианты или пустые, и тогда " + kAnyAnswerRight);
+                "получает чужие варианты или пустые, а пустой вариант выбрать нельзя: по истечении времени вопрос "
+                "засчитывается как неверный");
             return;
         }
         if (value < numbers.MaxValue) {
             Add(file, no, TRule::NumberDescending,
                 "номер " + nnn + " меньше номера " + numbers.MaxNumber + " в строке " + std::to_string(numbers.MaxLine) +
                     ": номера уровня " + levelText + " идут не по возрастанию",
-                level == 3 ? "в тесте, где есть оба вопроса, ответы одного из них не находятся: " + kAllRight
+                level == 3 ? "в тесте, где есть оба вопроса, ответы одного из них не находятся: " + kAllLost
                            : "в экзамене, где выпадут оба номера, вопрос " + nnn +
                                  " не находится: его место и места всех следующих вопросов экзамена " + kEmptyPlaces);
         } else {
@@ -666,7 +699,7 @@ private:
             Add(file, entry.Start, TRule::EntryNumberMalformed,
                 "номер записи " + Quote(entry.NumberLine) + " — не ровно три цифры без других символов",
                 "программа не узнаёт эту запись" + (known ? " вопроса " + number : std::string()) +
-                    ": в тесте с этим вопросом " + kAllRight);
+                    ": в тесте с этим вопросом " + kAllLost);
             return;
         }
         if (!scan.Bank) return;
@@ -686,7 +719,7 @@ private:
                     "запись " + number + " стоит после записи " + scan.MaxNumber + " (строка " +
                         std::to_string(scan.MaxLine) + "), а в " + BankFile() + " вопрос " + number +
                         " идёт раньше вопроса " + scan.MaxNumber,
-                    "в тесте, где есть оба вопроса, ответы вопроса " + scan.MaxNumber + " не находятся: " + kAllRight);
+                    "в тесте, где есть оба вопроса, ответы вопроса " + scan.MaxNumber + " не находятся: " + kAllLost);
             } else {
                 scan.MaxIndex = static_cast<long long>(idx);
                 scan.MaxNumber = number;
@@ -705,8 +738,8 @@ private:
                     std::to_string(entry.Got) + " строк из 5",
                 entry.Got == 4 ? "недостающий правильный ответ читается пустым: ни один вариант с ним не совпадает, "
                                  "и любой ответ засчитывается как неверный"
-                               : "недостающие строки читаются пустыми: пустые варианты совпадают с пустым правильным "
-                                 "ответом и засчитываются как верные");
+                               : "недостающие строки читаются пустыми: пустой вариант выбрать нельзя, остальные не "
+                                 "совпадают с пустым правильным ответом, и любой ответ засчитывается как неверный");
         } else if (const int key = CheckAnswer(file, entry.Start, entry.Number, entry.Lines); key >= 0) {
             CheckKeyLength(src, entry, key);
         }
@@ -736,7 +769,7 @@ private:
         if (scan.Entries == 0) {
             Add(file, 0, TRule::EntryMissing,
                 "нет ни одной записи ответов, а вопросов уровня " + levelText + ": " + std::to_string(count),
-                LevelAllRight(src.Level));
+                LevelAllLost(src.Level));
             return;
         }
         const long long end = src.No();
@@ -752,7 +785,7 @@ private:
             Add(file, place[i], TRule::EntryMissing,
                 "нет записи ответов вопроса " + q.Number + " (" + BankFile() + ", строка " + std::to_string(q.Line) +
                     "); ей место " + (place[i] > end ? std::string("в конце файла") : "перед этой строкой"),
-                "в тесте с этим вопросом " + kAllRight);
+                "в тесте с этим вопросом " + kAllLost);
         }
     }
 
@@ -836,6 +869,7 @@ private:
     }
 
     std::string dir_;
+    std::string sampleDir_;
     TCheckResult result_;
     std::map<std::pair<std::string, TRule>, int> kept_;
     TRawFacts raw_;
@@ -848,7 +882,24 @@ private:
 
 }  // namespace
 
-TCheckResult CheckBank(const std::string& dir) { return TChecker(dir).Run(); }
+TCheckResult CheckBank(const std::string& dir, const std::string& sampleDir) { return TChecker(dir, sampleDir).Run(); }
+
+std::string InstalledSampleDir(const std::string& programFolder, const std::string& sampleFromBin) {
+    if (programFolder.empty() || sampleFromBin.empty()) return {};
+    const std::filesystem::path sample = (PathFromUtf8(programFolder) / PathFromUtf8(sampleFromBin)).lexically_normal();
+    std::error_code ec;
+    return std::filesystem::is_directory(sample, ec) ? Utf8FromPath(sample) : std::string();
+}
+
+std::string RestoreAdvice(const std::string& sampleDir) {
+    std::string where;
+    if (!sampleDir.empty()) {
+        const bool slash = sampleDir.back() == '/' || sampleDir.back() == '\\';
+        where = " в папку «" + sampleDir + (slash ? "" : "/") + "»";
+    }
+    return "положите в папку исправный файл: из своей копии банка или из образца, установленного вместе с "
+           "программой" + where + ".";
+}
 
 bool FixedByNormalize(const TFinding& finding) { return finding.Effect.find(FixHint(finding.File)) != std::string::npos; }
 

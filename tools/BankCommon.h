@@ -14,7 +14,8 @@
 namespace gmdss::bank {
 
 // The commands; `args` follow the command's name.
-int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const std::string& sampleDir = "");
 int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunNormalize(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -51,7 +51,7 @@ const char* const kHelp = R"(gmdss-bank — проверка, просмотр �
 
 }  // namespace
 
-int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const std::string& sampleDir) {
     std::string dir;
     for (const auto& a : args) {
         if (a.size() > 1 && a[0] == '-') {
@@ -72,12 +72,13 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
             << "\n";
         return ExitCannotRun;
     }
-    const TCheckResult result = CheckBank(dir);
+    const TCheckResult result = CheckBank(dir, sampleDir);
     PrintCheck(result, out);
     return result.ErrorCount() == 0 ? ExitClean : ExitProblems;
 }
 
-int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::string& sampleDir) {
     if (AnswerHelpOrVersion(args, "gmdss-bank", kHelp, out)) return ExitClean;
     if (args.empty()) {
         err << "gmdss-bank: нужна команда check, preview или normalize; см. gmdss-bank --help\n";
@@ -85,7 +86,7 @@ int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     const std::string& command = args[0];
-    if (command == "check") return RunCheck(rest, out, err);
+    if (command == "check") return RunCheck(rest, out, err, sampleDir);
     if (command == "preview") return RunPreview(rest, out, err);
     if (command == "normalize") return RunNormalize(rest, out, err);
     err << "gmdss-bank: неизвестная команда «" << command << "»; см. gmdss-bank --help\n";

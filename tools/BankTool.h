@@ -19,12 +19,25 @@ constexpr int ExitProblems = 1;  // problems found, or the exam was refused
 constexpr int ExitCannotRun = 2; // bad arguments, missing folder or file
 
 // The whole command line after the program name; returns the exit code.
-int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `sampleDir`: the sample bank installed with the programs, named in the
+// advice for a missing file; empty when it is not known.
+int RunBankTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::string& sampleDir = "");
+
+// The sample bank installed with the programs, `sampleFromBin` relative to
+// `programFolder`, when that folder is there; otherwise empty.
+std::string InstalledSampleDir(const std::string& programFolder, const std::string& sampleFromBin);
+
+// What to do about a bank file that is missing or beyond mending: put a
+// sound one in its place, from the centre's own copy of the bank or from
+// the sample installed with the programs, whose folder `sampleDir` names
+// when known. A clause in lower case ending with a full stop (UTF-8).
+std::string RestoreAdvice(const std::string& sampleDir);
 
 // ---- check ----------------------------------------------------------------
 
 enum class TRule {
-    FileUnreadable,        // missing, a folder, or a read error
+    FileUnreadable,        // missing, a folder, a device or a pipe, over 64 MB, or a read error
     FileEmpty,
     BinaryFile,            // NUL bytes: not a text file
     BareLineFeed,          // LF without CR: lines run together
@@ -121,8 +134,10 @@ struct TCheckResult {
 constexpr int KeptPerRule = 100;
 
 // Checks the four files in `dir` (empty: the working folder). The folder
-// must exist; the caller checks it.
-TCheckResult CheckBank(const std::string& dir);
+// must exist; the caller checks it. A file that is not a regular file, or
+// is larger than MaxBankFileBytes, is refused before it is read, as the
+// trainer refuses it. `sampleDir` as for RunBankTool.
+TCheckResult CheckBank(const std::string& dir, const std::string& sampleDir = "");
 
 // Whether the finding's own advice is `gmdss-bank normalize` of its file
 // (a UTF-8 file, a byte-order mark, bare LF line ends).

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "BankTool.h"
+#include "LineReader.h"
 #include "TestState.h"
 #include "WorkFolder.h"
 
@@ -71,8 +72,6 @@ std::string NoTests(std::size_t file) {
                      : "тесты уровня " + std::to_string(file) + " не запустятся";
 }
 
-const std::string kRestore = "положите в папку исправный файл: из своей копии банка или из образца, "
-                             "установленного вместе с программой.";
 const std::string kEditLines = "исправьте эти строки; их номера покажет gmdss-bank check (см. ниже).";
 
 // "; например, строка 12: <what>" from the first finding of a group.
@@ -84,14 +83,26 @@ std::string Example(const TGroup& group) {
 
 std::string Count(long long n) { return n > 1 ? " (мест: " + std::to_string(n) + ")" : ""; }
 
-TProblem Unreadable(const std::string& dir, std::size_t file, const TGroup& group) {
+TProblem Unreadable(const std::string& dir, std::size_t file, const TGroup& group, const std::string& restore) {
     const std::string name = BankFiles()[file];
     std::error_code ec;
-    const auto status = fs::status(fs::path(dir) / name, ec);
-    if (!fs::exists(status)) return {name, "файла нет в папке: " + NoTests(file), kRestore};
+    const fs::path path = fs::path(dir) / name;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status)) return {name, "файла нет в папке: " + NoTests(file), restore};
     if (fs::is_directory(status)) {
         return {name, "вместо файла в папке лежит папка с этим именем: " + NoTests(file),
                 "уберите эту папку и положите на её место файл банка."};
+    }
+    // The trainer refuses both before reading a byte.
+    if (!fs::is_regular_file(status)) {
+        return {name, "это не обычный файл, а устройство или канал, и тренажер его не читает: " + NoTests(file),
+                restore};
+    }
+    if (static_cast<long long>(fs::file_size(path, ec)) > MaxBankFileBytes && !ec) {
+        return {name,
+                "файл больше " + std::to_string(MaxBankFileBytes / (1024 * 1024)) +
+                    " МБ — таких больших банков не бывает, и тренажер его не читает: " + NoTests(file),
+                restore};
     }
     return {name, group.Findings.front()->What + ": " + NoTests(file),
             "дайте тем, кто работает с тренажером, право читать этот файл, или замените его исправным."};
@@ -125,14 +136,15 @@ TProblem Encoding(const std::string& name, const TGroup& group) {
     return {name, what, todo};
 }
 
-TProblem Describe(const std::string& dir, std::size_t file, TKind kind, const TGroup& group) {
+TProblem Describe(const std::string& dir, std::size_t file, TKind kind, const TGroup& group,
+                  const std::string& restore) {
     const std::string name = BankFiles()[file];
     switch (kind) {
-    case TKind::Unreadable: return Unreadable(dir, file, group);
-    case TKind::Empty: return {name, "файл пуст", kRestore};
-    case TKind::Binary: return {name, "это не текстовый файл: вместо текста обучаемый увидит бессмыслицу", kRestore};
+    case TKind::Unreadable: return Unreadable(dir, file, group, restore);
+    case TKind::Empty: return {name, "файл пуст", restore};
+    case TKind::Binary: return {name, "это не текстовый файл: вместо текста обучаемый увидит бессмыслицу", restore};
     case TKind::NoLineEnds:
-        return {name, "в файле нет ни одного конца строки: весь файл читается как одна строка", kRestore};
+        return {name, "в файле нет ни одного конца строки: весь файл читается как одна строка", restore};
     case TKind::Encoding: return Encoding(name, group);
     case TKind::Utf8Lines:
         return {name,
@@ -144,7 +156,8 @@ TProblem Describe(const std::string& dir, std::size_t file, TKind kind, const TG
                 "удалите этот байт из файла."};
     case TKind::AnswersLost:
         return {name,
-                "к некоторым вопросам не найдутся ответы, и на них засчитывается любой ответ" + Count(group.Count) +
+                "к некоторым вопросам не найдутся ответы: их варианты будут пустыми, выбрать их нельзя, и по "
+                "истечении времени вопрос засчитывается как неверный" + Count(group.Count) +
                     Example(group),
                 "допишите или исправьте записи ответов; где они нужны, покажет gmdss-bank check (см. ниже)."};
     case TKind::Other:
@@ -153,8 +166,9 @@ TProblem Describe(const std::string& dir, std::size_t file, TKind kind, const TG
     return {};
 }
 
-void AddBankProblems(const std::string& dir, TFolderReport& report) {
-    const bank::TCheckResult result = bank::CheckBank(dir);
+void AddBankProblems(const std::string& dir, const std::string& sampleDir, TFolderReport& report) {
+    const bank::TCheckResult result = bank::CheckBank(dir, sampleDir);
+    const std::string restore = bank::RestoreAdvice(sampleDir);
     std::map<std::pair<std::size_t, TKind>, TGroup> groups;  // by file, then kind: the order shown
     const auto fileIndex = [](const std::string& name) {
         std::size_t i = 0;
@@ -190,7 +204,7 @@ void AddBankProblems(const std::string& dir, TFolderReport& report) {
     for (const auto& [key, group] : groups) {
         const auto [file, kind] = key;
         if (kind > TKind::Encoding && (broken[file] || broken[0])) report.HeldBack += group.Count;
-        else report.Problems.push_back(Describe(dir, file, kind, group));
+        else report.Problems.push_back(Describe(dir, file, kind, group, restore));
     }
 }
 
@@ -231,9 +245,9 @@ std::string ShellQuoted(const std::string& s) {
 
 }  // namespace
 
-TFolderReport CheckWorkFolder(const std::string& dir) {
+TFolderReport CheckWorkFolder(const std::string& dir, const std::string& sampleDir) {
     TFolderReport report;
-    AddBankProblems(dir, report);
+    AddBankProblems(dir, sampleDir, report);
     if (auto reports = ReportsProblem(dir)) report.Problems.push_back(std::move(*reports));
     return report;
 }
@@ -257,7 +271,8 @@ std::string DescribeProblems(const std::string& dir, const TFolderReport& report
     return text;
 }
 
-int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::string& sampleDir) {
     if (args.size() != 1) {
         err << "gmdss-trainer-launch: нужна одна папка: gmdss-trainer-launch --check ПАПКА\n";
         return 2;
@@ -270,7 +285,7 @@ int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std:
     fs::path shown = fs::absolute(args.front(), ec).lexically_normal();
     if (!shown.has_filename() && shown != shown.root_path()) shown = shown.parent_path();  // "dir/" and "."
     const std::string dir = shown.string();
-    const TFolderReport report = CheckWorkFolder(dir);
+    const TFolderReport report = CheckWorkFolder(dir, sampleDir);
     if (report.Clean()) {
         out << "Рабочая папка тренажера «" << dir << "»: замечаний нет.\n";
         return 0;

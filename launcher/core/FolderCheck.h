@@ -26,8 +26,10 @@ struct TFolderReport {
     bool Clean() const { return Problems.empty(); }
 };
 
-// Everything wrong in `dir`, which must be a folder.
-TFolderReport CheckWorkFolder(const std::string& dir);
+// Everything wrong in `dir`, which must be a folder. `sampleDir`: the
+// installed sample bank, named where a file is to be put back; empty when
+// it is not known.
+TFolderReport CheckWorkFolder(const std::string& dir, const std::string& sampleDir = "");
 
 // The report as one text (UTF-8): the folder, one paragraph a problem,
 // and where the full list of the bank's findings is to be had.
@@ -36,6 +38,7 @@ std::string DescribeProblems(const std::string& dir, const TFolderReport& report
 // `gmdss-trainer-launch --check DIR`: prints the problems of DIR, or that
 // there are none. Returns 0 when all is well, 1 when something is wrong,
 // 2 when DIR is not given or is not a folder.
-int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::string& sampleDir = "");
 
 }  // namespace gmdss::launcher

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <unistd.h>
 
+#include "BankTool.h"
 #include "FolderCheck.h"
 
 namespace gmdss::launcher {
@@ -36,7 +37,14 @@ std::string ProgramFolder() {
 int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, const TInstall& install,
                 ILaunchDialogs* dialogs, std::ostream& out, std::ostream& err, const TExec& exec) {
     if (!args.empty() && args.front() == "--check") {
-        return RunFolderCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+        std::string bin = install.BinDir;
+        try {
+            if (bin.empty()) bin = ProgramFolder();
+        } catch (const ELaunchError&) {
+            // The check goes on; its advice only names no sample folder.
+        }
+        return RunFolderCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err,
+                              bank::InstalledSampleDir(bin, install.SampleFromBin));
     }
     try {
         const fs::path bin(install.BinDir.empty() ? ProgramFolder() : install.BinDir);
@@ -47,7 +55,8 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         }
         const TWorkFolder folder = ChooseWorkFolder(env);
         if (folder.Own) MakeOnFirstUse(folder.Path, (bin / install.SampleFromBin).lexically_normal().string());
-        const TFolderReport report = CheckWorkFolder(folder.Path);
+        const TFolderReport report =
+            CheckWorkFolder(folder.Path, bank::InstalledSampleDir(bin.string(), install.SampleFromBin));
         if (!report.Clean()) {
             const std::string text = DescribeProblems(folder.Path, report);
             err << text;

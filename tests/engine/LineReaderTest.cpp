@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "EngineTestSupport.h"
 #include "Errors.h"
 #include "LineReader.h"
+#include "Paths.h"
+#include "Text.h"
 
 namespace gmdss::testing {
 namespace {
@@ -107,8 +114,26 @@ TEST(LineReader, OpenFailuresCarryThePlatformText) {
         {dir.File("missing.txt"), "File not found", ENOENT},
         {dir.File("nofolder/Question.txt"), "Path not found", ENOENT},
         {dir.File("plain.txt/Question.txt"), "Path not found", ENOTDIR},
-        {dir.File("folder"), "Access denied", EISDIR},
+        {dir.File("folder"), "Is a directory", EISDIR},
+        {dir.File("large.txt"), "File too large", EFBIG},
+#ifndef _WIN32  // a device that never ends, and a pipe nothing writes to
+        {"/dev/zero", "Not a regular file", ENODEV},
+        {dir.File("pipe.txt"), "Not a regular file", ENODEV},
+#endif
     };
+    // Larger than any bank by a byte; a sparse file takes no disk. One of
+    // exactly the limit still opens.
+    dir.Write("large.txt", "");
+    std::filesystem::resize_file(PathFromUtf8(dir.File("large.txt")),
+                                 static_cast<std::uintmax_t>(MaxBankFileBytes));
+    TLineReader atTheLimit;
+    EXPECT_NO_THROW(atTheLimit.Open(dir.File("large.txt")));
+    atTheLimit.Close();
+    std::filesystem::resize_file(PathFromUtf8(dir.File("large.txt")),
+                                 static_cast<std::uintmax_t>(MaxBankFileBytes + 1));
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.File("pipe.txt").c_str(), 0600), 0);
+#endif
     for (const auto& c : cases) {
         TLineReader reader;
         try {
@@ -134,7 +159,7 @@ TEST(LineReader, ErrnoTexts) {
         {ENOENT, dir.File("gone/x.txt"), "Path not found"},
         {EACCES, "x.txt", "Access denied"},
         {EPERM, "x.txt", "Access denied"},
-        {EISDIR, "x.txt", "Access denied"},
+        {EISDIR, "x.txt", "Is a directory"},
         {ENOSPC, "x.txt", "Disk full"},
         {EIO, "x.txt", "I/O error 5"},
         {EMFILE, "x.txt", "I/O error 24"},
@@ -144,6 +169,20 @@ TEST(LineReader, ErrnoTexts) {
         EXPECT_STREQ(e.what(), c.text) << c.err << " " << c.path;
         EXPECT_EQ(e.Code(), c.err);
     }
+}
+
+// The reasons told in sentences: Russian for what people meet, the
+// system's own text only for the rare rest.
+TEST(LineReader, PlainReasons) {
+    const struct {
+        int err;
+        const char* text;
+    } cases[] = {
+        {EACCES, "нет прав доступа"},
+        {EISDIR, "это папка, а не файл"},
+        {ENAMETOOLONG, "слишком длинное имя файла или путь"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8FromCp1251(PlainReason(c.err)), c.text) << c.err;
 }
 
 }  // namespace

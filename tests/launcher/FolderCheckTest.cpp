@@ -80,10 +80,21 @@ const TCase kCases[] = {
          fs::create_directory(d / "Ansver1.txt");
      },
      "Ansver1.txt", {"вместо файла", "тесты уровня 1 не запустятся"}, "уберите эту папку"},
+    // Refused before reading, as the trainer refuses them.
+    {"DeviceInsteadOfFile",
+     [](const fs::path& d) {
+         fs::remove(d / "Question.txt");
+         fs::create_symlink("/dev/zero", d / "Question.txt");
+     },
+     "Question.txt", {"не обычный файл, а устройство или канал", "ни один тест не запустится"},
+     "положите в папку исправный файл"},
+    {"TooLargeFile", [](const fs::path& d) { fs::resize_file(d / "Ansver2.txt", 65u * 1024 * 1024); },
+     "Ansver2.txt", {"файл больше 64 МБ", "тесты уровня 2 не запустятся"}, "положите в папку исправный файл"},
     {"EmptyFile", [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ""); },
      "Ansver3.txt", {"файл пуст"}, "положите в папку исправный файл"},
     {"MissingAnswers", [](const fs::path& d) { RemoveEntries(d, 5, 1); },
-     "Ansver1.txt", {"не найдутся ответы", "засчитывается любой ответ", "вопроса 005"}, "допишите или исправьте записи ответов"},
+     "Ansver1.txt", {"не найдутся ответы", "выбрать их нельзя", "засчитывается как неверный", "вопроса 005"},
+     "допишите или исправьте записи ответов"},
     // Many findings of one kind are one problem with their number.
     {"ManyMissingAnswers", [](const fs::path& d) { RemoveEntries(d, 20, 50); },
      "Ansver1.txt", {"не найдутся ответы", "(мест: 50)", "вопроса 020"}, "допишите или исправьте записи ответов"},

@@ -4,6 +4,7 @@
 // every argument.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,27 @@ TEST_F(LaunchProgram, TakesTheFolderAndTheZoomFromTheSettings) {
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, std::to_string(run.Pid) + "\n" + fs::canonical(centre).string() + "\na\n");
     EXPECT_FALSE(fs::exists(home_ / ".local"));
+}
+
+// A pipe or a device as the settings file is never read or waited for:
+// the check runs as without one. A launcher that waited would meet the
+// suite's time-out.
+TEST_F(LaunchProgram, ASettingsFileThatIsNoFileHoldsNothingUp) {
+    const fs::path centre = fs::path(dir_.Path()) / "centre";
+    CopySample(centre);
+    const fs::path config = fs::path(dir_.Path()) / "config";
+    fs::create_directories(config / "gmdss-trainer");
+    const fs::path conf = config / "gmdss-trainer" / "trainer.conf";
+    ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
+    for (const bool fifo : {true, false}) {
+        if (!fifo) {
+            fs::remove(conf);
+            fs::create_symlink("/dev/urandom", conf);
+        }
+        const TProgramRun run = Run({"--check", centre.string()}, {"XDG_CONFIG_HOME=" + config.string()});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        EXPECT_TRUE(Contains(run.Out, "замечаний нет")) << run.Out;
+    }
 }
 
 TEST_F(LaunchProgram, WithoutADisplayAFailureGoesToStderrOnly) {

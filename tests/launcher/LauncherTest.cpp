@@ -70,7 +70,11 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     ASSERT_EQ(dialogs_.Problems.size(), 1u);
     const std::string& text = dialogs_.Problems[0];
     EXPECT_TRUE(Contains(text, "• Ansver2.txt: файла нет в папке")) << text;
-    EXPECT_EQ(text, DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string())));
+    // The advice names the installed sample, where the file can be had.
+    EXPECT_TRUE(Contains(text, "или из образца, установленного вместе с программой в папку «" +
+                                   tree_.Sample.string() + "/»."))
+        << text;
+    EXPECT_EQ(text, DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string(), tree_.Sample.string())));
     EXPECT_EQ(run.Err, text);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 

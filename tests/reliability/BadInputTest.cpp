@@ -33,6 +33,8 @@ enum class TFault {
     Missing,
     Unreadable,  // no read permission; on Windows held open by another, shared with none
     Folder,      // a folder in the file's place
+    Device,      // /dev/zero in the file's place, through a link
+    TooLarge,    // 65 MB, sparse: larger than any bank
     ReadError,   // opens, but reading fails
     Empty,
     Noise,       // 64 KiB of random bytes
@@ -51,6 +53,8 @@ const char* FaultName(TFault f) {
         case TFault::Missing: return "Missing";
         case TFault::Unreadable: return "Unreadable";
         case TFault::Folder: return "Folder";
+        case TFault::Device: return "Device";
+        case TFault::TooLarge: return "TooLarge65MB";
         case TFault::ReadError: return "ReadError";
         case TFault::Empty: return "Empty";
         case TFault::Noise: return "Noise";
@@ -159,9 +163,13 @@ std::vector<TRow> Rows() {
     for (int f = 0; f < 4; ++f) {
         rows.push_back({f, TFault::Missing, "File not found", {}});
         rows.push_back({f, TFault::Unreadable, "Access denied", {}});
-        rows.push_back({f, TFault::Folder, "Access denied", {}});
+        rows.push_back({f, TFault::Folder, "Is a directory", {}});
+        // Refused before a byte is read: one line of either would fill
+        // the memory.
+        rows.push_back({f, TFault::TooLarge, "File too large", {}});
 #ifndef _WIN32  // a file that opens and then fails to read: /proc/self/mem
         rows.push_back({f, TFault::ReadError, "I/O error 5", {}});
+        rows.push_back({f, TFault::Device, "Not a regular file", {}});
 #endif
     }
     // The bank.
@@ -283,6 +291,13 @@ void Break(const std::string& dir, int file, TFault fault) {
         case TFault::Folder:
             fs::remove(path);
             fs::create_directory(path);
+            break;
+        case TFault::Device:
+            fs::remove(path);
+            fs::create_symlink("/dev/zero", PathFromUtf8(path));
+            break;
+        case TFault::TooLarge:
+            fs::resize_file(PathFromUtf8(path), 65u * 1024 * 1024);
             break;
         case TFault::ReadError:
             // Reading a process's own memory at address 0 fails with EIO.

@@ -106,6 +106,7 @@ private slots:
     void aSmallWindowScrollsToEveryControl();
     void f1ShowsTheScreensHelp();
     void startSettingsAndArguments();
+    void aCentreLineOfAnyLengthFits();
 
 private:
     std::unique_ptr<TFlow> MakeFlow(bool zoom, const std::array<std::string, 3>* centre = nullptr);
@@ -406,6 +407,44 @@ void TFitTest::startSettingsAndArguments() {
              qPrintable(QString::number(form1->Label4->geometry().right())));
     QCOMPARE(form1->Label5->font().pixelSize(), 80);
     QCOMPARE(form1->Label6->font().pixelSize(), 80);
+}
+
+// However long a centre's line, it ends within the design width, zoomed
+// or not: set smaller down to a floor, then cut with "…". The design's
+// own words keep their face.
+void TFitTest::aCentreLineOfAnyLengthFits() {
+    std::string megabyte;
+    while (megabyte.size() < 1024 * 1024) megabyte += "Мореходное училище ";
+    const struct {
+        std::string Line;
+        bool Cut;
+    } cases[] = {{megabyte, true},
+                 {std::string(1024 * 1024, 'W'), true},
+                 {"Балтийский морской учебный центр имени адмирала Макарова", false}};
+    for (const auto& c : cases) {
+        const std::array<std::string, 3> lines = {c.Line, "Тренажерный", "Центр"};
+        for (const QSize window : {QSize(), QSize(1366, 768), QSize(1920, 1080), QSize(3840, 2160)}) {
+            const bool zoom = window.isValid();
+            const std::unique_ptr<TFlow> flow = MakeFlow(zoom, &lines);
+            TForm1* form1 = flow->Form1();
+            form1->ShowScreen();
+            if (zoom) form1->resize(window);
+            const double factor = form1->ZoomFactor();
+            const QString where = QStringLiteral("%1 at %2x%3").arg(c.Line.size()).arg(window.width()).arg(window.height());
+            const QLabel* label = form1->Label4;
+            QCOMPARE(label->pos(), QPoint(Scaled(104, factor), Scaled(8, factor)));
+            QVERIFY2(label->geometry().right() < Scaled(form1->DesignSize().width(), factor),
+                     qPrintable(where + U(": ") + QString::number(label->geometry().right())));
+            QCOMPARE(label->size(), label->sizeHint());
+            QVERIFY2(label->font().pixelSize() >= Scaled(12, factor) && label->font().pixelSize() < Scaled(80, factor),
+                     qPrintable(where));
+            QCOMPARE(label->text().endsWith(QChar(0x2026)), c.Cut);
+            if (!c.Cut) QCOMPARE(label->text(), QString::fromStdString(c.Line));
+            else QVERIFY(QString::fromStdString(c.Line).startsWith(label->text().chopped(1)));
+            QCOMPARE(form1->Label5->font().pixelSize(), Scaled(80, factor));
+            QCOMPARE(form1->Label5->text(), U("Тренажерный"));
+        }
+    }
 }
 
 QTEST_MAIN(TFitTest)

@@ -27,6 +27,8 @@
 #include "Engine.h"
 #include "EngineTestAccess.h"
 #include "Text.h"
+#include "Advice.h"
+#include "Errors.h"
 #include "Flow.h"
 #include "JpegImage.h"
 #include "NoPermissionOverride.h"
@@ -181,6 +183,7 @@ private slots:
     void qtTextsReadInRussian();
     void groupBoxFrameAsTheBaseStyleDrawsIt();
     void fileErrorsNameTheFileAndWhatToDo();
+    void otherErrorsGetARussianSentence();
     void wholeLevelOneExamByKeys();
     void keyboardThroughCourseAndRun();
     void focusFrameAndAccessibleNames();
@@ -867,7 +870,25 @@ void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
              QVERIFY(QFile::remove(dir + "/Ansver1.txt"));
              QVERIFY(QDir(dir).mkdir("Ansver1.txt"));
          },
-         false, "Access denied.", {U("Файл «Ansver1.txt» в рабочей папке"), U("нельзя прочитать")}, "Form2"},
+         false, "Is a directory.", {U("на месте файла «Ansver1.txt» лежит папка"), U("уберите ее")}, "Form2"},
+        {"bank a folder",
+         [](const QString& dir) {
+             QVERIFY(QFile::remove(dir + "/Question.txt"));
+             QVERIFY(QDir(dir).mkdir("Question.txt"));
+         },
+         false, "Is a directory.", {U("на месте файла «Question.txt» лежит папка"), U("уберите ее")}, "Form2"},
+        // Refused before a byte is read: one line of either would fill the
+        // memory.
+        {"bank a device",
+         [](const QString& dir) {
+             QVERIFY(QFile::remove(dir + "/Question.txt"));
+             QVERIFY(QFile::link("/dev/zero", dir + "/Question.txt"));
+         },
+         false, "Not a regular file.", {U("«Question.txt» в рабочей папке"), U("не обычный файл, а устройство")},
+         "Form2"},
+        {"answers too large",
+         [](const QString& dir) { QVERIFY(QFile::resize(dir + "/Ansver1.txt", 65 * 1024 * 1024)); }, false,
+         "File too large.", {U("Файл «Ansver1.txt» в рабочей папке"), U("больше 64 МБ")}, "Form2"},
         {"reports missing", [reports](const QString& dir) { QVERIFY(QDir(dir).rmdir(reports)); }, true,
          "Path not found.", {U("нет папки «Отчеты» — создайте ее"), U("«Распечатка результата»")}, "Form3"},
         {"reports read-only",
@@ -894,6 +915,46 @@ void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
         for (const QString& part : c.Advice + QStringList{U("«") + QDir::toNativeSeparators(Dir()) + U("»")})
             QVERIFY2(advice_[0].contains(part), qPrintable(QString(c.Name) + ": " + advice_[0]));
         QCOMPARE(VisibleScreens(), QStringList{c.Screen});
+    }
+}
+
+// A path too long for the system, a lack of memory and any other error
+// reach the trainee with a Russian sentence beside the short text.
+void TScreensTest::otherErrorsGetARussianSentence() {
+    TFlowSettings settings;
+    settings.WorkDir = QFile::encodeName(Dir()).toStdString() + "/" + std::string(5000, 'a');
+    settings.Clock = &clock_;
+    settings.WallClock = &wallClock_;
+    settings.PrintDialog = &printDialog_;
+    TFlow flow(settings);
+    flow.Form3()->Timer1->stop();
+    flow.Run();
+    CALL(Click(flow.Form1()->Button1));
+    CALL(Click(flow.Form2()->Button2));
+    QCOMPARE(errors_, QStringList{U("I/O error %1.").arg(ENAMETOOLONG)});
+    QVERIFY2(advice_[0].startsWith(U("Путь к рабочей папке «")) && advice_[0].contains(U("слишком длинный")),
+             qPrintable(advice_[0]));
+    QCOMPARE(ReportAdvice({}, ENAMETOOLONG),
+             U("Отчет не сохранен: путь к папке «Отчеты» рабочей папки «") + WorkFolderText({}) +
+                 U("» слишком длинный. Запускайте тренажер в папке с более коротким путем."));
+
+    const struct {
+        std::function<void()> Throw;
+        const char* Text;
+        const char* Says;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "std::bad_alloc.", "Тренажеру не хватило памяти"},
+        {[] { throw std::length_error("basic_string::_M_create"); }, "basic_string::_M_create.",
+         "непредвиденная ошибка"},
+        {[] { throw 42; }, "Unknown error.", "непредвиденная ошибка"},
+        {[] { throw EInOutError(EIO, "I/O error 5"); }, "I/O error 5.", "проверьте ее и диск"},
+    };
+    for (const auto& c : cases) {
+        errors_.clear();
+        advice_.clear();
+        RunGuarded(c.Throw);
+        QCOMPARE(errors_, QStringList{U(c.Text)});
+        QVERIFY2(advice_[0].contains(U(c.Says)), qPrintable(advice_[0]));
     }
 }
 

@@ -2,8 +2,13 @@
 // or value that cannot be read, and the user's file over the system's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "NoPermissionOverride.h"
 #include "Settings.h"
@@ -143,6 +148,81 @@ TEST(Settings, AFileThatCannotBeReadIsNamed) {
     EXPECT_EQ(s.Notices[1].File, dir.File("locked.conf"));
     EXPECT_TRUE(Contains(s.Notices[1].Text, "нет прав на чтение")) << s.Notices[1].Text;
     EXPECT_FALSE(s.Zoom);
+}
+
+// A pipe or a device in the file's place is not read, and not waited for:
+// nothing ever writes to the pipe here.
+TEST(Settings, OnlyARegularFileIsRead) {
+    TTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo.conf").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/urandom", dir.File("link.conf").c_str()), 0);
+    for (const std::string& file : {dir.File("fifo.conf"), dir.File("link.conf"), std::string("/dev/urandom")}) {
+        std::future<TTrainerSettings> read =
+            std::async(std::launch::async, [&] { return ReadSettings({file, "", ""}); });
+        // Only a guard against hanging the suite: a blocked read is let go
+        // by a writer, and the test fails.
+        if (read.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+            ADD_FAILURE() << file << " was waited for";
+        }
+        const TTrainerSettings s = read.get();
+        ASSERT_EQ(s.Notices.size(), 1u) << file;
+        EXPECT_EQ(s.Notices[0].File, file);
+        EXPECT_EQ(s.Notices[0].Line, 0);
+        EXPECT_EQ(s.Notices[0].Text,
+                  "файл не прочитан (это не обычный файл, а устройство или канал); настройки из него не действуют");
+    }
+}
+
+// A file over 64 KB is left out whole, however good its first lines;
+// one within the limit with thousands of bad lines lists the first 20.
+TEST(Settings, ALargeFileIsLeftOutAndALongListIsCut) {
+    TTempDir dir;
+    std::string bad = "zoom = true\n";
+    while (bad.size() < 120 * 1024) bad += "this line has no equals sign\n";
+    dir.Write("large.conf", bad);
+    const TTrainerSettings large = ReadSettings({dir.File("large.conf"), "", ""});
+    ASSERT_EQ(large.Notices.size(), 1u);
+    EXPECT_EQ(large.MoreNotices, 0);
+    EXPECT_FALSE(large.Zoom);
+    EXPECT_EQ(NoticeLine(large.Notices[0]),
+              "«" + dir.File("large.conf") +
+                  "»: файл не прочитан (он больше 64 КБ, а настройки занимают несколько строк); "
+                  "настройки из него не действуют.");
+
+    bad.resize(MaxSettingsFileBytes - 1000);
+    bad += "\ncentre_line1 = Свой\n";
+    dir.Write("bad.conf", bad);
+    dir.Write("bad too.conf", "one more bad line\n");
+    const TTrainerSettings s = ReadSettings({dir.File("bad.conf"), dir.File("bad too.conf"), ""});
+    ASSERT_EQ(s.Notices.size(), MaxSettingsNotices);
+    EXPECT_EQ(s.Notices[0].Line, 2);
+    EXPECT_EQ(s.Notices[19].Line, 21);
+    // Every bad line of both files is counted.
+    const long long badLines = std::count(bad.begin(), bad.end(), '\n') - 2 + 1;
+    EXPECT_EQ(static_cast<long long>(s.Notices.size()) + s.MoreNotices, badLines);
+    EXPECT_EQ(s.Zoom, true);
+    EXPECT_EQ(s.CentreLines[0], "Свой");
+    EXPECT_EQ(MoreNoticesLine(s.MoreNotices), "…и ещё " + std::to_string(s.MoreNotices) + " замечаний.");
+}
+
+TEST(Settings, TheCountOfTheRestInRussian) {
+    const struct {
+        long long More;
+        const char* Line;
+    } cases[] = {{0, ""},
+                 {1, "…и ещё 1 замечание."},
+                 {2, "…и ещё 2 замечания."},
+                 {4, "…и ещё 4 замечания."},
+                 {5, "…и ещё 5 замечаний."},
+                 {11, "…и ещё 11 замечаний."},
+                 {14, "…и ещё 14 замечаний."},
+                 {21, "…и ещё 21 замечание."},
+                 {22, "…и ещё 22 замечания."},
+                 {111, "…и ещё 111 замечаний."},
+                 {1002, "…и ещё 1002 замечания."}};
+    for (const auto& c : cases) EXPECT_EQ(MoreNoticesLine(c.More), c.Line) << c.More;
 }
 
 TEST(Settings, FilesFromTheProcessEnvironment) {

@@ -316,6 +316,56 @@ TEST(BankCheck, FindingTellsLineWhatAndEffectInRussian) {
     EXPECT_NE(run.Out.find("Замечаний: 1."), std::string::npos) << run.Out;
 }
 
+// A missing file is to be put back from the centre's copy or the sample
+// installed with the programs, whose folder is named when known; the
+// launcher gives the same advice.
+TEST(BankCheck, AMissingFileIsToBeTakenFromTheSample) {
+    EXPECT_EQ(RestoreAdvice(""), "положите в папку исправный файл: из своей копии банка или из образца, "
+                                 "установленного вместе с программой.");
+    EXPECT_EQ(RestoreAdvice("/usr/share/gmdss-trainer/sample"),
+              "положите в папку исправный файл: из своей копии банка или из образца, установленного вместе с "
+              "программой в папку «/usr/share/gmdss-trainer/sample/».");
+    TBank bank = CleanBank();
+    TTempDir dir;
+    bank.WriteTo(dir);
+    std::filesystem::remove(PathFromUtf8(dir.File("Ansver3.txt")));
+    const TCheckResult result = CheckBank(dir.Path(), "/usr/share/gmdss-trainer/sample");
+    ASSERT_EQ(result.Findings.size(), 1u);
+    EXPECT_EQ(result.Findings[0].Effect,
+              "любой тест уровня 3 останавливается с сообщением «File not found.» Исправление: " +
+                  RestoreAdvice("/usr/share/gmdss-trainer/sample"));
+}
+
+// An option left empty cannot be chosen: a question whose answers are not
+// found only runs out of time, and counts as wrong. No finding says it
+// counts as right.
+TEST(BankCheck, MissingAnswersCountAsWrongNeverAsRight) {
+    TBank bank = CleanBank();
+    bank.Answers[1].resize(bank.Answers[1].size() - 6 * 5);  // the last five entries of level 1
+    bank.Answers[2].resize(bank.Answers[2].size() - 3);      // the last entry of level 2 cut short
+    TTempDir dir;
+    bank.WriteTo(dir);
+    const TCheckResult result = CheckBank(dir.Path());
+    int missing = 0;
+    int cut = 0;
+    for (const TFinding& f : result.Findings) {
+        EXPECT_EQ(f.Effect.find("как верн"), std::string::npos) << f.What << " → " << f.Effect;
+        if (f.Rule == TRule::EntryMissing) {
+            ++missing;
+            EXPECT_NE(f.Effect.find("пустые варианты: выбрать их нельзя, и по истечении времени каждый такой вопрос "
+                                    "засчитывается как неверный"),
+                      std::string::npos)
+                << f.Effect;
+        }
+        if (f.Rule == TRule::EntryCutShort) {
+            ++cut;
+            EXPECT_NE(f.Effect.find("любой ответ засчитывается как неверный"), std::string::npos) << f.Effect;
+        }
+    }
+    EXPECT_EQ(missing, 5);
+    EXPECT_EQ(cut, 1);
+}
+
 // The warnings fire just past their limits, and the summary counts the
 // keys longer than every wrong option, per level.
 TEST(BankCheck, WarningsStartJustPastTheirLimits) {
