@@ -31,8 +31,8 @@ public:
     // between runs.
     explicit TResultsWindow(QSettings& settings, QWidget* parent = nullptr);
 
-    // Reads the folders afresh; they replace the ones open and are
-    // remembered for the next start.
+    // Reads the folders afresh; they replace the ones open and, once read,
+    // are remembered for the next start.
     void OpenFolders(const QStringList& folders);
     // The bank whose question texts a double-click shows; remembered.
     void SetBankFolder(const QString& folder);
