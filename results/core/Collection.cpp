@@ -223,6 +223,7 @@ private:
     struct TFolder {
         fs::path Path;
         TPlace Place;
+        bool Given = false;
     };
     struct TEntry {
         fs::path Path;
@@ -233,7 +234,7 @@ private:
     // Depth first, in the order of names, without a call per level: a tree
     // may be as deep as the system's longest path allows.
     void Tree(const fs::path& root) {
-        std::vector<TFolder> waiting{{root, TPlace{}}};
+        std::vector<TFolder> waiting{{root, TPlace{}, true}};
         while (!waiting.empty()) {
             const TFolder folder = std::move(waiting.back());
             waiting.pop_back();
@@ -248,7 +249,7 @@ private:
         ++result_.FoldersRead;
         std::error_code ec;
         fs::directory_iterator it(folder.Path, ec);
-        if (ec) return Unreadable(folder.Path, ec);
+        if (ec) return Unreadable(Utf8FromPath(folder.Path), ErrnoOf(ec), folder.Given);
         std::vector<TEntry> files, links, others;
         std::vector<TFolder> subfolders;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -258,14 +259,14 @@ private:
                 links.push_back(std::move(entry));
             } else if (it->is_directory(typeError)) {
                 const TPlace place{folder.Place.Hidden || IsHidden(entry.Name), entry.Name == ReportsName()};
-                subfolders.push_back({std::move(entry.Path), place});
+                subfolders.push_back({std::move(entry.Path), place, false});
             } else if (it->is_regular_file(typeError)) {
                 files.push_back(std::move(entry));
             } else if (!typeError) {
                 others.push_back(std::move(entry));
             }
         }
-        if (ec) Unreadable(folder.Path, ec);
+        if (ec) Unreadable(Utf8FromPath(folder.Path), ErrnoOf(ec), folder.Given);
         for (std::vector<TEntry>* list : {&files, &links, &others}) std::sort(list->begin(), list->end());
         for (const TEntry& file : files) File(file.Path, file.Name, folder.Place, false);
         for (const TEntry& link : links) Link(link, folder.Place);
@@ -379,8 +380,6 @@ private:
         result_.Skipped.push_back(Quoted(shown) + ": " + reason);
         return 0;
     }
-
-    void Unreadable(const fs::path& path, const std::error_code& ec) { Unreadable(Utf8FromPath(path), ErrnoOf(ec), false); }
 
     void Unreadable(const std::string& shown, int err, bool given) {
         (given ? result_.UnreadableGiven : result_.Unreadable).push_back(Quoted(shown) + ": " + ReadFailure(err));

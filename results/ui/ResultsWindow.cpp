@@ -259,7 +259,7 @@ void TResultsWindow::Reload() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::string> folders;
     for (const QString& folder : folders_) folders.push_back(S(folder));
-    TLoadResult loaded = LoadFolders(folders);
+    TLoadResult loaded = ReadFolders(folders);
     loadStatus_ = Q(StatusLine(loaded));
     std::vector<std::string> unreadable = loaded.UnreadableGiven;
     unreadable.insert(unreadable.end(), loaded.Unreadable.begin(), loaded.Unreadable.end());
