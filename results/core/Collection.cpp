@@ -223,7 +223,7 @@ private:
     struct TFolder {
         fs::path Path;
         TPlace Place;
-        bool Given = false;
+        int Depth = 0;  // folders below the one given
     };
     struct TEntry {
         fs::path Path;
@@ -231,10 +231,11 @@ private:
         bool operator<(const TEntry& other) const { return Path < other.Path; }
     };
 
-    // Depth first, in the order of names, without a call per level: a tree
-    // may be as deep as the system's longest path allows.
+    // Depth first, in the order of names, FolderDepthLimit levels down at
+    // most: the system walks a folder's whole path each time it is opened,
+    // so the cost of a folder is bounded by that depth.
     void Tree(const fs::path& root) {
-        std::vector<TFolder> waiting{{root, TPlace{}, true}};
+        std::vector<TFolder> waiting{{root, TPlace{}, 0}};
         while (!waiting.empty()) {
             const TFolder folder = std::move(waiting.back());
             waiting.pop_back();
@@ -249,7 +250,7 @@ private:
         ++result_.FoldersRead;
         std::error_code ec;
         fs::directory_iterator it(folder.Path, ec);
-        if (ec) return Unreadable(Utf8FromPath(folder.Path), ErrnoOf(ec), folder.Given);
+        if (ec) return Unreadable(Utf8FromPath(folder.Path), ReadFailure(ErrnoOf(ec)), folder.Depth == 0);
         std::vector<TEntry> files, links, others;
         std::vector<TFolder> subfolders;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
@@ -259,14 +260,14 @@ private:
                 links.push_back(std::move(entry));
             } else if (it->is_directory(typeError)) {
                 const TPlace place{folder.Place.Hidden || IsHidden(entry.Name), entry.Name == ReportsName()};
-                subfolders.push_back({std::move(entry.Path), place, false});
+                subfolders.push_back({std::move(entry.Path), place, folder.Depth + 1});
             } else if (it->is_regular_file(typeError)) {
                 files.push_back(std::move(entry));
             } else if (!typeError) {
                 others.push_back(std::move(entry));
             }
         }
-        if (ec) Unreadable(Utf8FromPath(folder.Path), ErrnoOf(ec), folder.Given);
+        if (ec) Unreadable(Utf8FromPath(folder.Path), ReadFailure(ErrnoOf(ec)), folder.Depth == 0);
         for (std::vector<TEntry>* list : {&files, &links, &others}) std::sort(list->begin(), list->end());
         for (const TEntry& file : files) File(file.Path, file.Name, folder.Place, false);
         for (const TEntry& link : links) Link(link, folder.Place);
@@ -275,7 +276,14 @@ private:
                 Skip(Utf8FromPath(other.Path), "не обычный файл, а устройство, канал или сокет");
         std::sort(subfolders.begin(), subfolders.end(),
                   [](const TFolder& a, const TFolder& b) { return a.Path > b.Path; });
-        for (TFolder& sub : subfolders) waiting.push_back(std::move(sub));
+        for (TFolder& sub : subfolders) {
+            if (sub.Depth > FolderDepthLimit) {
+                Unreadable(Utf8FromPath(sub.Path), "папка вложена глубже " + std::to_string(FolderDepthLimit) +
+                                                       " уровней и не прочитана", false);
+            } else {
+                waiting.push_back(std::move(sub));
+            }
+        }
     }
 
     // A link is never followed: what it leads to within the folders given
@@ -311,10 +319,10 @@ private:
         // Without waiting: a pipe or a device put in place of the file
         // between the listing and now is told apart before any read.
         const int fd = fs_.OpenToCheck(shown);
-        if (fd < 0) return Unreadable(shown, errno, given);
+        if (fd < 0) return Unreadable(shown, ReadFailure(errno), given);
         const int err = Read(fd, shown, ours);
         fs_.Close(fd);
-        if (err != 0) Unreadable(shown, err, given);
+        if (err != 0) Unreadable(shown, ReadFailure(err), given);
     }
 
     // Reads the open file; 0, or the errno value of the failure.
@@ -381,8 +389,8 @@ private:
         return 0;
     }
 
-    void Unreadable(const std::string& shown, int err, bool given) {
-        (given ? result_.UnreadableGiven : result_.Unreadable).push_back(Quoted(shown) + ": " + ReadFailure(err));
+    void Unreadable(const std::string& shown, const std::string& reason, bool given) {
+        (given ? result_.UnreadableGiven : result_.Unreadable).push_back(Quoted(shown) + ": " + reason);
     }
 
     TFileSystem& fs_;

@@ -43,6 +43,10 @@ private:
     std::unordered_map<std::string, std::size_t> reportIndex_;
 };
 
+// Folders nested deeper below a folder given are not read (and named):
+// the trainer's own are a few levels down.
+constexpr int FolderDepthLimit = 100;
+
 struct TLoadResult {
     std::vector<TTestRecord> Tests;   // every test once, by date and time
     int Journals = 0;                 // journal files read
@@ -75,7 +79,8 @@ struct TLoadResult {
 // name or place). Only plain files are opened, and none of them waits.
 // Journals are read a piece at a time; a journal row over JournalRowLimit
 // counts as damaged, and a file over JournalSizeLimit or ReportSizeLimit is
-// skipped unread.
+// skipped unread. Folders more than FolderDepthLimit levels down are not
+// read, and named in Unreadable.
 TLoadResult LoadFolders(const std::vector<std::string>& folders, TFileSystem& fs = SystemFileSystem());
 
 // Why a file or folder could not be read, in Russian; a reason the system
