@@ -379,9 +379,7 @@ private:
     }
 
     static std::string TooLarge(long long limit, const std::string& what) {
-        const bool gigabytes = limit >= (1LL << 30);
-        return "файл больше, чем бывает " + what + " (" + std::to_string(limit >> (gigabytes ? 30 : 20)) +
-               (gigabytes ? " ГБ" : " МБ") + "), и не прочитан";
+        return "файл больше, чем бывает " + what + " (" + std::to_string(limit >> 20) + " МБ), и не прочитан";
     }
 
     int Skip(const std::string& shown, const std::string& reason) {

@@ -226,6 +226,7 @@ void TJournalReader::StartField() {
 void TJournalReader::EndRecord() {
     inRecord_ = false;
     const bool whole = !stray_ && !tooLong_ && !tooMany_;
+    stray_ = tooLong_ = tooMany_ = false;
     if (head_ == THead::Unknown) {
         head_ = whole && std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
                                     Columns().begin(), Columns().end())
@@ -259,6 +260,27 @@ bool TJournalReader::Feed(std::string_view bytes) {
         if (matched > 0) Feed(Utf8Bom.substr(0, matched));
     }
     while (p < end && head_ != THead::Foreign) {
+        if ((tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted)) {
+            // The record is lost already: only where it ends matters, and
+            // a quote that opens a field, within which a line end is text.
+            bool fieldStart = state_ == TState::FieldStart;
+            const char* stop = p;
+            for (; stop < end; ++stop) {
+                const char c = *stop;
+                if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
+                fieldStart = c == ';';
+            }
+            p = stop;
+            if (p == end) {
+                state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
+            } else if (*p++ == '"') {
+                state_ = TState::Quoted;
+            } else {
+                EndRecord();
+                state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+            }
+            continue;
+        }
         switch (state_) {
             case TState::AfterCr:
                 if (*p == '\n') ++p;

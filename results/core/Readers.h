@@ -19,9 +19,9 @@ bool LooksLikeJournal(std::string_view bytes);
 // A journal row the trainer writes is well under a kilobyte; a longer one
 // is skipped without being held.
 constexpr std::size_t JournalRowLimit = 64 * 1024;
-// Some five million rows, fifty times a busy centre's year: a larger file
-// is no journal and is skipped unread.
-constexpr long long JournalSizeLimit = 1LL << 30;
+// Some two million rows, twenty times the 100,000 of a busy centre (13 MB):
+// a larger file is no journal and is skipped unread.
+constexpr long long JournalSizeLimit = 256LL << 20;
 
 struct TJournalRead {
     std::vector<TTestRecord> Rows;  // in the order of the file

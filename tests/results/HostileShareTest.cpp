@@ -126,11 +126,11 @@ TEST(HostileShare, HugeFilesAreReadWithinBoundedMemoryOrSkippedUnread) {
         std::ofstream out(PathFromUtf8(dir.File("line/Журнал.csv")), std::ios::binary);
         out << JournalHead() << std::string(50'000'000, ';') << "\r\n" << GoodRow();
     }
-    // A journal's first row and then 1 GB of nothing: one row, cut off.
-    WriteSparse(dir.File("sparse/Журнал.csv"), Journal({GoodRow()}), 1'000'000'000);
-    // Larger than a journal is let be, and 400 MB of a report's title and
-    // line ends: not read at all.
-    WriteSparse(dir.File("huge/Журнал.csv"), Journal({GoodRow()}), JournalSizeLimit + 1);
+    // A journal and then 200 MB of nothing: a row cut off, read through.
+    WriteSparse(dir.File("sparse/Журнал.csv"), Journal({GoodRow()}), 200'000'000);
+    // 1 GB, larger than a journal is let be, and 400 MB of a report's title
+    // and line ends: not read at all.
+    WriteSparse(dir.File("huge/Журнал.csv"), Journal({GoodRow()}), 1'000'000'000);
     std::string lineEnds = report;
     for (int i = 0; i < 100'000; ++i) lineEnds += "\r\n";
     WriteSparse(dir.File("ends/Отчеты/x.txt"), lineEnds, 400'000'000);
@@ -148,7 +148,7 @@ TEST(HostileShare, HugeFilesAreReadWithinBoundedMemoryOrSkippedUnread) {
         {"line", "Тестов: 1 (журналов: 1, отчетов: 0). Пропущено строк журнала: 1."},
         {"sparse", "Тестов: 1 (журналов: 1, отчетов: 0). Пропущено строк журнала: 1."},
         {"huge", "Тестов: 0 (журналов: 0, отчетов: 0). Пропущено файлов: 1.\n«" + dir.File("huge/Журнал.csv") +
-                     tooLarge + "журнал (1 ГБ), и не прочитан"},
+                     tooLarge + "журнал (256 МБ), и не прочитан"},
         {"ends", "Тестов: 0 (журналов: 0, отчетов: 0). Пропущено файлов: 1.\n«" + dir.File("ends/Отчеты/x.txt") +
                      tooLarge + "отчет (4 МБ), и не прочитан"},
         {"within", "Тестов: 0 (журналов: 0, отчетов: 0). Пропущено файлов: 1.\n«" + dir.File("within/Отчеты/y.txt") +
