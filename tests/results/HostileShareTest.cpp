@@ -19,8 +19,10 @@
 #include <functional>
 #include <sstream>
 
+#include "Bank.h"
 #include "Collection.h"
 #include "CommandLine.h"
+#include "Errors.h"
 #include "NoPermissionOverride.h"
 #include "Readers.h"
 #include "ResultsFixtures.h"
@@ -162,6 +164,21 @@ TEST(HostileShare, HugeFilesAreReadWithinBoundedMemoryOrSkippedUnread) {
         EXPECT_GE(run.GrowthKb, 0) << c.Folder;
         EXPECT_LT(run.GrowthKb, kMemoryBoundKb) << c.Folder;
     }
+}
+
+TEST(HostileShare, ABankFileOfNoBanksSizeIsNotRead) {
+    TTempDir dir;
+    WriteSparse(dir.File("Question.txt"), "1-1-001 Вопрос?\r", 1'000'000'000);
+    const TChildRun run = InChild(kMemoryBoundKb, [&] {
+        TBank bank;
+        try {
+            bank.Load(dir.Path());
+        } catch (const EInOutError& e) {
+            return std::to_string(e.Code());
+        }
+        return std::string("read");
+    });
+    EXPECT_EQ(run.Out, std::to_string(EFBIG));
 }
 
 // A file system whose files all say they are empty, as the system's own
