@@ -46,6 +46,19 @@ FUZZ_ORACLE void RawJournal(std::string_view bytes) {
     const TJournalRead read = ReadJournal(bytes, "j");
     if (!LooksLikeJournal(bytes)) FUZZ_CHECK(read.Rows.empty() && read.Skipped == 0);
     for (const TTestRecord& t : read.Rows) CheckSane(t);
+    // A piece at a time, as a file is read, it reads the same.
+    TJournalReader reader("j");
+    const std::size_t piece = 1 + bytes.size() % 13;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) reader.Feed(bytes.substr(at, piece));
+    const TJournalRead pieces = reader.Finish();
+    FUZZ_CHECK(pieces.Skipped == read.Skipped && pieces.Rows.size() == read.Rows.size());
+    for (std::size_t i = 0; i < pieces.Rows.size() && i < read.Rows.size(); ++i) {
+        const TTestRecord& a = pieces.Rows[i];
+        const TTestRecord& b = read.Rows[i];
+        FUZZ_CHECK(a.Date == b.Date && a.Time == b.Time && a.Surname == b.Surname && a.FirstName == b.FirstName &&
+                   a.Patronymic == b.Patronymic && a.Group == b.Group && a.Test == b.Test &&
+                   a.WrongCodes == b.WrongCodes && a.Station == b.Station);
+    }
 }
 
 FUZZ_ORACLE void RawReport(std::string_view bytes) {

@@ -1,10 +1,12 @@
 #include "Bank.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <utility>
 
 #include "Errors.h"
+#include "FileIo.h"
 #include "Journal.h"
 #include "LineReader.h"
 #include "TestState.h"
@@ -14,7 +16,18 @@ namespace gmdss::results {
 
 namespace {
 
+// A bank found among the results may be anything anyone put there: only a
+// plain file of a bank's size is read (the sample's largest is 37 KB).
+constexpr long long BankFileLimit = 64LL << 20;
+
 std::vector<std::string> FileLines(const std::string& path) {
+    TFileSystem& fs = SystemFileSystem();
+    const int fd = fs.OpenToCheck(path);
+    if (fd < 0) throw InOutErrorFromErrno(errno, path);
+    const bool plain = fs.Kind(fd) == TFileKind::Plain;
+    const long long size = fs.Size(fd);
+    fs.Close(fd);
+    if (!plain || size > BankFileLimit) throw InOutErrorFromErrno(plain ? EFBIG : EINVAL, path);
     TLineReader reader;
     reader.Open(path);
     std::vector<std::string> lines;

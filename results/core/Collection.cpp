@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <set>
 #include <tuple>
 
 #include "Errors.h"
+#include "Journal.h"
 #include "Paths.h"
+#include "Protocol.h"
 #include "TestState.h"
 #include "Text.h"
 
@@ -136,116 +138,264 @@ namespace {
 // file is read no further.
 constexpr std::size_t FirstBlock = 64 * 1024;
 
-enum class TKindOfFile { Foreign, Journal, Report };
-
-TKindOfFile KindOf(std::string_view bytes) {
-    if (LooksLikeJournal(bytes)) return TKindOfFile::Journal;
-    if (LooksLikeReport(bytes)) return TKindOfFile::Report;
-    return TKindOfFile::Foreign;
-}
-
-// Reads the file; 0, or the errno value of the failure.
-int ReadFile(TFileSystem& fs, const std::string& path, std::string& bytes, TKindOfFile& kind) {
-    bytes.clear();
-    const int fd = fs.OpenRead(path);
-    if (fd < 0) return errno;
-    char buffer[FirstBlock];
-    bool looked = false;
-    int err = 0;
-    for (;;) {
-        const long n = fs.Read(fd, buffer, sizeof buffer);
-        if (n < 0) err = errno;
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        if (!looked && bytes.size() >= FirstBlock) {
-            looked = true;
-            kind = KindOf(bytes);
-            if (kind == TKindOfFile::Foreign) break;
-        }
-    }
-    fs.Close(fd);
-    if (!looked) kind = KindOf(bytes);
-    return err;
-}
-
 std::string Quoted(const std::string& path) { return "«" + path + "»"; }
+
+int ErrnoOf(const std::error_code& ec) { return ec.default_error_condition().value(); }
+
+const std::string& JournalName() {
+    static const std::string name = Utf8FromCp1251(JournalFileName());
+    return name;
+}
+
+const std::string& ReportsName() {
+    static const std::string name = Utf8FromCp1251(ReportsFolder());
+    return name;
+}
+
+bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+// Whether `path` is `root` or lies within it; both canonical.
+bool Inside(const std::string& path, const std::string& root) {
+    if (path.compare(0, root.size(), root) != 0) return false;
+    return path.size() == root.size() || root.back() == '/' || path[root.size()] == '/';
+}
+
+// Where in the tree a folder lies.
+struct TPlace {
+    bool Hidden = false;   // it or a folder above it, below the one given, is hidden
+    bool Reports = false;  // its name is "Отчеты"
+};
+
+// A file the trainer might have written there: its journal, or a report.
+bool OursByName(const std::string& name, const TPlace& place) {
+    return name == JournalName() ||
+           (place.Reports && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0);
+}
 
 class TLoader {
 public:
-    TLoader(TFileSystem& fs, TLoadResult& result) : fs_(fs), result_(result) {}
+    TLoader(TFileSystem& fs, TLoadResult& result) : fs_(fs), result_(result), buffer_(FirstBlock) {}
 
-    void Folder(const fs::path& dir) {
-        std::error_code ec;
-        const fs::path canonical = fs::canonical(dir, ec);
-        if (ec || !fs::is_directory(canonical, ec)) {
-            const int err = ec ? ec.value() : ENOTDIR;
-            result_.Unreadable.push_back(Quoted(Utf8FromPath(dir)) + ": " + Utf8FromCp1251(PlainReason(err)));
-            return;
-        }
-        if (!folders_.insert(Utf8FromPath(canonical)).second) return;  // met already
-        fs::directory_iterator it(dir, ec);
-        if (ec) {
-            result_.Unreadable.push_back(Quoted(Utf8FromPath(dir)) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
-            return;
-        }
-        std::vector<std::pair<fs::path, bool>> files;  // and whether it is a link
-        std::vector<fs::path> subfolders;
-        for (; it != fs::directory_iterator(); it.increment(ec)) {
-            const fs::path path = it->path();
-            if (Utf8FromPath(path.filename()).front() == '.') continue;
-            std::error_code typeError;
-            if (it->is_directory(typeError)) {
-                subfolders.push_back(path);
-            } else if (it->is_regular_file(typeError)) {
-                files.emplace_back(path, it->is_symlink(typeError));
+    // Each folder given once, and none within another given: those are
+    // read with it.
+    void Load(const std::vector<std::string>& given) {
+        struct TGiven {
+            fs::path Path;
+            std::string Canonical;
+            bool Folder = false;
+        };
+        std::vector<TGiven> inputs;
+        for (const std::string& name : given) {
+            const fs::path path = PathFromUtf8(name);
+            std::error_code ec;
+            const fs::file_status status = fs::status(path, ec);
+            if (!ec && !fs::is_directory(status) && !fs::is_regular_file(status)) {
+                result_.UnreadableGiven.push_back(Quoted(name) + ": это не папка и не обычный файл");
+                continue;
             }
+            const fs::path canonical = ec ? fs::path() : fs::canonical(path, ec);
+            if (ec) {
+                result_.UnreadableGiven.push_back(Quoted(name) + ": " + ReadFailure(ErrnoOf(ec)));
+                continue;
+            }
+            inputs.push_back({path, Utf8FromPath(canonical), fs::is_directory(status)});
+            if (inputs.back().Folder) roots_.push_back(inputs.back().Canonical);
         }
-        if (ec) result_.Unreadable.push_back(Quoted(Utf8FromPath(dir)) + ": " + Utf8FromCp1251(PlainReason(ec.value())));
-        std::sort(files.begin(), files.end());
-        std::sort(subfolders.begin(), subfolders.end());
-        for (const auto& [file, link] : files) File(file, link);
-        for (const fs::path& sub : subfolders) Folder(sub);
-    }
-
-    void File(const fs::path& path, bool link) {
-        const std::string name = Utf8FromPath(path.filename());
-        const std::string shown = Utf8FromPath(path);
-        const auto& bank = BankFiles();
-        if (std::find(bank.begin(), bank.end(), name) != bank.end()) {
-            if (name == QuestionFileName() && result_.BankDir.empty()) result_.BankDir = Utf8FromPath(path.parent_path());
-            return;
-        }
-        // Folders are read once each, so only a link can bring a file twice.
-        std::error_code ec;
-        if (link && !files_.insert(Utf8FromPath(fs::canonical(path, ec))).second) return;
-        TKindOfFile kind = TKindOfFile::Foreign;
-        if (const int err = ReadFile(fs_, shown, bytes_, kind); err != 0) {
-            result_.Unreadable.push_back(Quoted(shown) + ": " + Utf8FromCp1251(PlainReason(err)));
-            return;
-        }
-        if (kind == TKindOfFile::Journal) {
-            TJournalRead read = ReadJournal(bytes_, shown);
-            ++result_.Journals;
-            result_.SkippedRows += read.Skipped;
-            collector_.AddJournal(std::move(read.Rows));
-        } else if (std::optional<TReportRead> report; kind == TKindOfFile::Report &&
-                                                      (report = ReadReport(bytes_, shown))) {
-            ++result_.Reports;
-            collector_.AddReport(std::move(*report));
-        } else {
-            result_.Skipped.push_back(shown);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            bool within = false;
+            for (std::size_t j = 0; j < inputs.size() && !within; ++j) {
+                if (j == i) continue;
+                const bool same = inputs[i].Canonical == inputs[j].Canonical;
+                within = (same && j < i) || (!same && inputs[j].Folder && Inside(inputs[i].Canonical, inputs[j].Canonical));
+            }
+            if (within) continue;
+            if (inputs[i].Folder) {
+                Tree(inputs[i].Path);
+            } else {
+                File(inputs[i].Path, Utf8FromPath(inputs[i].Path.filename()), TPlace{}, true);
+            }
         }
     }
 
     std::vector<TTestRecord> Finish() { return collector_.Finish(); }
 
 private:
+    struct TFolder {
+        fs::path Path;
+        TPlace Place;
+        int Depth = 0;  // folders below the one given
+    };
+    struct TEntry {
+        fs::path Path;
+        std::string Name;
+        bool operator<(const TEntry& other) const { return Path < other.Path; }
+    };
+
+    // Depth first, in the order of names, FolderDepthLimit levels down at
+    // most: the system walks a folder's whole path each time it is opened,
+    // so the cost of a folder is bounded by that depth.
+    void Tree(const fs::path& root) {
+        std::vector<TFolder> waiting{{root, TPlace{}, 0}};
+        while (!waiting.empty()) {
+            const TFolder folder = std::move(waiting.back());
+            waiting.pop_back();
+            Folder(folder, waiting);
+        }
+    }
+
+    // Reads the files of `folder` and puts its subfolders on `waiting`. The
+    // kinds of the entries come with the listing, so that a folder costs one
+    // listing and the files read.
+    void Folder(const TFolder& folder, std::vector<TFolder>& waiting) {
+        ++result_.FoldersRead;
+        std::error_code ec;
+        fs::directory_iterator it(folder.Path, ec);
+        if (ec) return Unreadable(Utf8FromPath(folder.Path), ReadFailure(ErrnoOf(ec)), folder.Depth == 0);
+        std::vector<TEntry> files, links, others;
+        std::vector<TFolder> subfolders;
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            TEntry entry{it->path(), Utf8FromPath(it->path().filename())};
+            std::error_code typeError;
+            if (it->is_symlink(typeError)) {
+                links.push_back(std::move(entry));
+            } else if (it->is_directory(typeError)) {
+                const TPlace place{folder.Place.Hidden || IsHidden(entry.Name), entry.Name == ReportsName()};
+                subfolders.push_back({std::move(entry.Path), place, folder.Depth + 1});
+            } else if (it->is_regular_file(typeError)) {
+                files.push_back(std::move(entry));
+            } else if (!typeError) {
+                others.push_back(std::move(entry));
+            }
+        }
+        if (ec) Unreadable(Utf8FromPath(folder.Path), ReadFailure(ErrnoOf(ec)), folder.Depth == 0);
+        for (std::vector<TEntry>* list : {&files, &links, &others}) std::sort(list->begin(), list->end());
+        for (const TEntry& file : files) File(file.Path, file.Name, folder.Place, false);
+        for (const TEntry& link : links) Link(link, folder.Place);
+        for (const TEntry& other : others)
+            if (OursByName(other.Name, folder.Place))
+                Skip(Utf8FromPath(other.Path), "не обычный файл, а устройство, канал или сокет");
+        std::sort(subfolders.begin(), subfolders.end(),
+                  [](const TFolder& a, const TFolder& b) { return a.Path > b.Path; });
+        for (TFolder& sub : subfolders) {
+            if (sub.Depth > FolderDepthLimit) {
+                Unreadable(Utf8FromPath(sub.Path), "папка вложена глубже " + std::to_string(FolderDepthLimit) +
+                                                       " уровней и не прочитана", false);
+            } else {
+                waiting.push_back(std::move(sub));
+            }
+        }
+    }
+
+    // A link is never followed: what it leads to within the folders given
+    // is read where it lies.
+    void Link(const TEntry& link, const TPlace& place) {
+        const bool ours = OursByName(link.Name, place);
+        const std::string shown = Utf8FromPath(link.Path);
+        std::error_code ec;
+        const fs::path target = fs::canonical(link.Path, ec);
+        if (ec) {  // leads nowhere, or round in a circle
+            if (ours) Skip(shown, "ссылка никуда не ведет");
+            return;
+        }
+        const std::string where = Utf8FromPath(target);
+        for (const std::string& root : roots_)
+            if (Inside(where, root)) return;
+        std::error_code typeError;
+        if (ours || (!place.Hidden && fs::is_directory(target, typeError)))
+            Skip(shown, "ссылка ведет за пределы выбранных папок, в " + Quoted(where) + ", и не прочитана");
+    }
+
+    void File(const fs::path& path, const std::string& name, const TPlace& place, bool given) {
+        const auto& bank = BankFiles();
+        if (!given && std::find(bank.begin(), bank.end(), name) != bank.end()) {
+            if (name == QuestionFileName() && result_.BankDir.empty()) result_.BankDir = Utf8FromPath(path.parent_path());
+            return;
+        }
+        const bool ours = given || OursByName(name, place);
+        // In a hidden place only the trainer's own names: a home folder's
+        // hidden files are many and none of them ours.
+        if (!ours && (place.Hidden || IsHidden(name))) return;
+        const std::string shown = Utf8FromPath(path);
+        // Without waiting: a pipe or a device put in place of the file
+        // between the listing and now is told apart before any read.
+        const int fd = fs_.OpenToCheck(shown);
+        if (fd < 0) return Unreadable(shown, ReadFailure(errno), given);
+        const int err = Read(fd, shown, ours);
+        fs_.Close(fd);
+        if (err != 0) Unreadable(shown, ReadFailure(err), given);
+    }
+
+    // Reads the open file; 0, or the errno value of the failure.
+    int Read(int fd, const std::string& shown, bool ours) {
+        if (fs_.Kind(fd) != TFileKind::Plain) {
+            if (ours) Skip(shown, "не обычный файл, а устройство, канал или сокет");
+            return 0;
+        }
+        const long long size = fs_.Size(fd);
+        std::string first;
+        if (const int err = ReadUpTo(fd, FirstBlock, first); err != 0) return err;
+        TJournalReader journal(shown);
+        if (journal.Feed(first) && journal.IsJournal()) {
+            if (size > JournalSizeLimit) return Skip(shown, TooLarge(JournalSizeLimit, "журнал"));
+            long long total = static_cast<long long>(first.size());
+            first = std::string();
+            for (;;) {
+                const long n = fs_.Read(fd, buffer_.data(), buffer_.size());
+                if (n < 0) return errno;
+                if (n == 0) break;
+                // The size may have lied (a file still growing, or one of
+                // the system's own).
+                if ((total += n) > JournalSizeLimit) return Skip(shown, TooLarge(JournalSizeLimit, "журнал"));
+                journal.Feed(std::string_view(buffer_.data(), static_cast<std::size_t>(n)));
+            }
+            TJournalRead read = journal.Finish();
+            ++result_.Journals;
+            result_.SkippedRows += read.Skipped;
+            collector_.AddJournal(std::move(read.Rows));
+        } else if (LooksLikeReport(first)) {
+            if (size > ReportSizeLimit) return Skip(shown, TooLarge(ReportSizeLimit, "отчет"));
+            if (const int err = ReadUpTo(fd, static_cast<std::size_t>(ReportSizeLimit) + 1, first); err != 0) return err;
+            if (first.size() > static_cast<std::size_t>(ReportSizeLimit))
+                return Skip(shown, TooLarge(ReportSizeLimit, "отчет"));
+            std::optional<TReportRead> report = ReadReport(first, shown);
+            if (!report) return Skip(shown, "отчет поврежден или записан не до конца");
+            ++result_.Reports;
+            collector_.AddReport(std::move(*report));
+        } else if (ours) {
+            Skip(shown, "это не журнал и не отчет тренажера");
+        }
+        return 0;
+    }
+
+    // Reads on until `bytes` holds `most` bytes or the file ends.
+    int ReadUpTo(int fd, std::size_t most, std::string& bytes) {
+        while (bytes.size() < most) {
+            const long n = fs_.Read(fd, buffer_.data(), std::min(buffer_.size(), most - bytes.size()));
+            if (n < 0) return errno;
+            if (n == 0) break;
+            bytes.append(buffer_.data(), static_cast<std::size_t>(n));
+        }
+        return 0;
+    }
+
+    static std::string TooLarge(long long limit, const std::string& what) {
+        return "файл больше, чем бывает " + what + " (" + std::to_string(limit >> 20) + " МБ), и не прочитан";
+    }
+
+    int Skip(const std::string& shown, const std::string& reason) {
+        result_.Skipped.push_back(Quoted(shown) + ": " + reason);
+        return 0;
+    }
+
+    void Unreadable(const std::string& shown, const std::string& reason, bool given) {
+        (given ? result_.UnreadableGiven : result_.Unreadable).push_back(Quoted(shown) + ": " + reason);
+    }
+
     TFileSystem& fs_;
     TLoadResult& result_;
     TCollector collector_;
-    std::set<std::string> folders_;
-    std::set<std::string> files_;
-    std::string bytes_;
+    std::vector<std::string> roots_;  // the folders given, canonical
+    std::vector<char> buffer_;
 };
 
 }  // namespace
@@ -253,17 +403,35 @@ private:
 TLoadResult LoadFolders(const std::vector<std::string>& folders, TFileSystem& fs) {
     TLoadResult result;
     TLoader loader(fs, result);
-    for (const std::string& folder : folders) {
-        std::error_code ec;
-        const std::filesystem::path path = PathFromUtf8(folder);
-        if (std::filesystem::is_regular_file(path, ec)) {
-            loader.File(path, true);
-        } else {
-            loader.Folder(path);
-        }
-    }
+    loader.Load(folders);
     result.Tests = loader.Finish();
     return result;
+}
+
+std::string ReadFailure(int err) {
+    const char* russian = "ошибка системы";
+    switch (err) {
+        case EACCES:
+        case EPERM:
+        case ENOENT:
+        case ENOTDIR:
+        case EISDIR:
+            return Utf8FromCp1251(PlainReason(err));
+        case ENAMETOOLONG: russian = "путь слишком длинный"; break;
+#ifdef ELOOP
+        case ELOOP: russian = "слишком много ссылок подряд"; break;
+#endif
+        case EIO: russian = "ошибка чтения с диска"; break;
+        case EMFILE:
+        case ENFILE: russian = "открыто слишком много файлов"; break;
+        case ENOMEM: russian = "не хватило памяти"; break;
+        case EAGAIN: russian = "файл сейчас недоступен для чтения"; break;
+#ifdef ESTALE
+        case ESTALE: russian = "файл на сетевом диске больше недоступен"; break;
+#endif
+        default: break;
+    }
+    return std::string(russian) + " (" + std::strerror(err) + ")";
 }
 
 std::string StatusLine(const TLoadResult& result) {
@@ -272,8 +440,8 @@ std::string StatusLine(const TLoadResult& result) {
                        ", отчетов: " + std::to_string(result.Reports) + ").";
     if (!result.Skipped.empty()) line += " Пропущено файлов: " + std::to_string(result.Skipped.size()) + ".";
     if (result.SkippedRows > 0) line += " Пропущено строк журнала: " + std::to_string(result.SkippedRows) + ".";
-    if (!result.Unreadable.empty())
-        line += " Не удалось прочитать: " + std::to_string(result.Unreadable.size()) + ".";
+    const std::size_t unreadable = result.Unreadable.size() + result.UnreadableGiven.size();
+    if (unreadable > 0) line += " Не удалось прочитать: " + std::to_string(unreadable) + ".";
     return line;
 }
 

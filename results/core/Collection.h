@@ -43,22 +43,49 @@ private:
     std::unordered_map<std::string, std::size_t> reportIndex_;
 };
 
+// Folders nested deeper below a folder given are not read (and named):
+// the trainer's own are a few levels down.
+constexpr int FolderDepthLimit = 100;
+
 struct TLoadResult {
-    std::vector<TTestRecord> Tests;       // every test once, by date and time
-    int Journals = 0;                     // journal files read
-    int Reports = 0;                      // report files read
-    int SkippedRows = 0;                  // damaged rows of journals
-    std::vector<std::string> Skipped;     // damaged or foreign files
-    std::vector<std::string> Unreadable;  // files and folders that could not be read, each with its reason
-    std::string BankDir;                  // the first folder found holding "Question.txt"
+    std::vector<TTestRecord> Tests;   // every test once, by date and time
+    int Journals = 0;                 // journal files read
+    int Reports = 0;                  // report files read
+    int SkippedRows = 0;              // damaged or overlong rows of journals
+    int FoldersRead = 0;              // folders listed, each once
+    // Files passed over that are or may be the trainer's, each as
+    // "«path»: reason": damaged, too large, not a plain file, or a link out.
+    std::vector<std::string> Skipped;
+    // Files and folders within the folders given that could not be read,
+    // each with its reason; they are passed over.
+    std::vector<std::string> Unreadable;
+    // The folders (or files) given that could not be read at all.
+    std::vector<std::string> UnreadableGiven;
+    std::string BankDir;              // the first folder found holding "Question.txt"
 };
 
 // Reads the folders and their subfolders (a file given instead of a folder
-// is read alone). Hidden files and folders (a name
-// beginning with ".", such as the report writer's temporary files) and the
-// bank files are passed over; every other file that is neither a journal
-// nor a whole report is counted in Skipped.
+// is read alone). Every file is looked at but for the bank files and those
+// in hidden places (a name beginning with "."), where only the trainer's
+// own names are read: its journal, and the ".txt" files in "Отчеты" (a
+// report of a surname that begins with "."). So the working folder under a
+// copied home's ".local/share" is found. Files that are not the trainer's
+// are left alone and not counted; one that has the journal's or a report's
+// name or place and is not whole is in Skipped.
+//
+// Links are never followed below the folders given: what one leads to
+// within them is read where it lies, and one that leads out of them is
+// passed over (and named when it leads to a folder or has the trainer's
+// name or place). Only plain files are opened, and none of them waits.
+// Journals are read a piece at a time; a journal row over JournalRowLimit
+// counts as damaged, and a file over JournalSizeLimit or ReportSizeLimit is
+// skipped unread. Folders more than FolderDepthLimit levels down are not
+// read, and named in Unreadable.
 TLoadResult LoadFolders(const std::vector<std::string>& folders, TFileSystem& fs = SystemFileSystem());
+
+// Why a file or folder could not be read, in Russian; a reason the system
+// gives only in English follows a Russian sentence in brackets.
+std::string ReadFailure(int err);
 
 // One line on what was read, for the window's status line and the command line.
 std::string StatusLine(const TLoadResult& result);

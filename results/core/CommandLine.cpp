@@ -177,10 +177,14 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     if (AnswerHelpOrVersion({options.Question}, "gmdss-results", HelpText(), out)) return 0;
 
     const TLoadResult loaded = LoadFolders(options.Folders, fs);
-    if (!loaded.Unreadable.empty()) {
-        for (const std::string& what : loaded.Unreadable) err << "gmdss-results: не удалось прочитать " << what << "\n";
+    // A folder asked for must be there; what cannot be read within it is
+    // passed over, each named.
+    if (!loaded.UnreadableGiven.empty()) {
+        for (const std::string& what : loaded.UnreadableGiven) err << "gmdss-results: не удалось прочитать " << what << "\n";
         return 1;
     }
+    for (const std::string& what : loaded.Skipped) err << "gmdss-results: пропущен " << what << "\n";
+    for (const std::string& what : loaded.Unreadable) err << "gmdss-results: не удалось прочитать " << what << "\n";
     const std::vector<std::size_t> shown = Select(loaded.Tests, options.Filter);
 
     const std::string bankDir = options.Bank.empty() ? loaded.BankDir : options.Bank;
@@ -225,9 +229,11 @@ const std::string& HelpText() {
         "  gmdss-results --csv ФАЙЛ ПАПКА…        таблица тестов в ФАЙЛ (CSV)\n"
         "  gmdss-results --stats ФАЙЛ ПАПКА…      статистика вопросов в ФАЙЛ (CSV)\n"
         "\n"
-        "Папки читаются вместе с вложенными: каждый журнал тренажера и каждый его\n"
-        "файл отчета. Каждый тест попадает в таблицу один раз. Поврежденные и чужие\n"
-        "файлы пропускаются; строка о прочитанном выводится в stderr.\n"
+        "Папки читаются вместе с вложенными, скрытыми тоже: каждый журнал тренажера\n"
+        "и каждый его файл отчета. Каждый тест попадает в таблицу один раз. Чужие\n"
+        "файлы не учитываются; поврежденные и те, что не удалось прочитать, пропускаются\n"
+        "и называются в stderr, как и ссылки за пределы папок. Строка о прочитанном\n"
+        "выводится в stderr.\n"
         "\n"
         "Параметры:\n"
         "  --csv ФАЙЛ         таблица: столбцы журнала и «Процент;Итог;Источник»\n"
@@ -247,8 +253,8 @@ const std::string& HelpText() {
         "  --help             эта справка\n"
         "  --version          версия программы\n"
         "\n"
-        "Коды выхода: 0 — готово; 1 — файл или папку не удалось прочитать либо файл\n"
-        "не удалось записать (сообщение называет файл); 2 — неверный вызов.\n";
+        "Коды выхода: 0 — готово; 1 — названную папку или файл не удалось прочитать\n"
+        "либо файл не удалось записать (сообщение называет файл); 2 — неверный вызов.\n";
     return text;
 }
 

@@ -4,8 +4,9 @@
 //   gmdss-results --stats OUT DIR...  the question statistics
 //   gmdss-results --help | --version
 // with the pass mark, the bank and the table's filters as options. Exit
-// code 0; 1 when an input cannot be read or an output written, with a
-// Russian message naming the file; 2 on wrong usage.
+// code 0 (files within the folders that cannot be read are passed over and
+// named); 1 when a folder given cannot be read or an output written, with
+// a Russian message naming the file; 2 on wrong usage.
 #include <ostream>
 #include <string>
 #include <vector>

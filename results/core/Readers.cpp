@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "Journal.h"
 #include "Protocol.h"
@@ -26,74 +27,6 @@ const std::vector<std::string>& Columns() {
 const std::string& ExamText() {
     static const std::string text = Utf8FromCp1251(JournalExamText());
     return text;
-}
-
-std::string_view WithoutBom(std::string_view bytes) {
-    if (bytes.substr(0, Utf8Bom.size()) == Utf8Bom) bytes.remove_prefix(Utf8Bom.size());
-    return bytes;
-}
-
-// One record of ";"-separated CSV with RFC 4180 quotes. Whole: ended by a
-// line end (CR LF, LF or CR) and without a stray quote.
-struct TCsvRecord {
-    std::vector<std::string> Fields;
-    bool Whole = false;
-};
-
-// Reads the record at `pos` into `record`, whose strings are reused.
-void NextRecord(std::string_view bytes, std::size_t& pos, TCsvRecord& record) {
-    std::size_t count = 0;
-    bool stray = false;
-    record.Whole = false;
-    const std::size_t size = bytes.size();
-    for (;;) {
-        if (record.Fields.size() <= count) record.Fields.emplace_back();
-        std::string& field = record.Fields[count++];
-        field.clear();
-        const bool quoted = pos < size && bytes[pos] == '"';
-        if (quoted) {
-            ++pos;
-            bool closed = false;
-            while (pos < size && !closed) {
-                const std::size_t quote = std::min(bytes.find('"', pos), size);
-                field.append(bytes.substr(pos, quote - pos));
-                pos = quote;
-                if (pos == size) break;
-                if (pos + 1 < size && bytes[pos + 1] == '"') {
-                    field += '"';
-                    pos += 2;
-                } else {
-                    closed = true;
-                    ++pos;
-                }
-            }
-            if (!closed) {  // the file ends inside the quotes
-                record.Fields.resize(count);
-                return;
-            }
-        }
-        const std::size_t end = std::min(bytes.find_first_of(";\r\n", pos), size);
-        const std::string_view rest = bytes.substr(pos, end - pos);
-        stray = stray || (quoted && !rest.empty()) || rest.find('"') != std::string_view::npos;
-        field.append(rest);
-        pos = end;
-        if (pos >= size) {  // no line end: cut off
-            record.Fields.resize(count);
-            return;
-        }
-        const char c = bytes[pos++];
-        if (c == ';') continue;
-        if (c == '\r' && pos < size && bytes[pos] == '\n') ++pos;
-        record.Fields.resize(count);
-        record.Whole = !stray;
-        return;
-    }
-}
-
-TCsvRecord NextRecord(std::string_view bytes, std::size_t& pos) {
-    TCsvRecord record;
-    NextRecord(bytes, pos, record);
-    return record;
 }
 
 bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
@@ -147,10 +80,11 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     return codes;
 }
 
-// The row's test; its texts are moved out of `fields`.
-std::optional<TTestRecord> RowTest(std::vector<std::string>& fields) {
-    if (fields.size() != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
-    for (std::string& text : fields) CsvValue(text);  // without the apostrophe that kept it from being a formula
+// The row's test from the first `count` of `fields`; its texts are moved
+// out of them.
+std::optional<TTestRecord> RowTest(std::vector<std::string>& fields, std::size_t count) {
+    if (count != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i) CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
     auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
     TTestRecord test;
     if (!IsDate(field(TJournalColumn::Date)) || !IsTime(field(TJournalColumn::Time))) return std::nullopt;
@@ -251,32 +185,178 @@ void SplitName(const std::string& nameLine, TProtocolHeader& header, const std::
 
 }  // namespace
 
+// ";"-separated CSV with RFC 4180 quotes, one byte at a time but for the
+// runs of plain text. A record is whole when a line end (CR LF, LF or CR)
+// ends it and no quote stands where none belongs: only a field's first
+// byte opens quotes, and a closing quote is followed by ";" or a line end.
+TJournalReader::TJournalReader(std::string source) : source_(std::move(source)) {}
+
+bool TJournalReader::Count(std::size_t bytes) {
+    recordBytes_ += bytes;
+    if (tooLong_ || tooMany_) return false;
+    if (recordBytes_ > JournalRowLimit) {
+        tooLong_ = true;
+        fields_.clear();
+        fields_.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
+void TJournalReader::Take(const char* from, std::size_t count) {
+    if (Count(count)) fields_[count_ - 1].append(from, count);
+}
+
+void TJournalReader::StartField() {
+    if (!inRecord_) {
+        inRecord_ = true;
+        count_ = 0;
+        recordBytes_ = 0;
+        stray_ = tooLong_ = tooMany_ = false;
+    }
+    if (tooLong_ || tooMany_) return;
+    if (count_ == static_cast<std::size_t>(JournalColumnCount)) {
+        tooMany_ = true;
+        return;
+    }
+    if (fields_.size() <= count_) fields_.emplace_back();
+    fields_[count_++].clear();
+}
+
+void TJournalReader::EndRecord() {
+    inRecord_ = false;
+    const bool whole = !stray_ && !tooLong_ && !tooMany_;
+    stray_ = tooLong_ = tooMany_ = false;
+    if (head_ == THead::Unknown) {
+        head_ = whole && std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
+                                    Columns().begin(), Columns().end())
+                    ? THead::Journal
+                    : THead::Foreign;
+        return;
+    }
+    if (whole && count_ == 1 && fields_[0].empty()) return;  // an empty line
+    std::optional<TTestRecord> test = whole ? RowTest(fields_, count_) : std::nullopt;
+    if (!test) {
+        ++read_.Skipped;
+        return;
+    }
+    test->Source = source_;
+    read_.Rows.push_back(std::move(*test));
+}
+
+bool TJournalReader::Feed(std::string_view bytes) {
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    // The byte-order mark, which may come a byte at a time; bytes that
+    // began like it and then differ are text after all.
+    while (!started_ && p < end) {
+        if (*p == Utf8Bom[bomMatched_]) {
+            ++p;
+            if (++bomMatched_ == Utf8Bom.size()) started_ = true;
+            continue;
+        }
+        started_ = true;
+        const std::size_t matched = std::exchange(bomMatched_, 0);
+        if (matched > 0) Feed(Utf8Bom.substr(0, matched));
+    }
+    while (p < end && head_ != THead::Foreign) {
+        if ((tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted)) {
+            // The record is lost already: only where it ends matters, and
+            // a quote that opens a field, within which a line end is text.
+            bool fieldStart = state_ == TState::FieldStart;
+            const char* stop = p;
+            for (; stop < end; ++stop) {
+                const char c = *stop;
+                if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
+                fieldStart = c == ';';
+            }
+            p = stop;
+            if (p == end) {
+                state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
+            } else if (*p++ == '"') {
+                state_ = TState::Quoted;
+            } else {
+                EndRecord();
+                state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+            }
+            continue;
+        }
+        switch (state_) {
+            case TState::AfterCr:
+                if (*p == '\n') ++p;
+                state_ = TState::FieldStart;
+                break;
+            case TState::FieldStart:
+                StartField();
+                if (*p == '"') {
+                    Count(1);
+                    ++p;
+                    state_ = TState::Quoted;
+                } else {
+                    state_ = TState::Unquoted;
+                }
+                break;
+            case TState::Unquoted: {
+                const char* stop = p;
+                while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
+                Take(p, static_cast<std::size_t>(stop - p));
+                p = stop;
+                if (p == end) break;
+                const char c = *p++;
+                if (c == '"') {
+                    stray_ = true;
+                    Take(p - 1, 1);
+                } else if (c == ';') {
+                    Count(1);
+                    state_ = TState::FieldStart;
+                } else {
+                    EndRecord();
+                    state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
+                }
+                break;
+            }
+            case TState::Quoted: {
+                const char* quote = std::find(p, end, '"');
+                Take(p, static_cast<std::size_t>(quote - p));
+                p = quote;
+                if (p == end) break;
+                ++p;
+                Count(1);
+                state_ = TState::QuoteSeen;
+                break;
+            }
+            case TState::QuoteSeen:
+                if (*p == '"') {  // a doubled quote
+                    Take(p, 1);
+                    ++p;
+                    state_ = TState::Quoted;
+                } else {
+                    if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
+                    state_ = TState::Unquoted;
+                }
+                break;
+        }
+    }
+    return head_ != THead::Foreign;
+}
+
+TJournalRead TJournalReader::Finish() {
+    if (head_ != THead::Journal) return {};
+    if (inRecord_) ++read_.Skipped;  // no line end: cut off
+    inRecord_ = false;
+    return std::move(read_);
+}
+
 bool LooksLikeJournal(std::string_view bytes) {
-    bytes = WithoutBom(bytes);
-    std::size_t pos = 0;
-    const TCsvRecord head = NextRecord(bytes, pos);
-    return head.Whole && head.Fields == Columns();
+    TJournalReader reader("");
+    reader.Feed(bytes);
+    return reader.IsJournal();
 }
 
 TJournalRead ReadJournal(std::string_view bytes, const std::string& source) {
-    TJournalRead read;
-    bytes = WithoutBom(bytes);
-    std::size_t pos = 0;
-    const TCsvRecord head = NextRecord(bytes, pos);
-    if (!head.Whole || head.Fields != Columns()) return read;
-    TCsvRecord record;
-    while (pos < bytes.size()) {
-        NextRecord(bytes, pos, record);
-        if (record.Whole && record.Fields.size() == 1 && record.Fields[0].empty()) continue;  // an empty line
-        std::optional<TTestRecord> test = record.Whole ? RowTest(record.Fields) : std::nullopt;
-        if (!test) {
-            ++read.Skipped;
-            continue;
-        }
-        test->Source = source;
-        read.Rows.push_back(std::move(*test));
-    }
-    return read;
+    TJournalReader reader(source);
+    reader.Feed(bytes);
+    return reader.Finish();
 }
 
 bool LooksLikeReport(std::string_view bytes) {
@@ -289,7 +369,10 @@ std::optional<TReportRead> ReadReport(std::string_view bytes, const std::string&
     const TReportTexts& texts = ReportTexts();
     if (!LooksLikeReport(bytes) || bytes.substr(bytes.size() - 2) != "\r\n") return std::nullopt;
     std::vector<std::string_view> lines;
+    // Never more lines than a report of MaxQuestions has, whatever the file.
+    const std::size_t mostLines = 7 + 3 * static_cast<std::size_t>(MaxQuestions);
     for (std::size_t start = 0; start < bytes.size();) {
+        if (lines.size() == mostLines) return std::nullopt;
         const std::size_t end = bytes.find("\r\n", start);
         lines.push_back(bytes.substr(start, end - start));
         start = end + 2;

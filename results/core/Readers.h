@@ -1,8 +1,9 @@
 #pragma once
 // Reading what the trainer writes: its journal (UTF-8 CSV, protocol/Journal.h)
-// and its report files (CP1251, the protocol's ReportLines). Both take the
-// bytes of a whole file and never fail: what is not whole or not the
-// trainer's is left out and counted.
+// and its report files (CP1251, the protocol's ReportLines). They never
+// fail: what is not whole or not the trainer's is left out and counted.
+// Anyone may put files where they are read, so every read is bounded.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +16,64 @@ namespace gmdss::results {
 // Whether the bytes begin with the journal's first row.
 bool LooksLikeJournal(std::string_view bytes);
 
+// A journal row the trainer writes is well under a kilobyte; a longer one
+// is skipped without being held.
+constexpr std::size_t JournalRowLimit = 64 * 1024;
+// Some two million rows, twenty times the 100,000 of a busy centre (13 MB):
+// a larger file is no journal and is skipped unread.
+constexpr long long JournalSizeLimit = 256LL << 20;
+
 struct TJournalRead {
     std::vector<TTestRecord> Rows;  // in the order of the file
-    int Skipped = 0;                // rows that are damaged, cut off or foreign
+    int Skipped = 0;                // rows that are damaged, cut off, foreign or too long
 };
-// The rows of a journal; `source` names the file in them.
+
+// A journal read piece by piece as the file comes: it holds the rows read
+// and the one being read, never the file.
+class TJournalReader {
+public:
+    // `source` names the file in the rows.
+    explicit TJournalReader(std::string source);
+    // The next bytes of the file. False once the first row has shown that
+    // the file is no journal: the rest need not be read.
+    bool Feed(std::string_view bytes);
+    // Whether the first row has been read whole and is the journal's.
+    bool IsJournal() const { return head_ == THead::Journal; }
+    // The end of the file (a last row without its line end is cut off);
+    // nothing when it is no journal.
+    TJournalRead Finish();
+
+private:
+    enum class THead { Unknown, Journal, Foreign };
+    enum class TState { FieldStart, Unquoted, Quoted, QuoteSeen, AfterCr };
+    // Counts `bytes` more of the record; false when it is not to be kept.
+    bool Count(std::size_t bytes);
+    void Take(const char* from, std::size_t count);
+    void StartField();
+    void EndRecord();
+
+    std::string source_;
+    THead head_ = THead::Unknown;
+    TState state_ = TState::FieldStart;
+    std::size_t bomMatched_ = 0;  // bytes of the byte-order mark met at the start
+    bool started_ = false;        // bytes of the file seen
+    bool inRecord_ = false;
+    std::vector<std::string> fields_;  // reused from row to row
+    std::size_t count_ = 0;            // fields of the record so far
+    std::size_t recordBytes_ = 0;
+    bool stray_ = false;    // a quote where none belongs
+    bool tooLong_ = false;  // over JournalRowLimit
+    bool tooMany_ = false;  // more fields than a journal row has
+    TJournalRead read_;
+};
+
+// The rows of a journal held whole; `source` names the file in them.
 TJournalRead ReadJournal(std::string_view bytes, const std::string& source);
+
+// A report holds at most MaxQuestions questions of three lines; one of a
+// hundred questions whose every line is 10,000 characters long stays
+// under this. A larger file is skipped unread.
+constexpr long long ReportSizeLimit = 4LL << 20;
 
 // Whether the bytes begin with a report file's first line.
 bool LooksLikeReport(std::string_view bytes);

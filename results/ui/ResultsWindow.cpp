@@ -138,8 +138,7 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     if (remembered.isEmpty()) {
         RefreshStatus();
     } else {
-        folders_ = remembered;
-        Reload();
+        OpenFolders(remembered);
     }
     resize(1280, 800);
 }
@@ -246,20 +245,26 @@ void TResultsWindow::MakeMenus() {
 }
 
 void TResultsWindow::OpenFolders(const QStringList& folders) {
+    // Remembered once read: should the reading never end, the next start
+    // is not caught by the same folders again.
+    settings_.remove(QStringLiteral("folders"));
+    settings_.sync();
     folders_ = folders;
+    Reload();
     settings_.setValue(QStringLiteral("folders"), folders_);
     settings_.sync();
-    Reload();
 }
 
 void TResultsWindow::Reload() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::string> folders;
     for (const QString& folder : folders_) folders.push_back(S(folder));
-    TLoadResult loaded = LoadFolders(folders);
+    TLoadResult loaded = ReadFolders(folders);
     loadStatus_ = Q(StatusLine(loaded));
-    loadDetails_ = Listed(QStringLiteral("Пропущены (повреждены или не файлы тренажера):"), loaded.Skipped) +
-                   Listed(QStringLiteral("Не удалось прочитать:"), loaded.Unreadable);
+    std::vector<std::string> unreadable = loaded.UnreadableGiven;
+    unreadable.insert(unreadable.end(), loaded.Unreadable.begin(), loaded.Unreadable.end());
+    loadDetails_ = Listed(QStringLiteral("Пропущены:"), loaded.Skipped) +
+                   Listed(QStringLiteral("Не удалось прочитать:"), unreadable);
     foundBank_ = Q(loaded.BankDir);
 
     // The date limits start at the first and the last test.

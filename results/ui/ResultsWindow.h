@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QStringList>
+#include <functional>
 
 #include "Bank.h"
+#include "Collection.h"
 #include "ResultsModels.h"
 
 class QChartView;
@@ -31,8 +33,8 @@ public:
     // between runs.
     explicit TResultsWindow(QSettings& settings, QWidget* parent = nullptr);
 
-    // Reads the folders afresh; they replace the ones open and are
-    // remembered for the next start.
+    // Reads the folders afresh; they replace the ones open and, once read,
+    // are remembered for the next start.
     void OpenFolders(const QStringList& folders);
     // The bank whose question texts a double-click shows; remembered.
     void SetBankFolder(const QString& folder);
@@ -47,6 +49,11 @@ public:
     QString SaveStatsCsv(const QString& path);
     // The text of the question a double-click on a statistics row shows.
     QString QuestionText(const std::string& code) const;
+
+    // How the folders are read: LoadFolders, unless a test looks in.
+    std::function<TLoadResult(const std::vector<std::string>&)> ReadFolders = [](const std::vector<std::string>& folders) {
+        return LoadFolders(folders);
+    };
 
     TTestsModel* Tests;
     TStatsModel* Stats;

@@ -255,6 +255,51 @@ TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
     EXPECT_FALSE(LooksLikeJournal(Cp1251FromUtf8(JournalHead().substr(3))));
 }
 
+// The journal fed to a reader `piece` bytes at a time, as a file is read.
+TJournalRead ReadInPieces(const std::string& bytes, std::size_t piece) {
+    TJournalReader reader("j");
+    for (std::size_t at = 0; at < bytes.size(); at += piece) reader.Feed(std::string_view(bytes).substr(at, piece));
+    return reader.Finish();
+}
+
+TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
+    const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
+    // Quotes, doubled quotes and a line end within a field, split anywhere.
+    const std::string odd = JournalRowOf(Finished(1, 4, 16, {}), TTrainee{"О'Нил;\"Шон\"", "Шон\r\nМакс"}, kLater);
+    const std::string longest(JournalRowLimit - good.size() - 100, 'x');
+    const std::string tooLong(JournalRowLimit, 'x');
+    const struct {
+        const char* What;
+        std::string Bytes;
+        std::size_t Rows;
+        int Skipped;
+    } cases[] = {
+        {"rows", JournalHead() + good + odd + "\r\n" + good, 3, 0},
+        {"LF and CR line ends", JournalHead() + good.substr(0, good.size() - 2) + "\n" + odd.substr(0, odd.size() - 2) + "\r", 2, 0},
+        {"a last row cut off", JournalHead() + good + odd.substr(0, odd.size() / 2), 1, 1},
+        {"a surname as long as a row may be", JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{longest}, kMorning), 1, 0},
+        {"a surname too long for a row", JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{tooLong}, kMorning) + good, 1, 1},
+        {"a line of a million fields", JournalHead() + std::string(1000000, ';') + "\r\n" + good, 1, 1},
+        {"an unclosed quote", JournalHead() + good + "\"" + std::string(100000, 'x'), 1, 1},
+        {"no journal", CsvRecord(TableColumns()) + good, 0, 0},
+        {"the first row too long", JournalHead().substr(0, 10) + tooLong + "\r\n" + good, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const TJournalRead whole = ReadJournal(c.Bytes, "j");
+        EXPECT_EQ(whole.Rows.size(), c.Rows) << c.What;
+        EXPECT_EQ(whole.Skipped, c.Skipped) << c.What;
+        for (std::size_t piece : {1u, 2u, 7u, 4096u}) {
+            const TJournalRead read = ReadInPieces(c.Bytes, piece);
+            ASSERT_EQ(read.Rows.size(), whole.Rows.size()) << c.What << " " << piece;
+            EXPECT_EQ(read.Skipped, whole.Skipped) << c.What << " " << piece;
+            for (std::size_t i = 0; i < read.Rows.size(); ++i)
+                EXPECT_EQ(std::tie(read.Rows[i].Surname, read.Rows[i].FirstName, read.Rows[i].Test),
+                          std::tie(whole.Rows[i].Surname, whole.Rows[i].FirstName, whole.Rows[i].Test))
+                    << c.What << " " << piece;
+        }
+    }
+}
+
 // ---- Each test once ----------------------------------------------------------------
 
 class Folders : public ::testing::Test {
@@ -342,14 +387,19 @@ TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
     dir_.Write("a/Ansver1.txt", "");
     fs::create_directories(PathFromUtf8(Dir("a/.hidden")));
     dir_.Write("a/.hidden/Журнал.csv", "junk");
+    dir_.Write("a/print.pdf", "%PDF-1.4");
+    dir_.Write("a/b/Отчеты/.hidden-notes", "not a report");
     const TLoadResult loaded = Load({Dir("a")});
     EXPECT_EQ(loaded.Tests.size(), 2u);
     EXPECT_EQ(loaded.Journals, 1);
     EXPECT_EQ(loaded.Reports, 1);
     EXPECT_EQ(loaded.SkippedRows, 1);
-    std::vector<std::string> skipped = loaded.Skipped;
-    std::sort(skipped.begin(), skipped.end());
-    EXPECT_EQ(skipped, (std::vector<std::string>{Dir("a/b/Отчеты/half.txt"), Dir("a/notes.txt")}));
+    // The half report and the junk by the journal's name are the trainer's
+    // by name and place; the notes, the PDF and the writer's temporary
+    // file are nobody's business.
+    EXPECT_EQ(loaded.Skipped, (std::vector<std::string>{
+                                  "«" + Dir("a/.hidden/Журнал.csv") + "»: это не журнал и не отчет тренажера",
+                                  "«" + Dir("a/b/Отчеты/half.txt") + "»: отчет поврежден или записан не до конца"}));
     EXPECT_TRUE(loaded.Unreadable.empty());
     EXPECT_EQ(loaded.BankDir, Dir("a"));
     EXPECT_EQ(StatusLine(loaded),
@@ -370,8 +420,8 @@ TEST_F(Folders, WhatCannotBeReadIsNamedWithItsReason) {
     ASSERT_EQ(::chmod(report.c_str(), 0), 0);
 #endif
     const TLoadResult loaded = Load({Dir("a"), Dir("missing")});
-    EXPECT_EQ(loaded.Unreadable, (std::vector<std::string>{"«" + report + "»: нет прав доступа",
-                                                            "«" + Dir("missing") + "»: нет такой папки или файла"}));
+    EXPECT_EQ(loaded.Unreadable, (std::vector<std::string>{"«" + report + "»: нет прав доступа"}));
+    EXPECT_EQ(loaded.UnreadableGiven, (std::vector<std::string>{"«" + Dir("missing") + "»: нет такой папки или файла"}));
     EXPECT_EQ(StatusLine(loaded), "Тестов: 0 (журналов: 0, отчетов: 0). Не удалось прочитать: 2.");
 #ifndef _WIN32
     ::chmod(report.c_str(), 0644);

@@ -62,6 +62,7 @@ private slots:
     void thePassMarkDrivesTheVerdictAndIsRemembered();
     void theStatisticsChartTheHardestAndShowTheBanksText();
     void exportsAndPrintsWhatIsShown();
+    void aFolderIsRememberedOnlyOnceRead();
 
 private:
     QString Folder() const { return Q(dir_.File("centre")); }
@@ -253,6 +254,28 @@ void TResultsWindowTest::exportsAndPrintsWhatIsShown() {
     QVERIFY(text.contains(QStringLiteral("Отбор: только экзамены. Проходной балл экзамена: 10 из 12.")));
     QVERIFY(text.contains(QStringLiteral("Борисов")));
     QVERIFY(!text.contains(QStringLiteral("Сидоров")));
+}
+
+// Should reading a folder never end, the next start must not be caught by
+// it again: the folders are remembered once read, and not while.
+void TResultsWindowTest::aFolderIsRememberedOnlyOnceRead() {
+    const QString other = Q(dir_.File("other"));
+    testing::fs::create_directories(dir_.File("other"));
+#ifndef _WIN32
+    testing::fs::create_directory_symlink("/proc", dir_.File("other/proc"));
+#endif
+    QStringList whileRead = {QStringLiteral("unset")};
+    window_->ReadFolders = [&](const std::vector<std::string>& folders) {
+        whileRead = settings_->value(QStringLiteral("folders")).toStringList();
+        return LoadFolders(folders);
+    };
+    window_->OpenFolders({other});
+    QCOMPARE(whileRead, QStringList());
+    QCOMPARE(settings_->value(QStringLiteral("folders")).toStringList(), QStringList{other});
+#ifndef _WIN32
+    QVERIFY2(window_->StatusLabel->toolTip().contains(QStringLiteral("ссылка ведет за пределы выбранных папок")),
+             qPrintable(window_->StatusLabel->toolTip()));
+#endif
 }
 
 QTEST_MAIN(TResultsWindowTest)
