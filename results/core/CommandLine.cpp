@@ -6,6 +6,7 @@
 #include "Bank.h"
 #include "Collection.h"
 #include "Errors.h"
+#include "Journal.h"
 #include "Export.h"
 #include "OutputFile.h"
 #include "Protocol.h"
@@ -131,18 +132,21 @@ void CheckOutput(const std::string& path, const TOptions& options, TFileSystem& 
     for (const std::string& input : options.Folders) {
         if (!OutputWithin(place, input, inside, fs)) continue;
         if (inside.empty()) throw TUsageError{out + " — один из читаемых файлов, вывод заменил бы его"};
-        // Hidden names are passed over, and so is all beneath them.
-        if (std::any_of(inside.begin(), inside.end(), [](const std::string& name) { return !name.empty() && name.front() == '.'; }))
-            continue;
         const std::string& name = inside.back();
+        const bool inReports = inside.size() >= 2 && inside[inside.size() - 2] == Utf8FromCp1251(ReportsFolder());
+        // In a hidden place the reader opens only the trainer's own names (a
+        // working folder under ~/.local), so only those are refused there.
+        const bool hidden = std::any_of(inside.begin(), inside.end(),
+                                        [](const std::string& part) { return !part.empty() && part.front() == '.'; });
+        if (hidden && name != Utf8FromCp1251(JournalFileName()) && !(inReports && EndsWithNoCase(name, ".txt")))
+            continue;
         if (plain && ReadAsResults(place.Path, fs))
             throw TUsageError{out + " — один из читаемых файлов, вывод заменил бы его"};
         if (IsBankFile(name)) throw TUsageError{out + " — файл банка вопросов, вывод заменил бы его"};
         const std::string where = out + " лежит в читаемой папке «" + input + "» под именем ";
         const std::string after = ", и следующее чтение приняло бы его за результаты; выберите другое имя или папку";
         if (EndsWithNoCase(name, ".csv")) throw TUsageError{where + "журнала (*.csv)" + after};
-        if (inside.size() >= 2 && inside[inside.size() - 2] == Utf8FromCp1251(ReportsFolder()) &&
-            EndsWithNoCase(name, ".txt")) {
+        if (inReports && EndsWithNoCase(name, ".txt")) {
             throw TUsageError{where + "отчета (*.txt в папке «Отчеты»)" + after};
         }
     }
@@ -150,6 +154,16 @@ void CheckOutput(const std::string& path, const TOptions& options, TFileSystem& 
         IsBankFile(inside[0])) {
         throw TUsageError{out + " — файл банка вопросов, вывод заменил бы его"};
     }
+}
+
+// The statistics would silently take the table's place in one file.
+void CheckOutputsApart(const std::string& csv, const std::string& stats, TFileSystem& fs) {
+    if (csv.empty() || stats.empty() || csv == "-" || stats == "-") return;
+    TOutputPlace a, b;
+    if (FindOutput(csv, a, fs) != 0 || FindOutput(stats, b, fs) != 0) return;  // writing says what is wrong
+    if (a.Direct() || b.Direct()) return;  // a device or a pipe takes both, one after the other
+    const bool same = a.Exists && b.Exists ? SameFile(a.Status, a.Path, b.Status, b.Path) : a.Path == b.Path;
+    if (same) throw TUsageError{"«" + stats + "» назван и для таблицы (--csv), и для статистики (--stats)"};
 }
 
 }  // namespace
@@ -169,6 +183,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         if (options.Question.empty()) {
             CheckOutput(options.Csv, options, fs);
             CheckOutput(options.Stats, options, fs);
+            CheckOutputsApart(options.Csv, options.Stats, fs);
         }
     } catch (const TUsageError& e) {
         err << "gmdss-results: " << e.Text << ". Справка: gmdss-results --help\n";

@@ -168,7 +168,14 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
          "«" + Folder() + "/station2/table.CSV» лежит в читаемой папке «" + Folder() + "» под именем журнала (*.csv)" + after},
         {Folder() + "/station2/Отчеты/table.txt", "«" + Folder() + "/station2/Отчеты/table.txt» лежит в читаемой папке «" +
                                                       Folder() + "» под именем отчета (*.txt в папке «Отчеты»)" + after},
+        // Hidden report files and a working folder under hidden parents are read too.
+        {Folder() + "/Отчеты/.table.txt", "«" + Folder() + "/Отчеты/.table.txt» лежит в читаемой папке «" + Folder() +
+                                              "» под именем отчета (*.txt в папке «Отчеты»)" + after},
+        {Folder() + "/.local/Журнал.csv", "«" + Folder() + "/.local/Журнал.csv» лежит в читаемой папке «" + Folder() +
+                                              "» под именем журнала (*.csv)" + after},
     };
+    fs::create_directories(PathFromUtf8(Folder() + "/Отчеты"));
+    fs::create_directories(PathFromUtf8(Folder() + "/.local"));
     for (const auto& c : cases) {
         for (const std::string option : {"--csv", "--stats"}) {
             const TRun run = RunCli({option, c.Output, Folder()});
@@ -185,8 +192,16 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
     EXPECT_EQ(dir_.Read("results/Журнал.csv"), journal);
     EXPECT_FALSE(fs::exists(PathFromUtf8(Folder() + "/station2/table.CSV")));
 
-    // Hidden names are never read, and other names are no results.
-    for (const std::string& fine : {Folder() + "/.table.csv", Folder() + "/Отчеты/.table.txt", Folder() + "/table.txt"}) {
+    // One file for both outputs: the statistics would overwrite the table.
+    const std::string both = dir_.File("both.csv");
+    const TRun twice = RunCli({"--csv", both, "--stats", both, Folder()});
+    EXPECT_EQ(twice.Code, 2);
+    EXPECT_EQ(twice.Err, "gmdss-results: «" + both + "» назван и для таблицы (--csv), и для статистики (--stats). "
+                         "Справка: gmdss-results --help\n");
+    EXPECT_FALSE(fs::exists(PathFromUtf8(both)));
+
+    // Hidden names other than the trainer's own are never read, and other names are no results.
+    for (const std::string& fine : {Folder() + "/.table.csv", Folder() + "/.local/table.csv", Folder() + "/table.txt"}) {
         EXPECT_EQ(RunCli({"--csv", fine, Folder()}).Code, 0) << fine;
         EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(fine))) << fine;
     }
