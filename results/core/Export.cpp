@@ -1,12 +1,81 @@
 #include "Export.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Journal.h"
 #include "OutputFile.h"
+#include "Protocol.h"
+#include "Readers.h"
+#include "TestState.h"
 #include "Text.h"
 
 namespace gmdss::results {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& name, std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b); });
+}
+
+bool IsBankFile(const std::string& name) {
+    const auto& bank = BankFiles();
+    return std::find(bank.begin(), bank.end(), name) != bank.end();
+}
+
+// Whether the plain file at `path` reads as a journal or a report.
+bool ReadAsResults(const std::string& path, TFileSystem& fs) {
+    const int fd = fs.OpenToCheck(path);  // a pipe put there meanwhile does not wait
+    if (fd < 0) return false;
+    std::string bytes;
+    char buffer[4096];
+    while (fs.Kind(fd) == TFileKind::Plain && bytes.size() < 64 * 1024) {
+        const long n = fs.Read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    fs.Close(fd);
+    return LooksLikeJournal(bytes) || LooksLikeReport(bytes);
+}
+
+}  // namespace
+
+std::string OutputConflict(const std::string& path, const std::vector<std::string>& folders, const std::string& bank,
+                           TFileSystem& fs) {
+    TOutputPlace place;
+    if (path.empty() || path == "-" || FindOutput(path, place, fs) != 0) return {};  // writing says what is wrong
+    const std::string out = "«" + path + "»";
+    const bool plain = place.Exists && place.Status.Type == TFileType::Plain;
+    std::vector<std::string> inside;
+    for (const std::string& input : folders) {
+        if (!OutputWithin(place, input, inside, fs)) continue;
+        if (inside.empty()) return out + " — один из читаемых файлов, вывод заменил бы его";
+        const std::string& name = inside.back();
+        const bool inReports = inside.size() >= 2 && inside[inside.size() - 2] == Utf8FromCp1251(ReportsFolder());
+        // In a hidden place the reader opens only the trainer's own names (a
+        // working folder under ~/.local), so only those are refused there.
+        const bool hidden = std::any_of(inside.begin(), inside.end(),
+                                        [](const std::string& part) { return !part.empty() && part.front() == '.'; });
+        if (hidden && name != Utf8FromCp1251(JournalFileName()) && !(inReports && EndsWithNoCase(name, ".txt")))
+            continue;
+        if (plain && ReadAsResults(place.Path, fs))
+            return out + " — один из читаемых файлов, вывод заменил бы его";
+        if (IsBankFile(name)) return out + " — файл банка вопросов, вывод заменил бы его";
+        const std::string where = out + " лежит в читаемой папке «" + input + "» под именем ";
+        const std::string after = ", и следующее чтение приняло бы его за результаты; выберите другое имя или папку";
+        if (EndsWithNoCase(name, ".csv")) return where + "журнала (*.csv)" + after;
+        if (inReports && EndsWithNoCase(name, ".txt")) {
+            return where + "отчета (*.txt в папке «Отчеты»)" + after;
+        }
+    }
+    if (!bank.empty() && OutputWithin(place, bank, inside, fs) && inside.size() == 1 &&
+        IsBankFile(inside[0])) {
+        return out + " — файл банка вопросов, вывод заменил бы его";
+    }
+    return {};
+}
 
 const std::vector<std::string>& TableColumns() {
     static const std::vector<std::string> columns = [] {

@@ -32,4 +32,11 @@ std::string StatsCsv(const std::vector<TQuestionStat>& stats);
 // Returns 0, or the errno value of the failure.
 int WriteWhole(const std::string& path, const std::string& bytes, TFileSystem& fs = SystemFileSystem());
 
+// Why `path` may not take an output while `folders` (and the bank folder
+// `bank`) are read: it is one of the files read, or it lies in a folder
+// read under a name the next reading would take for results. Empty when
+// it may. The reason (UTF-8) begins with the path in «».
+std::string OutputConflict(const std::string& path, const std::vector<std::string>& folders, const std::string& bank,
+                           TFileSystem& fs = SystemFileSystem());
+
 }  // namespace gmdss::results

@@ -457,9 +457,19 @@ void TResultsWindow::Export(bool table) {
         table ? QStringLiteral("Результаты.csv") : QStringLiteral("Вопросы.csv"),
         QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
+    const QString failure = ExportTo(table, path);
+    if (!failure.isEmpty()) QMessageBox::warning(this, windowTitle(), failure);
+}
+
+QString TResultsWindow::ExportTo(bool table, const QString& path) {
+    // The same refusal as the command line's: a file read, or a name the
+    // next reading would take for results.
+    std::vector<std::string> folders;
+    for (const QString& folder : folders_) folders.push_back(S(folder));
+    if (const std::string conflict = OutputConflict(S(path), folders, S(foundBank_)); !conflict.empty())
+        return Q(conflict) + QLatin1Char('.');
     const QString failure = table ? SaveTableCsv(path) : SaveStatsCsv(path);
-    if (!failure.isEmpty())
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Не удалось записать «%1»: %2.").arg(path, failure));
+    return failure.isEmpty() ? QString() : QStringLiteral("Не удалось записать «%1»: %2.").arg(path, failure);
 }
 
 QString TResultsWindow::PrintHtml() const {

@@ -47,6 +47,10 @@ public:
     // when written, otherwise what went wrong.
     QString SaveTableCsv(const QString& path);
     QString SaveStatsCsv(const QString& path);
+    // What "Сохранить … в CSV" does once a name is chosen: refuses a file
+    // being read, or a name the next reading would take for results, then
+    // saves. The message for the user, empty when saved.
+    QString ExportTo(bool table, const QString& path);
     // The text of the question a double-click on a statistics row shows.
     QString QuestionText(const std::string& code) const;
 

@@ -237,6 +237,12 @@ void TResultsWindowTest::exportsAndPrintsWhatIsShown() {
     QVERIFY(dir_.Read("table.csv").find("\r\n2024-05-20;12:00;Борисов") != std::string::npos);
     QCOMPARE(QString::fromStdString(dir_.Read("stats.csv")), Q(StatsCsv(window_->Stats->Stats())));
     QVERIFY(window_->SaveTableCsv(Q(dir_.File("no/such/table.csv"))).contains(QStringLiteral("нет такой папки")));
+    // Saved over the journal being read, the table would take its rows away.
+    const std::string journal = dir_.Read("centre/Журнал.csv");
+    const QString over = Folder() + QStringLiteral("/Журнал.csv");
+    QCOMPARE(window_->ExportTo(true, over), QStringLiteral("«%1» — один из читаемых файлов, вывод заменил бы его.").arg(over));
+    QCOMPARE(dir_.Read("centre/Журнал.csv"), journal);
+    QCOMPARE(window_->ExportTo(false, stats), QString());
 
     // Printed, or saved as PDF: landscape, headed by the filters.
     const QString pdf = Q(dir_.File("table.pdf"));
