@@ -36,7 +36,7 @@ std::string ProgramFolder() {
 int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, const TInstall& install,
                 ILaunchDialogs* dialogs, std::ostream& out, std::ostream& err, const TExec& exec) {
     if (!args.empty() && args.front() == "--check") {
-        return RunFolderCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+        return RunFolderCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err, env.JournalFile);
     }
     try {
         const fs::path bin(install.BinDir.empty() ? ProgramFolder() : install.BinDir);
@@ -47,7 +47,7 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         }
         const TWorkFolder folder = ChooseWorkFolder(env);
         if (folder.Own) MakeOnFirstUse(folder.Path, (bin / install.SampleFromBin).lexically_normal().string());
-        const TFolderReport report = CheckWorkFolder(folder.Path);
+        const TFolderReport report = CheckWorkFolder(folder.Path, env.JournalFile);
         if (!report.Clean()) {
             const std::string text = DescribeProblems(folder.Path, report);
             err << text;
