@@ -379,12 +379,17 @@ public:
 };
 
 TEST(JournalSpool, LivesInTheUsersStateFolderOneForEveryJournal) {
+#ifdef _WIN32
+    const std::string absolute = "C:/state";
+#else
+    const std::string absolute = "/var/state";
+#endif
     const struct {
-        const char* StateHome;
-        const char* Home;
-        const char* Folder;
+        std::string StateHome;
+        std::string Home;
+        std::string Folder;
     } cases[] = {
-        {"/var/state", "/home/u", "/var/state/gmdss-trainer"},
+        {absolute, "/home/u", absolute + "/gmdss-trainer"},
         {"", "/home/u", "/home/u/.local/state/gmdss-trainer"},
         {"state", "/home/u", "/home/u/.local/state/gmdss-trainer"},  // a relative one is invalid
         {"", "", ""},
