@@ -75,12 +75,20 @@ int AppendHeld(TFileSystem& fs, int fd, std::string_view head, std::string_view 
     return err;
 }
 
+bool BeginsWithHead(std::string_view start, std::string_view head) {
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (start == head) return true;
+    if (head.substr(0, Bom.size()) != Bom) return false;
+    head.remove_prefix(Bom.size());
+    return start.substr(0, head.size()) == head;
+}
+
 namespace {
 
-// Whether the file at `path` is empty or begins with `head`. A file this
-// process may write but not read (a drop box) cannot be told, and counts
-// as beginning so. Looked at before the lock is taken: closing any
-// descriptor of a file gives up the process's POSIX locks on it. A file
+// Whether the file at `path` is empty or begins with `head` (BeginsWithHead).
+// A file this process may write but not read (a drop box) cannot be told,
+// and counts as beginning so. Looked at before the lock is taken: closing
+// any descriptor of a file gives up the process's POSIX locks on it. A file
 // that holds something other then can never come to begin with `head`.
 bool EmptyOrBeginsWith(TFileSystem& fs, const std::string& path, std::string_view head) {
     if (head.empty()) return true;
@@ -94,7 +102,7 @@ bool EmptyOrBeginsWith(TFileSystem& fs, const std::string& path, std::string_vie
         got += static_cast<std::size_t>(n);
     }
     fs.Close(fd);
-    return got == 0 || start == head;
+    return got == 0 || BeginsWithHead(std::string_view(start).substr(0, got), head);
 }
 
 // Opens `path` for appending, making it when missing.

@@ -125,6 +125,12 @@ int LockWithin(TFileSystem& fs, int fd, long long deadline);
 // record stays. Returns 0 or the errno value of the failure.
 int AppendHeld(TFileSystem& fs, int fd, std::string_view head, std::string_view record);
 
+// Whether `start`, the first bytes of a file (as many as `head` has, or
+// fewer when the file is shorter), is `head`: with the UTF-8 byte-order
+// mark `head` may begin with, or without it, as an editor may have saved
+// the file since.
+bool BeginsWithHead(std::string_view start, std::string_view head);
+
 // Appends `record` to the file at `path`, which any number of processes may
 // be appending to at the same time: under the file's lock (AppendHeld), so
 // that records never interleave. A missing file is made, shared with
@@ -132,8 +138,8 @@ int AppendHeld(TFileSystem& fs, int fd, std::string_view head, std::string_view 
 // `head`. The lock is waited for `waitMilliseconds` at most. Nothing is
 // written to a file that is not a plain one (NotPlainFileError), nor to one
 // that holds something but does not begin with `head` (ForeignFileError):
-// it is some other file. Returns 0, or the errno value of the failure
-// (EWOULDBLOCK: the lock stayed held).
+// it is some other file (BeginsWithHead). Returns 0, or the errno value of
+// the failure (EWOULDBLOCK: the lock stayed held).
 int AppendLocked(const std::string& path, std::string_view head, std::string_view record,
                  TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds);
 

@@ -276,10 +276,10 @@ std::optional<TProblem> JournalProblem(const std::string& dir, const std::string
         const std::string head = JournalHead();
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         std::string start(head.size(), '\0');
-        ssize_t got = fd < 0 ? -1 : ::read(fd, start.data(), start.size());
+        const ssize_t got = fd < 0 ? -1 : ::read(fd, start.data(), start.size());
         if (fd >= 0) ::close(fd);
         // A file the trainee may write but not read cannot be told.
-        if (got >= 0 && start != head) {
+        if (got >= 0 && !BeginsWithHead(start.substr(0, static_cast<std::size_t>(got)), head)) {
             return TProblem{subject, "это не журнал (файл не начинается со строки заголовков журнала)" + lost,
                             notJournal};
         }

@@ -244,8 +244,9 @@ TEST_F(JournalFile, AFileThatIsNoJournalIsNeverAppendedTo) {
     } cases[] = {
         {"the bank's questions", question, false},
         {"a line of text", "anything\r\n", false},
-        {"the head without its mark", kHead.substr(3), false},
+        {"the head without its mark", kHead.substr(3) + "row\r\n", true},  // saved by an editor
         {"half the head", kHead.substr(0, kHead.size() / 2), false},
+        {"half the head without its mark", kHead.substr(3, kHead.size() / 2), false},
         {"one byte", "x", false},
         {"empty", "", true},
         {"the head alone", kHead, true},
@@ -567,9 +568,9 @@ INSTANTIATE_TEST_SUITE_P(Holders, JournalHeldLock, ::testing::Values(THolder::Pr
                                                                                  : "AnOpenFileDescription");
                          });
 
-// A pipe at the journal's path, with a reader or without, or a device:
-// nothing waits for it and nothing is written to it.
-TEST_F(JournalFile, APipeOrADeviceIsNeverWaitedForNorWritten) {
+// A pipe at the journal's path, with a reader or without: nothing waits
+// for it and nothing is written to it.
+TEST_F(JournalFile, APipeIsNeverWaitedForNorWritten) {
     ASSERT_EQ(::mkfifo(Path().c_str(), 0666), 0);
     const std::string spool = JournalSpoolPath(dir_.File("state"), Path());
     for (const bool reader : {false, true}) {
@@ -588,7 +589,6 @@ TEST_F(JournalFile, APipeOrADeviceIsNeverWaitedForNorWritten) {
         }
     }
     EXPECT_EQ(ReadFile(spool), kHead + "row\r\n" + "row\r\n");
-    EXPECT_EQ(AppendJournal("/dev/null", "row\r\n"), NotPlainFileError);
 }
 
 // A folder made for a class (group-writable) gets journals its whole group

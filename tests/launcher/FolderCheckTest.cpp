@@ -218,6 +218,12 @@ const TJournalCase kJournalCases[] = {
          return std::string();
      },
      {}},
+    {"AllWellSavedWithoutItsMark",
+     [](const fs::path& d) {
+         WriteBytes(d / "Журнал.csv", kJournalHead.substr(3));
+         return std::string();
+     },
+     {}},
     {"AllWellNamed",
      [](const fs::path& d) {
          fs::create_directory(d / "results");
