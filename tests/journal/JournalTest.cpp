@@ -10,11 +10,12 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 
 #include "Fixtures.h"
 #include "Journal.h"
+#include "JournalWriter.h"
 #include "Programs.h"
 #include "TempDir.h"
 
@@ -424,6 +426,35 @@ TEST(JournalSpool, ASpoolThatCannotBeWrittenIsInTheNotice) {
                   "преподавателю.");
     // A journal refused alone gets the notice as ever.
     EXPECT_EQ(JournalNoticeText(journal, spool, {ENOENT, 0}), JournalFailureText(journal, ENOENT));
+}
+
+// The trainer's writer: the rows go in the order given, on a thread of
+// its own, each outcome told; its end waits for what is still to write.
+TEST(JournalWriter, WritesTheRowsInOrderAndTellsEachOutcome) {
+    TTempDir dir;
+    const std::string journal = dir.File("Журнал.csv");
+    const std::string spool = JournalSpoolPath(dir.File("state"), journal);
+    TClockedFileSystem fs;
+    std::mutex mutex;
+    std::vector<std::pair<int, bool>> outcomes;  // the journal's error, and whether a row was the job's own
+    {
+        TJournalWriter writer(
+            journal, spool,
+            [&](const TJournalOutcome& outcome, bool ownRow) {
+                std::lock_guard lock(mutex);
+                outcomes.emplace_back(outcome.Error, ownRow);
+            },
+            fs);
+        EXPECT_EQ(writer.Spool(), spool);
+        writer.Flush();
+        for (const char* row : {"1\r\n", "2\r\n", "3\r\n"}) writer.Append(row);
+        EXPECT_TRUE(writer.WaitIdle(std::chrono::seconds(60)));
+        EXPECT_EQ(ReadFile(journal), kHead + "1\r\n2\r\n3\r\n");
+        writer.Append("4\r\n");
+    }
+    EXPECT_EQ(ReadFile(journal), kHead + "1\r\n2\r\n3\r\n4\r\n");
+    const std::vector<std::pair<int, bool>> expected = {{0, false}, {0, true}, {0, true}, {0, true}, {0, true}};
+    EXPECT_EQ(outcomes, expected);
 }
 
 // Permission bits, a mount namespace: Linux's. On Windows a folder's
