@@ -1,8 +1,11 @@
 #include "FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
+
+#include "Paths.h"
 
 namespace gmdss {
 
@@ -43,24 +46,101 @@ int WriteAll(TFileSystem& fs, int fd, std::string_view data) {
     return 0;
 }
 
-int AppendLocked(const std::string& path, std::string_view head, std::string_view record, TFileSystem& fs) {
-    const int fd = fs.OpenAppend(path);
-    if (fd < 0) return errno;
+int LockWithin(TFileSystem& fs, int fd, long long deadline) {
+    // Short pauses first: most locks are another station's append, which
+    // takes milliseconds.
+    constexpr long long FirstPause = 10;
+    constexpr long long LongestPause = 250;
+    for (long long pause = FirstPause;; pause = std::min(pause * 2, LongestPause)) {
+        if (fs.Lock(fd) == 0) return 0;
+        if (errno != EWOULDBLOCK) return errno;
+        const long long left = deadline - fs.Milliseconds();
+        if (left <= 0) return EWOULDBLOCK;
+        fs.Pause(std::min(pause, left));
+    }
+}
+
+int AppendHeld(TFileSystem& fs, int fd, std::string_view head, std::string_view record) {
+    const long long before = fs.Size(fd);
+    if (before < 0) return errno;
+    std::string data;
+    data.reserve(head.size() + record.size());
+    if (before == 0) data = head;
+    data += record;
+    int err = WriteAll(fs, fd, data);
+    // Synced under the lock: a network client hands the record to the
+    // server here, before the next station may look at the file's end.
+    if (err == 0 && fs.Sync(fd) != 0) err = errno;
+    if (err != 0) fs.Truncate(fd, before);
+    return err;
+}
+
+bool BeginsWithHead(std::string_view start, std::string_view head) {
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (start == head) return true;
+    if (head.substr(0, Bom.size()) != Bom) return false;
+    head.remove_prefix(Bom.size());
+    return start.substr(0, head.size()) == head;
+}
+
+namespace {
+
+// Whether the file at `path` is empty or begins with `head` (BeginsWithHead).
+// A file this process may write but not read (a drop box) cannot be told,
+// and counts as beginning so. Looked at before the lock is taken: closing
+// any descriptor of a file gives up the process's POSIX locks on it. A file
+// that holds something other then can never come to begin with `head`.
+bool EmptyOrBeginsWith(TFileSystem& fs, const std::string& path, std::string_view head) {
+    if (head.empty()) return true;
+    const int fd = fs.OpenToCheck(path);
+    if (fd < 0) return true;
+    std::string start(head.size(), '\0');
+    std::size_t got = 0;
+    while (got < start.size()) {
+        const long n = fs.Read(fd, start.data() + got, start.size() - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    fs.Close(fd);
+    return got == 0 || BeginsWithHead(std::string_view(start).substr(0, got), head);
+}
+
+// Opens `path` for appending, making it when missing.
+int OpenOrMake(TFileSystem& fs, const std::string& path) {
+    // A name that keeps vanishing and reappearing (a dangling link) is
+    // given up after a few rounds.
+    for (int round = 0; round < 3; ++round) {
+        const int fd = fs.OpenAppend(path);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        const int created = fs.CreateNew(path);
+        if (created >= 0) {
+            // Others of the folder's group append to it too; should that
+            // fail, the file is still this station's to write.
+            fs.ShareWithFolder(created, FolderOf(path));
+            fs.Close(created);
+        } else if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    errno = ENOENT;
+    return -1;
+}
+
+}  // namespace
+
+int AppendLocked(const std::string& path, std::string_view head, std::string_view record, TFileSystem& fs,
+                 long long waitMilliseconds) {
+    const long long deadline = fs.Milliseconds() + waitMilliseconds;
+    const int fd = OpenOrMake(fs, path);
+    // A pipe or a device without a reader.
+    if (fd < 0) return errno == ENXIO ? NotPlainFileError : errno;
     int err = 0;
-    if (fs.Lock(fd) != 0) {
-        err = errno;
-    } else if (const long long before = fs.Size(fd); before < 0) {
-        err = errno;
-    } else {
-        std::string data;
-        data.reserve(head.size() + record.size());
-        if (before == 0) data = head;
-        data += record;
-        err = WriteAll(fs, fd, data);
-        // Synced under the lock: a network client hands the record to the
-        // server here, before the next station may look at the file's end.
-        if (err == 0 && fs.Sync(fd) != 0) err = errno;
-        if (err != 0) fs.Truncate(fd, before);
+    if (const TFileKind kind = fs.Kind(fd); kind == TFileKind::Other || kind == TFileKind::Folder) {
+        err = NotPlainFileError;
+    } else if (!EmptyOrBeginsWith(fs, path, head)) {
+        err = ForeignFileError;
+    } else if ((err = LockWithin(fs, fd, deadline)) == 0) {
+        err = AppendHeld(fs, fd, head, record);
     }
     if (fs.Close(fd) != 0 && err == 0) err = errno;
     return err;

@@ -56,11 +56,16 @@ public:
     // The same, but a pipe or a device opens without waiting for a writer,
     // so that Kind can tell what it is before anything is read.
     virtual int OpenToCheck(const std::string& path);
-    // Opens `path` for appending, creating it when missing. Appends are made
-    // under Lock: every write then goes to the end of the file as it stands.
+    // Opens the existing file `path` for appending (ENOENT when missing;
+    // CreateNew makes it). Nothing waits in the opening: a pipe without a
+    // reader fails with ENXIO, and one with a reader opens, for Kind to
+    // refuse. Appends are made under Lock: every write then goes to the end
+    // of the file as it stands.
     virtual int OpenAppend(const std::string& path);
-    // Waits for an exclusive lock of the file, one that other processes, on
+    // Takes an exclusive lock of the file, one that other processes, on
     // other computers of a network share too, respect; Close gives it back.
+    // It never waits: EWOULDBLOCK while another holds the lock (LockWithin
+    // tries again for a while).
     virtual int Lock(int fd);
     virtual TFileKind Kind(int fd);
     // The file's length in bytes, -1 on failure.
@@ -73,6 +78,14 @@ public:
     // Permission bits. Windows has none to set: a file there takes its
     // access from its folder, so this does nothing.
     virtual int SetMode(int fd, unsigned mode);
+    // Makes the new file `fd` in `folder` writable by everyone who may
+    // write the folder, whatever the umask: where the folder is
+    // group-writable, the file becomes group-readable and -writable and
+    // takes the folder's group. Windows: a file takes its access from its
+    // folder, so this does nothing.
+    virtual int ShareWithFolder(int fd, const std::string& folder);
+    // Makes the folder `path`, for its owner alone (mode 0700).
+    virtual int MakeFolder(const std::string& path);
     virtual int Sync(int fd);
     virtual int Close(int fd);
     // Moves `from` to `to`. With replace false it fails with EEXIST when
@@ -96,6 +109,10 @@ public:
     // Gives the open file an owner and a group; -1 leaves one as it is.
     // Windows has no such owners: this does nothing there.
     virtual int SetOwner(int fd, long long owner, long long group);
+    // A steady clock in milliseconds, and a pause, for waiting on a lock;
+    // tests put their own in, so that nothing really waits.
+    virtual long long Milliseconds();
+    virtual void Pause(long long milliseconds);
 };
 
 // The system's own file operations.
@@ -115,15 +132,45 @@ std::string ProgramFolder();
 // (ENOSPC for a write that takes nothing).
 int WriteAll(TFileSystem& fs, int fd, std::string_view data);
 
+// AppendLocked's failures that are no system call's: negative, so that no
+// errno value is taken for them.
+constexpr int NotPlainFileError = -2;  // a pipe, a device or a socket
+constexpr int ForeignFileError = -3;   // a file that does not begin with the head
+
+// How long an append waits in all for a lock another process holds: a
+// backup tool or a spreadsheet may hold one for as long as it likes.
+constexpr long long LockWaitMilliseconds = 2000;
+
+// Takes the lock of `fd` (Lock), trying again after growing pauses until
+// fs.Milliseconds() reaches `deadline`, and once more then. Returns 0,
+// EWOULDBLOCK when another process holds the lock all that while, or the
+// errno value of another failure.
+int LockWithin(TFileSystem& fs, int fd, long long deadline);
+
+// Appends `record` to `fd`, whose lock the caller holds: in one write, put
+// on disk before the lock goes, so that a reader on another computer sees
+// whole records. An empty file gets `head` in front, in the same write. On
+// a failure the file is cut back to its length before, so no part of the
+// record stays. Returns 0 or the errno value of the failure.
+int AppendHeld(TFileSystem& fs, int fd, std::string_view head, std::string_view record);
+
+// Whether `start`, the first bytes of a file (as many as `head` has, or
+// fewer when the file is shorter), is `head`: with the UTF-8 byte-order
+// mark `head` may begin with, or without it, as an editor may have saved
+// the file since.
+bool BeginsWithHead(std::string_view start, std::string_view head);
+
 // Appends `record` to the file at `path`, which any number of processes may
-// be appending to at the same time: under the file's lock, in one write,
-// then put on disk before the lock goes, so that records never interleave
-// and a reader on another computer sees whole ones. A file that is new or
-// still empty gets `head` in front of the record, in the same write. On a
-// failure the file is cut back to its length before, so no part of the
-// record stays. Returns 0, or the errno value of the failure.
+// be appending to at the same time: under the file's lock (AppendHeld), so
+// that records never interleave. A missing file is made, shared with
+// everyone who may write its folder (ShareWithFolder), and begins with
+// `head`. The lock is waited for `waitMilliseconds` at most. Nothing is
+// written to a file that is not a plain one (NotPlainFileError), nor to one
+// that holds something but does not begin with `head` (ForeignFileError):
+// it is some other file (BeginsWithHead). Returns 0, or the errno value of
+// the failure (EWOULDBLOCK: the lock stayed held).
 int AppendLocked(const std::string& path, std::string_view head, std::string_view record,
-                 TFileSystem& fs = SystemFileSystem());
+                 TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds);
 
 // Temporary names tried, one random part after another, before giving up.
 constexpr int TempNameAttempts = 1000;

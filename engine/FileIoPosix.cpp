@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "FileIo.h"
@@ -22,8 +23,10 @@ int TFileSystem::OpenToCheck(const std::string& path) {
     return RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
 }
 
+// Non-blocking, so that a pipe does not wait for a reader; a plain file
+// writes as ever.
 int TFileSystem::OpenAppend(const std::string& path) {
-    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666); });
+    return RetryOnInterrupt([&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC); });
 }
 
 // A POSIX record lock rather than flock: network file systems (NFS, SMB)
@@ -32,7 +35,10 @@ int TFileSystem::Lock(int fd) {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;  // from the start, l_len 0: to any end
-    return RetryOnInterrupt([&] { return ::fcntl(fd, F_SETLKW, &whole); });
+    if (RetryOnInterrupt([&] { return ::fcntl(fd, F_SETLK, &whole); }) == 0) return 0;
+    // Held by another: EACCES or EAGAIN, as the system has it.
+    if (errno == EACCES || errno == EAGAIN) errno = EWOULDBLOCK;
+    return -1;
 }
 
 TFileKind TFileSystem::Kind(int fd) {
@@ -64,6 +70,22 @@ long TFileSystem::Write(int fd, const void* data, std::size_t size) {
 }
 
 int TFileSystem::SetMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+
+// As shared repositories do: a folder made group-writable for a class
+// (mode 2775) gets files its whole group may write, whatever the umask of
+// the one who happened to make each first.
+int TFileSystem::ShareWithFolder(int fd, const std::string& folder) {
+    struct stat in {}, st {};
+    if (::stat(folder.c_str(), &in) != 0 || ::fstat(fd, &st) != 0) return -1;
+    if ((in.st_mode & S_IWGRP) == 0) return 0;
+    // Without the set-group-ID bit on the folder the file has the maker's
+    // own group; one of the maker's groups it may take.
+    if (st.st_gid != in.st_gid && ::fchown(fd, static_cast<uid_t>(-1), in.st_gid) == 0) st.st_gid = in.st_gid;
+    if (st.st_gid != in.st_gid) return 0;
+    return ::fchmod(fd, (st.st_mode & 07777) | S_IRGRP | S_IWGRP);
+}
+
+int TFileSystem::MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0700); }
 
 int TFileSystem::Sync(int fd) {
     return RetryOnInterrupt([&] { return ::fsync(fd); });
@@ -141,6 +163,20 @@ int TFileSystem::OpenWrite(const std::string& path) {
 
 int TFileSystem::SetOwner(int fd, long long owner, long long group) {
     return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group));
+}
+
+long long TFileSystem::Milliseconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void TFileSystem::Pause(long long milliseconds) {
+    struct timespec left {};
+    left.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000;
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }
 
 TFileSystem& SystemFileSystem() {

@@ -143,10 +143,11 @@ int Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, 
 // The journal's lock is one byte far past any end a journal will reach:
 // every station that appends takes it, while readers, which Windows keeps
 // out of a locked range, read on, as they do on Linux.
+// Taking it never waits.
 bool LockByte(HANDLE handle, bool take) {
     OVERLAPPED at {};
     at.OffsetHigh = 0x40000000;  // at 2^62
-    return take ? ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at) != 0
+    return take ? ::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0
                 : ::UnlockFileEx(handle, 0, 1, 0, &at) != 0;
 }
 
@@ -182,7 +183,7 @@ int TFileSystem::OpenRead(const std::string& path) {
 int TFileSystem::OpenToCheck(const std::string& path) { return OpenRead(path); }
 
 int TFileSystem::OpenAppend(const std::string& path) {
-    return Open(path, GENERIC_WRITE, ShareAll, OPEN_ALWAYS, TIfFolder::IsDir);
+    return Open(path, GENERIC_WRITE, ShareAll, OPEN_EXISTING, TIfFolder::IsDir);
 }
 
 // LockFileEx is passed on to the server of a network share (SMB), so
@@ -190,7 +191,12 @@ int TFileSystem::OpenAppend(const std::string& path) {
 // to the end of the file as it then stands.
 int TFileSystem::Lock(int fd) {
     const HANDLE handle = Handle(fd);
-    if (!LockByte(handle, true)) return FailLast();
+    if (!LockByte(handle, true)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return Fail(error);
+        errno = EWOULDBLOCK;  // another holds it
+        return -1;
+    }
     return MoveTo(handle, 0, FILE_END) ? 0 : FailLast();
 }
 
@@ -243,6 +249,13 @@ long TFileSystem::Write(int fd, const void* data, std::size_t size) {
 }
 
 int TFileSystem::SetMode(int, unsigned) { return 0; }
+
+// A new file inherits its folder's access list.
+int TFileSystem::ShareWithFolder(int, const std::string&) { return 0; }
+
+int TFileSystem::MakeFolder(const std::string& path) {
+    return ::CreateDirectoryW(WideName(path).c_str(), nullptr) ? 0 : FailLast();
+}
 
 int TFileSystem::Sync(int fd) { return ::FlushFileBuffers(Handle(fd)) ? 0 : FailLast(); }
 
@@ -314,6 +327,10 @@ int TFileSystem::OpenWrite(const std::string& path) {
 }
 
 int TFileSystem::SetOwner(int, long long, long long) { return 0; }
+
+long long TFileSystem::Milliseconds() { return static_cast<long long>(::GetTickCount64()); }
+
+void TFileSystem::Pause(long long milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 TFileSystem& SystemFileSystem() {
     static TFileSystem fs;

@@ -1,8 +1,12 @@
 #include "Journal.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
 #include "Errors.h"
+#include "Paths.h"
 #include "Text.h"
 
 namespace gmdss {
@@ -136,13 +140,162 @@ std::string JournalRecord(const std::vector<std::string>& fields) {
 
 std::string JournalHead() { return std::string(Utf8Bom) + JournalRecord(JournalColumns()); }
 
-int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs) {
-    return AppendLocked(path, JournalHead(), record, fs);
+int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs, long long waitMilliseconds) {
+    return AppendLocked(path, JournalHead(), record, fs, waitMilliseconds);
 }
 
+namespace {
+
+// Why a file was not written, in words for the trainee (CP1251).
+std::string JournalReason(int err) {
+    switch (err) {
+        case NotPlainFileError: return Cp("это не обычный файл, а канал, устройство или сокет");
+        case ForeignFileError:
+            return Cp("это не журнал (файл не начинается со строки заголовков журнала), и тренажер в него не пишет");
+        case EWOULDBLOCK: return Cp("файл занят: другая программа держит его блокировку");
+        default: return PlainReason(err);
+    }
+}
+
+std::string Quoted(const std::string& path) { return Cp("«") + Cp1251FromUtf8(path) + Cp("»"); }
+
+const std::string& TestGoesOn() {
+    static const std::string text = Cp(" Тест и его протокол работают как обычно; сообщите об этом преподавателю.");
+    return text;
+}
+
+}  // namespace
+
 std::string JournalFailureText(const std::string& path, int err) {
-    return Cp("Результат теста не записан в журнал «") + Cp1251FromUtf8(path) + Cp("»: ") + PlainReason(err) +
-           Cp(". Тест и его протокол работают как обычно; сообщите об этом преподавателю.");
+    return Cp("Результат теста не записан в журнал ") + Quoted(path) + Cp(": ") + JournalReason(err) + "." +
+           TestGoesOn();
+}
+
+// ---- The spool ---------------------------------------------------------------------
+
+std::string JournalSpoolFolder(const std::string& stateHome, const std::string& home) {
+    constexpr std::string_view Own = "/gmdss-trainer";
+    if (!stateHome.empty() && PathFromUtf8(stateHome).is_absolute()) return stateHome + std::string(Own);
+    if (!home.empty()) return home + "/.local/state" + std::string(Own);
+    return "";
+}
+
+std::string JournalSpoolPath(const std::string& folder, const std::string& journal) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(journal), ec);
+    const std::string name = ec ? journal : Utf8FromPath(absolute.lexically_normal());
+    // FNV-1a: the same path gives the same spool in every run.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return folder + "/journal-" + hex + ".csv";
+}
+
+bool JournalSpoolWaiting(const std::string& spool, TFileSystem& fs) {
+    if (spool.empty()) return false;
+    const int fd = fs.OpenToCheck(spool);
+    if (fd < 0) return false;
+    const bool waiting = fs.Kind(fd) == TFileKind::Plain && fs.Size(fd) > 0;
+    fs.Close(fd);
+    return waiting;
+}
+
+namespace {
+
+// The spool's rows, taken under its lock. The lock holds while both
+// descriptors stay open: closing either gives up a POSIX lock.
+struct TSpoolHold {
+    explicit TSpoolHold(TFileSystem& fs) : Fs(fs) {}
+    ~TSpoolHold() {
+        if (ReadFd >= 0) Fs.Close(ReadFd);
+        if (Fd >= 0) Fs.Close(Fd);
+    }
+    TSpoolHold(const TSpoolHold&) = delete;
+    TSpoolHold& operator=(const TSpoolHold&) = delete;
+
+    TFileSystem& Fs;
+    int Fd = -1;  // for appending, locked
+    int ReadFd = -1;
+    std::string Rows;
+};
+
+// Takes the rows waiting in `spool` into `hold`; 0 with none when there is
+// no spool or an empty one.
+int TakeSpool(TFileSystem& fs, const std::string& spool, long long deadline, TSpoolHold& hold) {
+    hold.Fd = fs.OpenAppend(spool);
+    if (hold.Fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : (errno == ENXIO ? NotPlainFileError : errno);
+    if (fs.Kind(hold.Fd) != TFileKind::Plain) return NotPlainFileError;
+    if (fs.Size(hold.Fd) == 0) return 0;
+    if (const int err = LockWithin(fs, hold.Fd, deadline); err != 0) return err;
+    hold.ReadFd = fs.OpenToCheck(spool);
+    if (hold.ReadFd < 0) return errno;
+    std::string text;
+    char buffer[8192];
+    long got = 0;
+    while ((got = fs.Read(hold.ReadFd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    if (got < 0) return errno;
+    const std::string head = JournalHead();
+    if (text.empty()) return 0;
+    if (text.compare(0, head.size(), head) != 0) return ForeignFileError;
+    hold.Rows = text.substr(head.size());
+    return 0;
+}
+
+// Makes `folder` and the folders above it that are missing.
+int MakeFolders(TFileSystem& fs, const std::string& folder) {
+    if (fs.MakeFolder(folder) == 0 || errno == EEXIST) return 0;
+    if (errno != ENOENT) return errno;
+    const std::string parent = FolderOf(folder);
+    if (parent == folder) return ENOENT;
+    if (const int err = MakeFolders(fs, parent); err != 0) return err;
+    return fs.MakeFolder(folder) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// Appends `record` to the spool, which the caller does not hold.
+int KeepInSpool(TFileSystem& fs, const std::string& spool, const std::string& record, long long waitMilliseconds) {
+    int err = AppendLocked(spool, JournalHead(), record, fs, waitMilliseconds);
+    if (err == ENOENT && MakeFolders(fs, FolderOf(spool)) == 0) err = AppendLocked(spool, JournalHead(), record, fs, 0);
+    return err;
+}
+
+}  // namespace
+
+TJournalOutcome WriteJournal(const std::string& journal, const std::string& spool, const std::string& record,
+                             TFileSystem& fs, long long waitMilliseconds) {
+    const long long deadline = fs.Milliseconds() + waitMilliseconds;
+    const auto left = [&] { return std::max(0LL, deadline - fs.Milliseconds()); };
+    TJournalOutcome outcome;
+    TSpoolHold hold(fs);
+    const int taken = spool.empty() ? 0 : TakeSpool(fs, spool, deadline, hold);
+    outcome.SpoolError = taken;
+    if (hold.Rows.empty() && record.empty()) return outcome;
+    outcome.Error = AppendJournal(journal, hold.Rows + record, fs, left());
+    if (outcome.Error == 0) {
+        // Emptied, not removed: another process may have the file open,
+        // waiting for its lock to append.
+        if (!hold.Rows.empty() && (fs.Truncate(hold.Fd, 0) != 0 || fs.Sync(hold.Fd) != 0)) outcome.SpoolError = errno;
+        return outcome;
+    }
+    if (record.empty() || spool.empty()) return outcome;
+    // The refused row waits behind the others.
+    outcome.SpoolError =
+        hold.Rows.empty() ? KeepInSpool(fs, spool, record, left()) : AppendHeld(fs, hold.Fd, JournalHead(), record);
+    return outcome;
+}
+
+std::string JournalNoticeText(const std::string& journal, const std::string& spool, const TJournalOutcome& outcome) {
+    if (outcome.SpoolError == 0) return JournalFailureText(journal, outcome.Error);
+    if (outcome.Error == 0) {
+        return Cp("Результаты тестов, отложенные в файле ") + Quoted(spool) + Cp(", не дописаны в журнал ") +
+               Quoted(journal) + Cp(": ") + JournalReason(outcome.SpoolError) + "." + TestGoesOn();
+    }
+    return Cp("Результат теста не записан в журнал ") + Quoted(journal) + Cp(": ") + JournalReason(outcome.Error) +
+           Cp(". Отложить его, чтобы дописать позже, тоже не удалось: ") + Quoted(spool) + Cp(": ") +
+           JournalReason(outcome.SpoolError) + "." + TestGoesOn();
 }
 
 }  // namespace gmdss

@@ -84,13 +84,58 @@ std::string JournalHead();
 std::string JournalRecord(const std::vector<std::string>& fields);
 
 // Appends `record` to the journal at `path` (a file-system path), which is
-// made with JournalHead when missing or empty. Returns 0, or the errno
-// value of the failure; nothing is thrown for a file that cannot be
-// written, since the journal never interrupts a test.
-int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs = SystemFileSystem());
+// made with JournalHead when missing or empty (AppendLocked: waits for the
+// lock `waitMilliseconds` at most, and refuses a pipe or a device and a
+// file that does not begin with JournalHead). Returns 0, or the errno value
+// of the failure (or NotPlainFileError, ForeignFileError); nothing is
+// thrown for a file that cannot be written, since the journal never
+// interrupts a test.
+int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs = SystemFileSystem(),
+                  long long waitMilliseconds = LockWaitMilliseconds);
 
 // The trainee's notice when the row could not be written (CP1251); `path`
 // is the file-system path (UTF-8).
 std::string JournalFailureText(const std::string& path, int err);
+
+// ---- The spool ---------------------------------------------------------------------
+//
+// A row the journal does not take (its lock held past the wait, no right to
+// write, a full disk, a file that is no journal) is not lost: it waits in
+// the user's own spool, a file in the journal's own format (JournalHead,
+// then whole rows appended under its lock), one for every journal path.
+// The next test end, or the next start of the program, appends the waiting
+// rows to the journal first, in order, in the same write as its own row,
+// and empties the spool under its lock: every row lands once.
+
+// The spool's folder: `stateHome`/gmdss-trainer, or without an absolute
+// `stateHome` (XDG_STATE_HOME; a relative one is invalid) `home`/.local/
+// state/gmdss-trainer; empty without either.
+std::string JournalSpoolFolder(const std::string& stateHome, const std::string& home);
+// The spool of the journal at `journal` in `folder`: "journal-" and 16
+// hexadecimal digits of a hash of the journal's absolute path, ".csv".
+std::string JournalSpoolPath(const std::string& folder, const std::string& journal);
+// Whether rows wait in the spool at `spool`.
+bool JournalSpoolWaiting(const std::string& spool, TFileSystem& fs = SystemFileSystem());
+
+struct TJournalOutcome {
+    // 0: the row, and the rows waiting before it, are in the journal; else
+    // why not (as AppendJournal).
+    int Error = 0;
+    // 0, or why the spool failed: it could not keep the row the journal
+    // refused, or the rows waiting in it could not be taken.
+    int SpoolError = 0;
+};
+
+// Appends the rows waiting in `spool` and then `record` (either may be
+// none) to `journal`; what the journal refuses of `record` goes to the
+// spool. The locks are waited for `waitMilliseconds` in all; the spool's
+// folder is made when missing. An empty `spool`: no spool.
+TJournalOutcome WriteJournal(const std::string& journal, const std::string& spool, const std::string& record,
+                             TFileSystem& fs = SystemFileSystem(),
+                             long long waitMilliseconds = LockWaitMilliseconds);
+
+// The trainee's notice of a failed outcome (CP1251): JournalFailureText,
+// with the spool's failure told when it failed too.
+std::string JournalNoticeText(const std::string& journal, const std::string& spool, const TJournalOutcome& outcome);
 
 }  // namespace gmdss

@@ -75,6 +75,19 @@ std::string JournalPath(const TFlowSettings& settings) {
     return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + Utf8FromCp1251(JournalFileName());
 }
 
+std::string SpoolFolder(const TFlowSettings& settings) {
+    if (!settings.SpoolFolder.empty()) return settings.SpoolFolder;
+#ifdef Q_OS_WIN
+    return JournalSpoolFolder(qEnvironmentVariable("LOCALAPPDATA").toStdString(), "");
+#else
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    return JournalSpoolFolder(variable("XDG_STATE_HOME"), variable("HOME"));
+#endif
+}
+
 }  // namespace
 
 TFlow::TFlow(const TFlowSettings& settings)
@@ -104,6 +117,18 @@ TFlow::TFlow(const TFlowSettings& settings)
         screen->setWindowIcon(icon);
         screen->SetZoom(settings.Zoom);
     }
+    const std::string spoolFolder = SpoolFolder(settings);
+    TForm1* deliverTo = form1_.get();
+    TFileSystem& fs = settings.JournalFileSystem ? *settings.JournalFileSystem : SystemFileSystem();
+    journalWriter_ = std::make_unique<TJournalWriter>(
+        journalFile_, spoolFolder.empty() ? std::string() : JournalSpoolPath(spoolFolder, journalFile_),
+        [this, deliverTo](const TJournalOutcome& outcome, bool ownRow) {
+            QMetaObject::invokeMethod(
+                deliverTo, [this, outcome, ownRow] { JournalWritten(outcome, ownRow); }, Qt::QueuedConnection);
+        },
+        fs);
+    // Rows an earlier run could not write go now, before any of this run's.
+    if (JournalSpoolWaiting(journalWriter_->Spool(), fs)) journalWriter_->Flush();
 }
 
 TFlow::~TFlow() = default;
@@ -129,14 +154,24 @@ void TFlow::HideCourseScreen() { form2_->HideScreen(); }
 
 void TFlow::TestFinished() {
     const TDateTime now = wallClock_->Now();
-    const int err = AppendJournal(
-        journalFile_, JournalRecord(JournalFields(Header(now), engine_->State(), form2_->Ticks(), now, station_)));
-    if (err == 0 || journalNoticeShown_) return;
+    journalWriter_->Append(JournalRecord(JournalFields(Header(now), engine_->State(), form2_->Ticks(), now, station_)));
+}
+
+bool TFlow::WaitForJournal(std::chrono::milliseconds limit) {
+    const bool idle = journalWriter_->WaitIdle(limit);
+    QCoreApplication::sendPostedEvents(form1_.get(), QEvent::MetaCall);
+    return idle;
+}
+
+void TFlow::JournalWritten(const TJournalOutcome& outcome, bool ownRow) {
+    // The spool's rows alone, at start, wait quietly for the next test end.
+    if (!ownRow || (outcome.Error == 0 && outcome.SpoolError == 0) || journalNoticeShown_) return;
     journalNoticeShown_ = true;
     // A notice, not an error: the test and its protocol go on as before.
     NeedQtRussian();
     auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Журнал результатов"),
-                                   QStr(JournalFailureText(journalFile_, err)), QMessageBox::Ok);
+                                   QStr(JournalNoticeText(journalFile_, journalWriter_->Spool(), outcome)),
+                                   QMessageBox::Ok);
     notice->setObjectName(QStringLiteral("JournalNotice"));
     notice->setWindowIcon(form1_->windowIcon());
     notice->setWindowModality(Qt::NonModal);

@@ -4,11 +4,13 @@
 // one of its operations, which reach the engine or the protocol.
 #include <QString>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "Engine.h"
+#include "JournalWriter.h"
 #include "Protocol.h"
 #include "Settings.h"
 
@@ -55,6 +57,13 @@ struct TFlowSettings {
     std::array<std::string, 3> CentreLines{DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
     // Every screen's layout scaled to fit its window.
     bool Zoom = false;
+    // Where rows wait that the journal did not take; empty:
+    // ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on Windows
+    // %LOCALAPPDATA%\gmdss-trainer).
+    std::string SpoolFolder;
+    // The journal's file operations, its lock's clock and pauses among
+    // them; left empty, the system's.
+    TFileSystem* JournalFileSystem = nullptr;
 };
 
 class TFlow : public IScreenFlow {
@@ -84,8 +93,13 @@ public:
     // What a test start asks of the screens.
     void ShowQuestionScreen() override;
     void HideCourseScreen() override;
-    // Appends the test's row to the journal.
+    // Appends the test's row to the journal, on the journal's own thread:
+    // the screens never wait for it. The notice, when it fails, comes
+    // through the event loop.
     void TestFinished() override;
+    // Waits, `limit` at most, until the rows given are written, and shows
+    // the notice of their outcome; whether they are.
+    bool WaitForJournal(std::chrono::milliseconds limit = JournalExitWait);
 
     // The handlers' operations.
     void StartCourse();         // title "Старт"
@@ -105,6 +119,8 @@ private:
     QString DocumentTitle() const;
     // Runs a test start; a bank file it cannot read is named in the error.
     void StartTest(int level, const std::function<void()>& start);
+    // The outcome of a row written (the UI thread's).
+    void JournalWritten(const TJournalOutcome& outcome, bool ownRow);
 
     std::string workDir_;
     std::string journalFile_;
@@ -124,6 +140,9 @@ private:
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
+    // After the screens, so that it goes first: its end waits for the rows
+    // still being written, and no outcome reaches a screen that has gone.
+    std::unique_ptr<TJournalWriter> journalWriter_;
 };
 
 }  // namespace gmdss

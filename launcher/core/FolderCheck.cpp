@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "BankTool.h"
+#include "Journal.h"
 #include "LineReader.h"
 #include "TestState.h"
+#include "Text.h"
 #include "WorkFolder.h"
 
 namespace gmdss::launcher {
@@ -237,6 +240,70 @@ std::optional<TProblem> ReportsProblem(const std::string& dir) {
     return std::nullopt;
 }
 
+// The journal takes a row at every test end, appended by the trainer as
+// the user who runs it; the launcher runs as that user, so access() (the
+// real user's right) answers for the trainee. Nothing is written: the file
+// is looked at, and its head read.
+std::optional<TProblem> JournalProblem(const std::string& dir, const std::string& variable) {
+    const bool named = !variable.empty();
+    fs::path path = named ? fs::path(variable) : fs::path(Utf8FromCp1251(JournalFileName()));
+    if (path.is_relative()) path = fs::path(dir) / path;
+    const std::string subject = named ? path.string() : Utf8FromCp1251(JournalFileName());
+    const std::string lost = ": результаты тестов не попадут в журнал";
+    const std::string kept = "; тренажер отложит их в папке обучаемого и допишет, когда запись в журнал станет "
+                             "возможна";
+    const std::string notJournal = named ? "укажите в GMDSS_JOURNAL_FILE файл журнала: новый, пустой или уже начатый "
+                                           "тренажером."
+                                         : "уберите или переименуйте этот файл: тренажер начнет журнал заново.";
+    const std::string groupFile = "попросите администратора дать обучаемым право записи в этот файл, как сказано в "
+                                  "руководстве преподавателя (раздел 3): chgrp trainees, chmod 664.";
+    const std::string folder = path.parent_path().string();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            return TProblem{subject, "журнал недоступен (" + SystemReason(errno) + ")" + lost + kept, groupFile};
+        }
+        struct stat in {};
+        if (::stat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode)) {
+            return TProblem{subject, "папки журнала «" + folder + "» нет" + lost,
+                            "создайте эту папку с правом записи для обучаемых (руководство преподавателя, раздел "
+                            "3) или исправьте GMDSS_JOURNAL_FILE."};
+        }
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            return TProblem{subject,
+                            "журнала еще нет, а в папке «" + folder + "» нельзя создать файл (" +
+                                SystemReason(errno) + ")" + lost + kept,
+                            "попросите администратора дать обучаемым право записи в эту папку, как сказано в "
+                            "руководстве преподавателя (раздел 3): install -d -m 2775 -g trainees; или заранее "
+                            "создать в ней журнал с правом записи для группы."};
+        }
+        return std::nullopt;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return TProblem{subject, "вместо файла журнала — папка с этим именем" + lost,
+                        named ? "укажите в GMDSS_JOURNAL_FILE файл, а не папку." : "уберите эту папку."};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return TProblem{subject, "это не обычный файл, а канал, устройство или сокет" + lost, notJournal};
+    }
+    if (st.st_size > 0) {
+        const std::string head = JournalHead();
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::string start(head.size(), '\0');
+        const ssize_t got = fd < 0 ? -1 : ::read(fd, start.data(), start.size());
+        if (fd >= 0) ::close(fd);
+        // A file the trainee may write but not read cannot be told.
+        if (got >= 0 && !BeginsWithHead(start.substr(0, static_cast<std::size_t>(got)), head)) {
+            return TProblem{subject, "это не журнал (файл не начинается со строки заголовков журнала)" + lost,
+                            notJournal};
+        }
+    }
+    if (::access(path.c_str(), W_OK) != 0) {
+        return TProblem{subject, "в журнал нельзя дописать (" + SystemReason(errno) + ")" + lost + kept, groupFile};
+    }
+    return std::nullopt;
+}
+
 std::string ShellQuoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -245,10 +312,11 @@ std::string ShellQuoted(const std::string& s) {
 
 }  // namespace
 
-TFolderReport CheckWorkFolder(const std::string& dir, const std::string& sampleDir) {
+TFolderReport CheckWorkFolder(const std::string& dir, const std::string& journalFile, const std::string& sampleDir) {
     TFolderReport report;
     AddBankProblems(dir, sampleDir, report);
     if (auto reports = ReportsProblem(dir)) report.Problems.push_back(std::move(*reports));
+    if (auto journal = JournalProblem(dir, journalFile)) report.Problems.push_back(std::move(*journal));
     return report;
 }
 
@@ -258,7 +326,7 @@ std::string DescribeProblems(const std::string& dir, const TFolderReport& report
     for (const TProblem& p : report.Problems) {
         text += "\n• " + p.Subject + ": " + p.What + ".\n";
         if (!p.Todo.empty()) text += "  Что делать: " + p.Todo + "\n";
-        bank = bank || p.Subject != kReportsFolder;
+        bank = bank || std::find(BankFiles().begin(), BankFiles().end(), p.Subject) != BankFiles().end();
     }
     if (report.HeldBack > 0) {
         text += "\nОстальные замечания к содержанию банка (их " + std::to_string(report.HeldBack) +
@@ -272,7 +340,7 @@ std::string DescribeProblems(const std::string& dir, const TFolderReport& report
 }
 
 int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   const std::string& sampleDir) {
+                   const std::string& journalFile, const std::string& sampleDir) {
     if (args.size() != 1) {
         err << "gmdss-trainer-launch: нужна одна папка: gmdss-trainer-launch --check ПАПКА\n";
         return 2;
@@ -285,7 +353,7 @@ int RunFolderCheck(const std::vector<std::string>& args, std::ostream& out, std:
     fs::path shown = fs::absolute(args.front(), ec).lexically_normal();
     if (!shown.has_filename() && shown != shown.root_path()) shown = shown.parent_path();  // "dir/" and "."
     const std::string dir = shown.string();
-    const TFolderReport report = CheckWorkFolder(dir, sampleDir);
+    const TFolderReport report = CheckWorkFolder(dir, journalFile, sampleDir);
     if (report.Clean()) {
         out << "Рабочая папка тренажера «" << dir << "»: замечаний нет.\n";
         return 0;

@@ -43,7 +43,7 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         } catch (const ELaunchError&) {
             // The check goes on; its advice only names no sample folder.
         }
-        return RunFolderCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err,
+        return RunFolderCheck(std::vector<std::string>(args.begin() + 1, args.end()), out, err, env.JournalFile,
                               bank::InstalledSampleDir(bin, install.SampleFromBin));
     }
     try {
@@ -56,7 +56,7 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         const TWorkFolder folder = ChooseWorkFolder(env);
         if (folder.Own) MakeOnFirstUse(folder.Path, (bin / install.SampleFromBin).lexically_normal().string());
         const TFolderReport report =
-            CheckWorkFolder(folder.Path, bank::InstalledSampleDir(bin.string(), install.SampleFromBin));
+            CheckWorkFolder(folder.Path, env.JournalFile, bank::InstalledSampleDir(bin.string(), install.SampleFromBin));
         if (!report.Clean()) {
             const std::string text = DescribeProblems(folder.Path, report);
             err << text;

@@ -37,6 +37,7 @@ TEnvironment TEnvironment::FromProcess() {
     env.Wayland = Variable("WAYLAND_DISPLAY");
     env.QtPlatform = Variable("QT_QPA_PLATFORM");
     env.Settings = ReadSettings(TSettingsFiles::FromProcess());
+    env.JournalFile = Variable("GMDSS_JOURNAL_FILE");
     return env;
 }
 

@@ -27,6 +27,7 @@ struct TEnvironment {
     std::string QtPlatform;  // QT_QPA_PLATFORM
     // The settings files; their notices are the trainer's to show.
     TTrainerSettings Settings;
+    std::string JournalFile;  // GMDSS_JOURNAL_FILE
 
     static TEnvironment FromProcess();
 };

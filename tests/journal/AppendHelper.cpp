@@ -48,7 +48,9 @@ int main(int argc, char* argv[]) {
             "2024-05-17", "09:30", Cp("Иванов;\"") + tag, std::string(4000, 'x'), Cp("Иванович\r\n") + tag,
             Cp("Группа №") + id, "1", Cp("экзамен"), "12", "10", "2", "1-1-001 1-3-029", "station-" + id,
         };
-        if (const int err = AppendJournal(journal, JournalRecord(fields), fs); err != 0) {
+        // All of them at once keep the lock busy far longer than a class
+        // does: the wait is the one of a station under no time limit.
+        if (const int err = AppendJournal(journal, JournalRecord(fields), fs, 600000); err != 0) {
             std::fprintf(stderr, "append %s: errno %d\n", tag.c_str(), err);
             return 1;
         }

@@ -7,8 +7,14 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Engine.h"
 #include "Flow.h"
@@ -37,6 +43,52 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The journal's file operations on a clock of their own, whose pauses wait
+// until the test opens the gate: a lock's wait lasts exactly as long as the
+// test needs, then passes at once.
+class TGatedFileSystem : public TFileSystem {
+public:
+    long long Milliseconds() override { return now_; }
+    void Pause(long long milliseconds) override {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [&] { return open_; });
+        now_ += milliseconds;
+    }
+    void SetOpen(bool open) {
+        std::lock_guard lock(mutex_);
+        open_ = open;
+        opened_.notify_all();
+    }
+
+private:
+    std::atomic<long long> now_{0};
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = true;
+};
+
+// The journal's lock, held by another open file description, as a
+// spreadsheet or a backup tool would.
+class THeldLock {
+public:
+    explicit THeldLock(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC)) {
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &whole) == 0;
+    }
+    ~THeldLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    THeldLock(const THeldLock&) = delete;
+    THeldLock& operator=(const THeldLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
 QList<QMessageBox*> Notices() {
     QList<QMessageBox*> notices;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -58,18 +110,33 @@ private slots:
     void levelThreeNamesTheTickedLetters();
     void theVariableNamesTheJournal();
     void anUnwritableJournalIsOneNoticePerRunAndTheTestGoesOn();
+    void aHeldLockCostsTheScreensNothingAndItsRowsComeLaterInOrder();
+    void aPipeAtTheJournalsPathIsNeverWaitedFor();
+    void aBankFileNamedAsTheJournalIsLeftAsItWas();
 
 private:
     void MakeFlow(const std::string& journalFile = "");
     // Runs the test the course screen starts, right at odd positions and
-    // wrong at even ones, the last question timing out when asked.
-    void RunTest(bool exam, bool lastTimesOut = false);
+    // wrong at even ones, the last question timing out when asked; then
+    // waits for its row to be written when asked.
+    void RunTest(bool exam, bool lastTimesOut = false, bool waitForRow = true);
+    // The rows of the file at `path` after the journal's head.
+    QString RowsOf(const QString& path) const;
+    // The notice shown; fails unless it is exactly one.
+    QString NoticeText() const;
     QString Dir() const { return dir_->path(); }
     QString Journal() const { return Dir() + U("/Журнал.csv"); }
+    QString SpoolFolder() const { return Dir() + U("/state/gmdss-trainer"); }
+    // The spool of the journal at `journal`, as the trainer names it.
+    QString Spool(const QString& journal) const {
+        return QFile::decodeName(QByteArray::fromStdString(
+            JournalSpoolPath(QFile::encodeName(SpoolFolder()).toStdString(), QFile::encodeName(journal).toStdString())));
+    }
     QString ExpectedRow(const char* test) const;
 
     std::unique_ptr<QTemporaryDir> dir_;
     TFixedWallClock wallClock_;
+    TGatedFileSystem fs_;
     std::unique_ptr<TFlow> flow_;
 };
 
@@ -93,14 +160,16 @@ void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
     flow_ = std::make_unique<TFlow>(TFlowSettings{.WorkDir = QFile::encodeName(Dir()).toStdString(),
                                                   .JournalFile = journalFile,
                                                   .Station = "station-7",
-                                                  .WallClock = &wallClock_});
+                                                  .WallClock = &wallClock_,
+                                                  .SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString(),
+                                                  .JournalFileSystem = &fs_});
     flow_->Form3()->Timer1->stop();
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));
     flow_->Form1()->Edit5->setText(U("Группа 7"));
 }
 
-void TJournalFlowTest::RunTest(bool exam, bool lastTimesOut) {
+void TJournalFlowTest::RunTest(bool exam, bool lastTimesOut, bool waitForRow) {
     flow_->StartCourse();
     if (exam && flow_->Form1()->RadioGroup1->ItemIndex() == 2) {
         flow_->StartRadioExam();
@@ -111,8 +180,9 @@ void TJournalFlowTest::RunTest(bool exam, bool lastTimesOut) {
     const TTestState& state = engine.State();
     QVERIFY(state.QuestionCount > 1);
     engine.ShowNextQuestion();
+    const QByteArray journalBefore = ReadAll(Journal());
     for (int i = 1; i <= state.QuestionCount; ++i) {
-        QCOMPARE(QFile::exists(Journal()), false);  // not before the test has ended
+        QCOMPARE(ReadAll(Journal()), journalBefore);  // not before the test has ended
         if (i == state.QuestionCount && lastTimesOut) {
             for (int tick = 0; tick <= AnswerSeconds; ++tick) engine.CountdownTick();
         } else {
@@ -124,6 +194,19 @@ void TJournalFlowTest::RunTest(bool exam, bool lastTimesOut) {
         if (!exam && i < state.QuestionCount) engine.ShowNextQuestion();
     }
     QCOMPARE(state.Position, state.QuestionCount + 1);
+    // The row is written on the journal's own thread.
+    if (waitForRow) QVERIFY(flow_->WaitForJournal());
+}
+
+QString TJournalFlowTest::RowsOf(const QString& path) const {
+    const QByteArray bytes = ReadAll(path);
+    const QByteArray head = QByteArray::fromStdString(JournalHead());
+    return bytes.startsWith(head) ? QString::fromUtf8(bytes.mid(head.size())) : QStringLiteral("<no head>");
+}
+
+QString TJournalFlowTest::NoticeText() const {
+    const QList<QMessageBox*> notices = Notices();
+    return notices.size() == 1 ? notices[0]->text() : QStringLiteral("%1 notices").arg(notices.size());
 }
 
 // The row the finished test should have left, from its own log.
@@ -236,6 +319,91 @@ void TJournalFlowTest::anUnwritableJournalIsOneNoticePerRunAndTheTestGoesOn() {
     RunTest(true);
     QCOMPARE(Notices().size(), 0);
     QVERIFY(!QFile::exists(missing));
+}
+
+void TJournalFlowTest::aHeldLockCostsTheScreensNothingAndItsRowsComeLaterInOrder() {
+    QFile journal(Journal());
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray::fromStdString(JournalHead()));
+    journal.close();
+    const QString spool = Spool(Journal());
+    auto lock = std::make_unique<THeldLock>(Journal());
+    QVERIFY(lock->Held());
+    fs_.SetOpen(false);  // the lock's wait lasts until the gate opens
+    MakeFlow();
+    flow_->Form2()->RadioGroup1->SetItemIndex(2);
+
+    // The test ends while the row still waits for the lock: the screens go
+    // on, and no notice has come yet.
+    RunTest(false, false, false);
+    const QString first = ExpectedRow("3");
+    flow_->ShowProtocol();
+    QVERIFY(flow_->Form4()->Memo1->toPlainText().contains(U("Петров;\"Иван\"")));
+    flow_->BackToQuestion();
+    QCoreApplication::processEvents();
+    QVERIFY(!flow_->WaitForJournal(std::chrono::milliseconds(0)));
+    QCOMPARE(Notices().size(), 0);
+
+    // The wait ends: the row is in the spool, the journal as it was, and
+    // the trainee has the notice.
+    fs_.SetOpen(true);
+    QVERIFY(flow_->WaitForJournal());
+    QCOMPARE(RowsOf(Journal()), QString());
+    QCOMPARE(RowsOf(spool), first);
+    QCOMPARE(NoticeText(), QStr(JournalFailureText(QFile::encodeName(Journal()).toStdString(), EWOULDBLOCK)));
+
+    // The lock goes: the next test end writes the waiting row before its own.
+    lock.reset();
+    flow_->BackToTopics();
+    flow_->Form2()->RadioGroup1->SetItemIndex(0);
+    RunTest(false);
+    const QString second = ExpectedRow("1");
+    QCOMPARE(RowsOf(Journal()), first + second);
+    QCOMPARE(ReadAll(spool), QByteArray());
+    QCOMPARE(Notices().size(), 1);  // once per run
+
+    // Held again at a test end, and gone by the next start: the start
+    // writes the row.
+    lock = std::make_unique<THeldLock>(Journal());
+    QVERIFY(lock->Held());
+    flow_->BackToTopics();
+    RunTest(false);
+    QCOMPARE(RowsOf(spool), second);
+    QCOMPARE(Notices().size(), 1);
+    lock.reset();
+    flow_.reset();
+    MakeFlow();
+    QVERIFY(flow_->WaitForJournal());
+    QCOMPARE(RowsOf(Journal()), first + second + second);
+    QCOMPARE(ReadAll(spool), QByteArray());
+    QCOMPARE(Notices().size(), 1);  // the start itself tells nothing
+}
+
+void TJournalFlowTest::aPipeAtTheJournalsPathIsNeverWaitedFor() {
+    const QString pipe = Dir() + U("/журнал-канал.csv");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    MakeFlow(QFile::encodeName(pipe).toStdString());
+    flow_->Form2()->RadioGroup1->SetItemIndex(10);
+    RunTest(true);
+    QCOMPARE(NoticeText(), QStr(JournalFailureText(QFile::encodeName(pipe).toStdString(), NotPlainFileError)));
+    QVERIFY(NoticeText().contains(pipe));
+    QCOMPARE(RowsOf(Spool(pipe)), ExpectedRow("экзамен"));
+}
+
+void TJournalFlowTest::aBankFileNamedAsTheJournalIsLeftAsItWas() {
+    const QString question = Dir() + U("/Question.txt");
+    const QByteArray before = ReadAll(question);
+    qputenv("GMDSS_JOURNAL_FILE", QFile::encodeName(question));
+    MakeFlow();
+    flow_->Form2()->RadioGroup1->SetItemIndex(10);
+    RunTest(true);
+    QCOMPARE(ReadAll(question), before);
+    QVERIFY(NoticeText().contains(U("«") + question + U("»: это не журнал")));
+    QCOMPARE(RowsOf(Spool(question)), ExpectedRow("экзамен"));
+    // The test goes on: its protocol and report as ever.
+    flow_->WriteReportFile();
+    QCOMPARE(QDir(Dir() + U("/Отчеты")).entryList(QDir::Files).size(), 1);
+    QCOMPARE(ReadAll(question), before);
 }
 
 QTEST_MAIN(TJournalFlowTest)

@@ -6,12 +6,18 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "NoPermissionOverride.h"
@@ -19,6 +25,7 @@
 
 #include "Fixtures.h"
 #include "Journal.h"
+#include "JournalWriter.h"
 #include "Programs.h"
 #include "TempDir.h"
 
@@ -66,6 +73,11 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text, bool* en
     if (endsWhole) *endsWhole = records.back() == std::vector<std::string>(1) && !quoted;
     if (records.back() == std::vector<std::string>(1)) records.pop_back();
     return records;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Field(const std::vector<std::string>& fields, TJournalColumn column) {
@@ -217,9 +229,47 @@ TEST_F(JournalFile, AnEmptyFileGetsTheHeadAndAFileWithRowsNone) {
     dir_.Write("Журнал.csv", "");
     ASSERT_EQ(AppendJournal(Path(), "row\r\n"), 0);
     EXPECT_EQ(Read(), kHead + "row\r\n");
-    dir_.Write("Журнал.csv", "anything\r\n");
+    dir_.Write("Журнал.csv", kHead + "earlier\r\n");
     ASSERT_EQ(AppendJournal(Path(), "row\r\n"), 0);
-    EXPECT_EQ(Read(), "anything\r\nrow\r\n");
+    EXPECT_EQ(Read(), kHead + "earlier\r\nrow\r\n");
+}
+
+// GMDSS_JOURNAL_FILE may name any file, a bank file by mistake among them:
+// what holds something but does not begin as a journal is never written.
+TEST_F(JournalFile, AFileThatIsNoJournalIsNeverAppendedTo) {
+    const std::string question = ReadFile(GMDSS_SAMPLE_DIR "/Question.txt");
+    ASSERT_FALSE(question.empty());
+    const struct {
+        const char* Name;
+        std::string Bytes;
+        bool Taken;
+    } cases[] = {
+        {"the bank's questions", question, false},
+        {"a line of text", "anything\r\n", false},
+        {"the head without its mark", kHead.substr(3) + "row\r\n", true},  // saved by an editor
+        {"half the head", kHead.substr(0, kHead.size() / 2), false},
+        {"half the head without its mark", kHead.substr(3, kHead.size() / 2), false},
+        {"one byte", "x", false},
+        {"empty", "", true},
+        {"the head alone", kHead, true},
+        {"the head and rows", kHead + "row\r\n", true},
+    };
+    for (const auto& c : cases) {
+        dir_.Write("Журнал.csv", c.Bytes);
+        const int err = AppendJournal(Path(), "new\r\n");
+        if (c.Taken) {
+            EXPECT_EQ(err, 0) << c.Name;
+            EXPECT_EQ(Read(), (c.Bytes.empty() ? kHead : c.Bytes) + "new\r\n") << c.Name;
+        } else {
+            EXPECT_EQ(err, ForeignFileError) << c.Name;
+            EXPECT_EQ(Read(), c.Bytes) << c.Name;
+        }
+    }
+    // The notice names the file and says what it is.
+    EXPECT_EQ(Utf8FromCp1251(JournalFailureText("/srv/gmdss/bank/Question.txt", ForeignFileError)),
+              "Результат теста не записан в журнал «/srv/gmdss/bank/Question.txt»: это не журнал (файл не "
+              "начинается со строки заголовков журнала), и тренажер в него не пишет. Тест и его протокол работают "
+              "как обычно; сообщите об этом преподавателю.");
 }
 
 TEST_F(JournalFile, ManyProcessesAppendingAtOnceLoseTearAndInterleaveNothing) {
@@ -316,6 +366,97 @@ TEST_F(JournalFile, AFailingStepLeavesTheFileAsItWasAndSaysWhy) {
     }
 }
 
+// ---- The spool ----------------------------------------------------------------------
+
+// File operations on a clock of their own: a pause moves it on at once.
+class TClockedFileSystem : public TFileSystem {
+public:
+    long long Milliseconds() override { return Now; }
+    void Pause(long long milliseconds) override { Now += milliseconds; }
+    int Lock(int fd) override {
+        ++LockTries;
+        return TFileSystem::Lock(fd);
+    }
+    long long Now = 1000000;
+    int LockTries = 0;
+};
+
+TEST(JournalSpool, LivesInTheUsersStateFolderOneForEveryJournal) {
+#ifdef _WIN32
+    const std::string absolute = "C:/state";
+#else
+    const std::string absolute = "/var/state";
+#endif
+    const struct {
+        std::string StateHome;
+        std::string Home;
+        std::string Folder;
+    } cases[] = {
+        {absolute, "/home/u", absolute + "/gmdss-trainer"},
+        {"", "/home/u", "/home/u/.local/state/gmdss-trainer"},
+        {"state", "/home/u", "/home/u/.local/state/gmdss-trainer"},  // a relative one is invalid
+        {"", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JournalSpoolFolder(c.StateHome, c.Home), c.Folder) << c.StateHome;
+
+    TTempDir dir;
+    const std::string spool = JournalSpoolPath("/s", dir.File("Журнал.csv"));
+    EXPECT_EQ(spool.substr(0, 11), "/s/journal-");
+    EXPECT_EQ(spool.size(), 11u + 16u + 4u);
+    EXPECT_EQ(spool.substr(spool.size() - 4), ".csv");
+    EXPECT_EQ(JournalSpoolPath("/s", dir.File("sub/../Журнал.csv")), spool);
+    EXPECT_NE(JournalSpoolPath("/s", dir.File("Журнал2.csv")), spool);
+}
+
+// The journal cannot be written, nor can the spool keep the row: the
+// notice says both.
+TEST(JournalSpool, ASpoolThatCannotBeWrittenIsInTheNotice) {
+    TTempDir dir;
+    dir.Write("state", "a file where the spool's folder should be");
+    const std::string journal = dir.File("нет папки/Журнал.csv");
+    const std::string spool = JournalSpoolPath(dir.File("state"), journal);
+    TClockedFileSystem fs;
+    const TJournalOutcome outcome = WriteJournal(journal, spool, "row\r\n", fs);
+    EXPECT_EQ(outcome.Error, ENOENT);
+    EXPECT_EQ(outcome.SpoolError, ENOTDIR);
+    EXPECT_EQ(Utf8FromCp1251(JournalNoticeText(journal, spool, outcome)),
+              "Результат теста не записан в журнал «" + journal +
+                  "»: нет такой папки или файла. Отложить его, чтобы дописать позже, тоже не удалось: «" + spool +
+                  "»: часть пути — не папка. Тест и его протокол работают как обычно; сообщите об этом "
+                  "преподавателю.");
+    // A journal refused alone gets the notice as ever.
+    EXPECT_EQ(JournalNoticeText(journal, spool, {ENOENT, 0}), JournalFailureText(journal, ENOENT));
+}
+
+// The trainer's writer: the rows go in the order given, on a thread of
+// its own, each outcome told; its end waits for what is still to write.
+TEST(JournalWriter, WritesTheRowsInOrderAndTellsEachOutcome) {
+    TTempDir dir;
+    const std::string journal = dir.File("Журнал.csv");
+    const std::string spool = JournalSpoolPath(dir.File("state"), journal);
+    TClockedFileSystem fs;
+    std::mutex mutex;
+    std::vector<std::pair<int, bool>> outcomes;  // the journal's error, and whether a row was the job's own
+    {
+        TJournalWriter writer(
+            journal, spool,
+            [&](const TJournalOutcome& outcome, bool ownRow) {
+                std::lock_guard lock(mutex);
+                outcomes.emplace_back(outcome.Error, ownRow);
+            },
+            fs);
+        EXPECT_EQ(writer.Spool(), spool);
+        writer.Flush();
+        for (const char* row : {"1\r\n", "2\r\n", "3\r\n"}) writer.Append(row);
+        EXPECT_TRUE(writer.WaitIdle(std::chrono::seconds(60)));
+        EXPECT_EQ(ReadFile(journal), kHead + "1\r\n2\r\n3\r\n");
+        writer.Append("4\r\n");
+    }
+    EXPECT_EQ(ReadFile(journal), kHead + "1\r\n2\r\n3\r\n4\r\n");
+    const std::vector<std::pair<int, bool>> expected = {{0, false}, {0, true}, {0, true}, {0, true}, {0, true}};
+    EXPECT_EQ(outcomes, expected);
+}
+
 // Permission bits, a mount namespace: Linux's. On Windows a folder's
 // access is its ACL, which Wine does not enforce, and Wine run as root
 // writes a read-only file all the same.
@@ -332,6 +473,218 @@ TEST_F(JournalFile, AReadOnlyFolderOrFileIsAccessDeniedAndChangesNothing) {
     ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
     EXPECT_EQ(AppendJournal(Path(), RowOf(SmallExam())), EACCES);
     EXPECT_EQ(Read(), kHead);
+}
+
+// Another process, or another open file description of this one, holding
+// the journal's lock: a backup tool or a spreadsheet.
+enum class THolder { Process, OpenFileDescription };
+
+class THeldLock {
+public:
+    THeldLock(const std::string& path, THolder holder) {
+        if (holder == THolder::OpenFileDescription) {
+            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            struct flock whole {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &whole) == 0;
+            return;
+        }
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_RDONLY);  // reading is enough for a lock
+            struct flock whole {};
+            whole.l_type = F_RDLCK;
+            whole.l_whence = SEEK_SET;
+            const char ok = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0 ? '1' : '0';
+            if (::write(ready[1], &ok, 1) != 1) ::_exit(1);
+            char byte;
+            while (::read(release[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char ok = '0';
+        held_ = child_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+    }
+    ~THeldLock() { Release(); }
+    THeldLock(const THeldLock&) = delete;
+    THeldLock& operator=(const THeldLock&) = delete;
+
+    bool Held() const { return held_; }
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+class JournalHeldLock : public ::testing::TestWithParam<THolder> {
+protected:
+    std::string Journal() const { return dir_.File("Журнал.csv"); }
+    std::string Spool() const { return JournalSpoolPath(dir_.File("state/gmdss-trainer"), Journal()); }
+    std::string Row(int n) const { return RowOf(SmallExam(), {}, TDateTime{2004, 3, 5, 14, n}); }
+    TTempDir dir_;
+};
+
+TEST_P(JournalHeldLock, TheAppendGivesUpInTimeAndTheRowsComeLaterInOrderOnce) {
+    const std::string earlier = Row(0);
+    dir_.Write("Журнал.csv", kHead + earlier);
+    auto lock = std::make_unique<THeldLock>(Journal(), GetParam());
+    ASSERT_TRUE(lock->Held());
+
+    // Two tests end while the lock is held: each waits the bound and no
+    // more, and its row waits in the spool, in order.
+    TClockedFileSystem fs;
+    for (int n = 1; n <= 2; ++n) {
+        const long long start = fs.Now;
+        const int tries = fs.LockTries;
+        const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), Row(n), fs);
+        EXPECT_EQ(outcome.Error, EWOULDBLOCK);
+        EXPECT_EQ(outcome.SpoolError, 0);
+        EXPECT_EQ(fs.Now - start, LockWaitMilliseconds);
+        EXPECT_GT(fs.LockTries - tries, 5);
+        EXPECT_EQ(Utf8FromCp1251(JournalNoticeText(Journal(), Spool(), outcome)),
+                  "Результат теста не записан в журнал «" + Journal() +
+                      "»: файл занят: другая программа держит его блокировку. Тест и его протокол работают как "
+                      "обычно; сообщите об этом преподавателю.");
+    }
+    EXPECT_EQ(dir_.Read("Журнал.csv"), kHead + earlier);
+    EXPECT_EQ(ReadFile(Spool()), kHead + Row(1) + Row(2));
+
+    // The lock goes; the next start writes them, once.
+    lock.reset();
+    for (int start = 0; start < 2; ++start) {
+        const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), "", fs);
+        EXPECT_EQ(outcome.Error, 0);
+        EXPECT_EQ(outcome.SpoolError, 0);
+    }
+    EXPECT_EQ(dir_.Read("Журнал.csv"), kHead + earlier + Row(1) + Row(2));
+    EXPECT_FALSE(JournalSpoolWaiting(Spool()));
+
+    // Held again for one test; the next test end writes the waiting row
+    // before its own.
+    lock = std::make_unique<THeldLock>(Journal(), GetParam());
+    ASSERT_TRUE(lock->Held());
+    EXPECT_EQ(WriteJournal(Journal(), Spool(), Row(3), fs).Error, EWOULDBLOCK);
+    EXPECT_TRUE(JournalSpoolWaiting(Spool()));
+    lock.reset();
+    const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), Row(4), fs);
+    EXPECT_EQ(outcome.Error, 0);
+    EXPECT_EQ(outcome.SpoolError, 0);
+    EXPECT_EQ(WriteJournal(Journal(), Spool(), Row(5), fs).Error, 0);
+    EXPECT_EQ(dir_.Read("Журнал.csv"), kHead + earlier + Row(1) + Row(2) + Row(3) + Row(4) + Row(5));
+    EXPECT_EQ(ReadFile(Spool()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, JournalHeldLock, ::testing::Values(THolder::Process, THolder::OpenFileDescription),
+                         [](const auto& holder) {
+                             return std::string(holder.param == THolder::Process ? "AnotherProcess"
+                                                                                 : "AnOpenFileDescription");
+                         });
+
+// A pipe at the journal's path, with a reader or without: nothing waits
+// for it and nothing is written to it.
+TEST_F(JournalFile, APipeIsNeverWaitedForNorWritten) {
+    ASSERT_EQ(::mkfifo(Path().c_str(), 0666), 0);
+    const std::string spool = JournalSpoolPath(dir_.File("state"), Path());
+    for (const bool reader : {false, true}) {
+        const int readFd = reader ? ::open(Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        TClockedFileSystem fs;
+        const TJournalOutcome outcome = WriteJournal(Path(), spool, "row\r\n", fs);
+        EXPECT_EQ(outcome.Error, NotPlainFileError) << reader;
+        EXPECT_EQ(outcome.SpoolError, 0);
+        EXPECT_NE(Utf8FromCp1251(JournalNoticeText(Path(), spool, outcome))
+                      .find("«" + Path() + "»: это не обычный файл, а канал, устройство или сокет."),
+                  std::string::npos);
+        if (readFd >= 0) {
+            char byte;
+            EXPECT_LE(::read(readFd, &byte, 1), 0) << "nothing went down the pipe";
+            ::close(readFd);
+        }
+    }
+    EXPECT_EQ(ReadFile(spool), kHead + "row\r\n" + "row\r\n");
+}
+
+// A folder made for a class (group-writable) gets journals its whole group
+// may write, whatever the umask of the one who made each; a journal that
+// was there already keeps its mode.
+TEST_F(JournalFile, ANewJournalIsGroupWritableWhereItsFolderIs) {
+    const mode_t umaskBefore = ::umask(022);
+    const struct {
+        mode_t Folder;
+        mode_t Journal;
+    } cases[] = {{0775, 0664}, {02775, 0664}, {0755, 0644}};
+    for (const auto& c : cases) {
+        const std::string folder = MakeTempFolder("share", dir_.Path());
+        ASSERT_EQ(::chmod(folder.c_str(), c.Folder), 0);
+        ASSERT_EQ(AppendJournal(folder + "/Журнал.csv", "row\r\n"), 0);
+        struct stat st {};
+        ASSERT_EQ(::stat((folder + "/Журнал.csv").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.Journal) << std::oct << c.Folder;
+        // Made before, by someone else's tool.
+        ASSERT_EQ(::chmod((folder + "/Журнал.csv").c_str(), 0640), 0);
+        ASSERT_EQ(AppendJournal(folder + "/Журнал.csv", "row\r\n"), 0);
+        ASSERT_EQ(::stat((folder + "/Журнал.csv").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << std::oct << c.Folder;
+    }
+    ::umask(umaskBefore);
+}
+
+// The classroom set-up of the instructor's guide: a results folder of
+// mode 2775 and group "trainees", two trainees with umask 022, each
+// appending a row. Both rows land.
+TEST_F(JournalFile, TwoTraineesShareOneJournalInTheGuidesGroupFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "two users take root to become";
+    constexpr gid_t kTrainees = 64990;
+    const uid_t trainees[] = {65534, 65533};
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    const std::string folder = dir_.File("results");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 0, kTrainees), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);  // install -d -m 2775 -g trainees
+    const std::string journal = folder + "/Журнал.csv";
+    std::string rows;
+    for (const uid_t uid : trainees) {
+        const std::string row = JournalRecord(JournalFields(HeaderOf(SmallExam(), "Trainee" + std::to_string(uid)),
+                                                            SmallExam(), {}, March5th2004At1415(), "station"));
+        rows += row;
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            const gid_t own = static_cast<gid_t>(uid);
+            if (::setgroups(1, &kTrainees) != 0 || ::setgid(own) != 0 || ::setuid(uid) != 0) ::_exit(90);
+            ::umask(022);
+            const int err = AppendJournal(journal, row);
+            ::_exit(err == 0 ? 0 : err > 0 && err < 90 ? err : 91);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "trainee " << uid << ": " << std::strerror(WEXITSTATUS(status));
+    }
+    EXPECT_EQ(ReadFile(journal), kHead + rows);
+    struct stat st {};
+    ASSERT_EQ(::stat(journal.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, trainees[0]);
+    EXPECT_EQ(st.st_gid, kTrainees);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // A small tmpfs of this process's own mount namespace, filled to the last byte.

@@ -1,7 +1,12 @@
 // The check of the working folder: the sample passes, and each kind of
 // break of a copy of it is told once, in plain words, with what to do.
 #include <functional>
+#include <grp.h>
+#include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "BankTool.h"
 #include "Engine.h"
@@ -198,6 +203,159 @@ TEST(FolderCheckClean, AnUnreadableFileIsNamedWithTheSystemsWords) {
     EXPECT_TRUE(Contains(report.Problems[0].What, "тесты уровня 3 не запустятся")) << report.Problems[0].What;
     EXPECT_TRUE(Contains(report.Problems[0].Todo, "право читать этот файл")) << report.Problems[0].Todo;
 }
+
+// ---- The journal ------------------------------------------------------------------
+
+const std::string kJournalHead =
+    "\xEF\xBB\xBF"
+    "Дата;Время;Фамилия;Имя;Отчество;Группа;Уровень;Тест;Вопросов;Правильных;Неправильных;"
+    "Неправильные вопросы;Рабочее место\r\n";
+
+struct TJournalCase {
+    const char* Name;
+    // Sets the folder up; GMDSS_JOURNAL_FILE, or "" for Журнал.csv beside the bank.
+    std::function<std::string(const fs::path&)> Set;
+    std::vector<std::string> Says;  // empty: all is well
+    std::string Todo = {};
+};
+
+std::ostream& operator<<(std::ostream& os, const TJournalCase& c) { return os << c.Name; }
+
+const TJournalCase kJournalCases[] = {
+    {"AllWellNone", [](const fs::path&) { return std::string(); }, {}},
+    {"AllWellKept",
+     [](const fs::path& d) {
+         WriteBytes(d / "Журнал.csv", kJournalHead + "2024-05-17;09:05;А;Б;В;Г;1;1;10;9;1;1-1-001;ст\r\n");
+         return std::string();
+     },
+     {}},
+    {"AllWellSavedWithoutItsMark",
+     [](const fs::path& d) {
+         WriteBytes(d / "Журнал.csv", kJournalHead.substr(3));
+         return std::string();
+     },
+     {}},
+    {"AllWellNamed",
+     [](const fs::path& d) {
+         fs::create_directory(d / "results");
+         return std::string("results/Журнал группы.csv");
+     },
+     {}},
+    {"ReadOnlyJournal",
+     [](const fs::path& d) {
+         WriteBytes(d / "Журнал.csv", kJournalHead);
+         fs::permissions(d / "Журнал.csv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         return std::string();
+     },
+     {"• Журнал.csv: в журнал нельзя дописать (нет прав доступа): результаты тестов не попадут в журнал",
+      "допишет, когда запись в журнал станет возможна"},
+     "право записи в этот файл, как сказано в руководстве преподавателя (раздел 3): chgrp trainees, chmod 664"},
+    {"FolderTakesNoNewFile",
+     [](const fs::path& d) {
+         fs::create_directory(d / "results");
+         fs::permissions(d / "results", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         return (d / "results" / "Журнал.csv").string();
+     },
+     {"журнала еще нет, а в папке «", "/results» нельзя создать файл (нет прав доступа)"},
+     "install -d -m 2775 -g trainees"},
+    {"FolderMissing", [](const fs::path& d) { return (d / "нет" / "Журнал.csv").string(); },
+     {"папки журнала «", "/нет» нет: результаты тестов не попадут в журнал"}, "исправьте GMDSS_JOURNAL_FILE"},
+    {"AFolder",
+     [](const fs::path& d) {
+         fs::create_directory(d / "Журнал.csv");
+         return std::string();
+     },
+     {"• Журнал.csv: вместо файла журнала — папка с этим именем"}, "уберите эту папку"},
+    {"APipe",
+     [](const fs::path& d) {
+         ::mkfifo((d / "pipe.csv").c_str(), 0666);
+         return (d / "pipe.csv").string();
+     },
+     {"/pipe.csv: это не обычный файл, а канал, устройство или сокет: результаты тестов не попадут в журнал"},
+     "укажите в GMDSS_JOURNAL_FILE файл журнала"},
+    {"TheQuestions", [](const fs::path& d) { return (d / "Question.txt").string(); },
+     {"/Question.txt: это не журнал (файл не начинается со строки заголовков журнала): результаты тестов не попадут"},
+     "укажите в GMDSS_JOURNAL_FILE файл журнала"},
+    {"NoJournalBesideTheBank",
+     [](const fs::path& d) {
+         WriteBytes(d / "Журнал.csv", "Фамилия,Оценка\r\n");
+         return std::string();
+     },
+     {"• Журнал.csv: это не журнал (файл не начинается со строки заголовков журнала)"},
+     "уберите или переименуйте этот файл"},
+};
+
+// The folder's problems (DescribeProblems, or "" when there are none) as
+// the trainee sees them: run as root, the check runs in a child that has
+// become an unprivileged user owning the folder, as a trainee owns their
+// own; root itself may write anything.
+std::string CheckAsTrainee(const fs::path& work, const std::string& journal) {
+    const auto check = [&] {
+        const TFolderReport report = CheckWorkFolder(work.string(), journal);
+        return report.Clean() ? std::string() : DescribeProblems(work.string(), report);
+    };
+    if (::geteuid() != 0) return check();
+    constexpr uid_t kTrainee = 65534;
+    bool given = ::chown(work.c_str(), kTrainee, kTrainee) == 0 && ::chmod(work.parent_path().c_str(), 0755) == 0;
+    for (const auto& entry : fs::recursive_directory_iterator(work))
+        given = ::lchown(entry.path().c_str(), kTrainee, kTrainee) == 0 && given;
+    if (!given) return "the folder could not be given to the trainee";
+    int pipe[2];
+    if (::pipe(pipe) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        const gid_t group = kTrainee;
+        if (::setgroups(1, &group) != 0 || ::setgid(kTrainee) != 0 || ::setuid(kTrainee) != 0) ::_exit(1);
+        const std::string text = check();
+        const bool written = ::write(pipe[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(pipe[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the check as the trainee failed";
+}
+
+// What is in `work`, and every file's bytes.
+std::map<std::string, std::string> Contents(const fs::path& work) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(work))
+        contents[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "";
+    return contents;
+}
+
+class JournalCheck : public ::testing::TestWithParam<TJournalCase> {};
+
+TEST_P(JournalCheck, TellsWhatTheTraineesTrainerWillMeetAndChangesNothing) {
+    const TJournalCase& c = GetParam();
+    TTempDir dir;
+    const fs::path work = fs::path(dir.Path()) / "work";
+    CopySample(work);
+    const std::string journal = c.Set(work);
+    const auto before = Contents(work);
+    const std::string text = CheckAsTrainee(work, journal);
+    EXPECT_EQ(Contents(work), before);
+    if (c.Says.empty()) {
+        EXPECT_EQ(text, "");
+        return;
+    }
+    // One paragraph, the journal's, with no word of the bank.
+    EXPECT_EQ(text.find("• "), text.rfind("• ")) << text;
+    for (const std::string& part : c.Says) EXPECT_TRUE(Contains(text, part)) << part << "\n" << text;
+    EXPECT_TRUE(Contains(text, "  Что делать: ")) << text;
+    EXPECT_TRUE(Contains(text, c.Todo)) << c.Todo << "\n" << text;
+    EXPECT_FALSE(Contains(text, "gmdss-bank check")) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, JournalCheck, ::testing::ValuesIn(kJournalCases),
+                         [](const auto& param_info) { return std::string(param_info.param.Name); });
 
 struct TCheckRun {
     int Code;

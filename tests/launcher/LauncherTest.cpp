@@ -74,7 +74,7 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     EXPECT_TRUE(Contains(text, "или из образца, установленного вместе с программой в папку «" +
                                    tree_.Sample.string() + "/»."))
         << text;
-    EXPECT_EQ(text, DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string(), tree_.Sample.string())));
+    EXPECT_EQ(text, DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string(), "", tree_.Sample.string())));
     EXPECT_EQ(run.Err, text);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 
@@ -102,6 +102,23 @@ TEST_F(Launcher, ACentresFolderIsUsedAsItIsAndNothingIsMadeThere) {
     EXPECT_FALSE(fs::exists(OwnFolder()));
     ASSERT_EQ(exec_.Calls.size(), 1u);
     EXPECT_EQ(exec_.Calls[0].Dir, centre.string());
+}
+
+// GMDSS_JOURNAL_FILE naming what is no journal: the start shows it in the
+// dialog of the folder's problems, and --check prints it.
+TEST_F(Launcher, AJournalTheTrainerWouldNotWriteIsInTheDialogAndTheCheck) {
+    Launch({});
+    ASSERT_TRUE(dialogs_.Problems.empty());
+    env_.JournalFile = (OwnFolder() / "Question.txt").string();
+    const std::string paragraph = "• " + env_.JournalFile + ": это не журнал";
+    const TLaunch run = Launch({});
+    EXPECT_EQ(run.Code, 1);
+    ASSERT_EQ(dialogs_.Problems.size(), 1u);
+    EXPECT_TRUE(Contains(dialogs_.Problems[0], paragraph)) << dialogs_.Problems[0];
+    const TLaunch check = Launch({"--check", OwnFolder().string()});
+    EXPECT_EQ(check.Code, 1);
+    EXPECT_TRUE(Contains(check.Out, paragraph)) << check.Out;
+    EXPECT_EQ(ReadBytes(OwnFolder() / "Question.txt"), ReadBytes(tree_.Sample / "Question.txt"));
 }
 
 // A centre's bank_dir setting is taken as GMDSS_BANK_DIR is, and the
