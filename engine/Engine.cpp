@@ -87,9 +87,7 @@ int TRandom::Draw(int n) {
 
 TEngine::TEngine(IClock& clock, IScreenFlow& flow) : clock_(clock), flow_(flow) {}
 
-std::string TEngine::BankPath(const std::string& name) const {
-    return BankDir.empty() ? name : BankDir + "/" + name;
-}
+std::string TEngine::BankPath(const std::string& name) const { return BankDir.empty() ? name : BankDir + "/" + name; }
 
 void TEngine::Reseed() { random_.Seed(static_cast<std::uint64_t>(clock_.MillisecondsOfDay())); }
 
@@ -323,7 +321,7 @@ void TEngine::CloseQuestion(const std::string& given, bool right) {
     const int at = state_.Position;
     ++(right ? state_.RightCount : state_.WrongCount);
     view_.SetIndicator(right ? TIndicator::Right : TIndicator::Wrong);
-    state_.ResultLog[at] = TResultEntry{state_.QuestionLines[at], given, state_.AnswerSets[at][5]};
+    state_.ResultLog[at] = TResultEntry {state_.QuestionLines[at], given, state_.AnswerSets[at][5]};
     ++state_.Position;
     view_.SetOptionsEnabled(false);
     view_.SetRightText(std::to_string(state_.RightCount));

@@ -29,14 +29,10 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
             if (err == ENOTDIR || FolderMissing(path)) return EInOutError(err, "Path not found");
             return EInOutError(err, "File not found");
         case EACCES:
-        case EPERM:
-            return EInOutError(err, "Access denied");
-        case EISDIR:
-            return EInOutError(err, "Is a directory");
-        case ENOSPC:
-            return EInOutError(err, "Disk full");
-        default:
-            return EInOutError(err, "I/O error " + std::to_string(err));
+        case EPERM: return EInOutError(err, "Access denied");
+        case EISDIR: return EInOutError(err, "Is a directory");
+        case ENOSPC: return EInOutError(err, "Disk full");
+        default: return EInOutError(err, "I/O error " + std::to_string(err));
     }
 }
 

@@ -150,9 +150,7 @@ int TAtomicFile::Write(std::string_view data) { return WriteAll(fs_, fd_, data);
 
 int TAtomicFile::SetMode(unsigned mode) { return fs_.SetMode(fd_, mode) == 0 ? 0 : errno; }
 
-int TAtomicFile::SetOwner(long long owner, long long group) {
-    return fs_.SetOwner(fd_, owner, group) == 0 ? 0 : errno;
-}
+int TAtomicFile::SetOwner(long long owner, long long group) { return fs_.SetOwner(fd_, owner, group) == 0 ? 0 : errno; }
 
 int TAtomicFile::Finish() {
     if (fs_.Sync(fd_) != 0) return errno;

@@ -75,7 +75,8 @@ int TFileSystem::SetMode(int fd, unsigned mode) { return ::fchmod(fd, static_cas
 // (mode 2775) gets files its whole group may write, whatever the umask of
 // the one who happened to make each first.
 int TFileSystem::ShareWithFolder(int fd, const std::string& folder) {
-    struct stat in {}, st {};
+    struct stat in {
+    }, st {};
     if (::stat(folder.c_str(), &in) != 0 || ::fstat(fd, &st) != 0) return -1;
     if ((in.st_mode & S_IWGRP) == 0) return 0;
     // Without the set-group-ID bit on the folder the file has the maker's
@@ -126,11 +127,16 @@ namespace {
 
 TFileStatus StatusFrom(const struct stat& st) {
     TFileStatus status;
-    if (S_ISREG(st.st_mode)) status.Type = TFileType::Plain;
-    else if (S_ISDIR(st.st_mode)) status.Type = TFileType::Folder;
-    else if (S_ISLNK(st.st_mode)) status.Type = TFileType::Link;
-    else if (S_ISCHR(st.st_mode)) status.Type = TFileType::CharDevice;
-    else if (S_ISFIFO(st.st_mode)) status.Type = TFileType::Fifo;
+    if (S_ISREG(st.st_mode))
+        status.Type = TFileType::Plain;
+    else if (S_ISDIR(st.st_mode))
+        status.Type = TFileType::Folder;
+    else if (S_ISLNK(st.st_mode))
+        status.Type = TFileType::Link;
+    else if (S_ISCHR(st.st_mode))
+        status.Type = TFileType::CharDevice;
+    else if (S_ISFIFO(st.st_mode))
+        status.Type = TFileType::Fifo;
     status.Mode = static_cast<unsigned>(st.st_mode & 07777);
     status.Owner = static_cast<long long>(st.st_uid);
     status.Group = static_cast<long long>(st.st_gid);

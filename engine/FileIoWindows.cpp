@@ -35,25 +35,20 @@ int ErrnoFrom(DWORD error) {
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH:
         case ERROR_BAD_NET_NAME:
-        case ERROR_BAD_PATHNAME:
-            return ENOENT;
+        case ERROR_BAD_PATHNAME: return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_NETWORK_ACCESS_DENIED:
-            return EACCES;
+        case ERROR_NETWORK_ACCESS_DENIED: return EACCES;
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
+        case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
         case ERROR_WRITE_PROTECT: return EROFS;
         case ERROR_DIRECTORY: return ENOTDIR;
         case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
         case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return ENOMEM;
+        case ERROR_OUTOFMEMORY: return ENOMEM;
         case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
         case ERROR_NOT_SAME_DEVICE: return EXDEV;
         case ERROR_INVALID_HANDLE: return EBADF;
@@ -61,8 +56,7 @@ int ErrnoFrom(DWORD error) {
         case ERROR_INVALID_NAME:
         case ERROR_INVALID_PARAMETER:
         case ERROR_INVALID_FUNCTION:
-        case ERROR_NOT_SUPPORTED:
-            return EINVAL;
+        case ERROR_NOT_SUPPORTED: return EINVAL;
         default: return EIO;
     }
 }
@@ -208,10 +202,8 @@ TFileKind TFileSystem::Kind(int fd) {
             if (!::GetFileInformationByHandle(handle, &info)) return TFileKind::Unknown;
             return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TFileKind::Folder : TFileKind::Plain;
         }
-        case FILE_TYPE_UNKNOWN:
-            return ::GetLastError() == NO_ERROR ? TFileKind::Other : TFileKind::Unknown;
-        default:
-            return TFileKind::Other;  // a device such as NUL or CON, or a pipe
+        case FILE_TYPE_UNKNOWN: return ::GetLastError() == NO_ERROR ? TFileKind::Other : TFileKind::Unknown;
+        default: return TFileKind::Other;  // a device such as NUL or CON, or a pipe
     }
 }
 
@@ -273,9 +265,7 @@ int TFileSystem::Rename(const std::string& from, const std::string& to, bool rep
     return ::MoveFileExW(WideName(from).c_str(), WideName(to).c_str(), flags) ? 0 : FailLast();
 }
 
-int TFileSystem::Unlink(const std::string& path) {
-    return ::DeleteFileW(WideName(path).c_str()) ? 0 : FailLast();
-}
+int TFileSystem::Unlink(const std::string& path) { return ::DeleteFileW(WideName(path).c_str()) ? 0 : FailLast(); }
 
 // The rename was made write-through; there is no folder to flush.
 int TFileSystem::SyncFolder(const std::string&) { return 0; }
@@ -298,9 +288,12 @@ int StatusOfHandle(HANDLE handle, TFileStatus& status) {
     BY_HANDLE_FILE_INFORMATION info {};
     if (!::GetFileInformationByHandle(handle, &info)) return FailLast();
     const DWORD attributes = info.dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) status.Type = TFileType::Link;
-    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) status.Type = TFileType::Folder;
-    else status.Type = TFileType::Plain;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        status.Type = TFileType::Link;
+    else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        status.Type = TFileType::Folder;
+    else
+        status.Type = TFileType::Plain;
     status.Mode = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
     status.Device = info.dwVolumeSerialNumber;
     status.Inode = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;

@@ -45,8 +45,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool eof_ = false;
-    bool stopped_ = false;  // a byte 26 was met
-    long long fileSize_ = 0;   // at opening, for sizing very long lines
+    bool stopped_ = false;    // a byte 26 was met
+    long long fileSize_ = 0;  // at opening, for sizing very long lines
     long long readSoFar_ = 0;
 };
 

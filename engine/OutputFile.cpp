@@ -130,9 +130,7 @@ int TOutputFile::Open(const TOutputPlace& place, const std::string& prefix, cons
     return file_.SetMode(place.Status.Mode);
 }
 
-int TOutputFile::Write(std::string_view data) {
-    return fd_ >= 0 ? WriteAll(fs_, fd_, data) : file_.Write(data);
-}
+int TOutputFile::Write(std::string_view data) { return fd_ >= 0 ? WriteAll(fs_, fd_, data) : file_.Write(data); }
 
 int TOutputFile::Commit() {
     if (fd_ >= 0) {

@@ -7,8 +7,7 @@
 
 namespace gmdss {
 
-TQuestionView::TQuestionView()
-    : rightText_("0"), wrongText_("0"), secondsText_("60"), advanceCaption_(Cp("Вперед")) {}
+TQuestionView::TQuestionView() : rightText_("0"), wrongText_("0"), secondsText_("60"), advanceCaption_(Cp("Вперед")) {}
 
 const std::string& TQuestionView::OptionText(int k) const {
     if (k < 1 || k > 4) throw std::out_of_range("option " + std::to_string(k) + " outside 1..4");

@@ -41,7 +41,7 @@ public:
     bool operator==(const TArray1&) const = default;
 
 private:
-    std::array<T, static_cast<std::size_t>(N)> items_{};
+    std::array<T, static_cast<std::size_t>(N)> items_ {};
 };
 
 // Elements 1..4: the option texts in the order the buttons show them;

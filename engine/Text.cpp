@@ -113,11 +113,10 @@ std::string Utf8FromCp1251(std::string_view cp1251) {
             out.push_back(c);
         } else {
             char32_t cp = kHigh[b - 0x80];
-            AppendUtf8(out, cp ? cp : char32_t{0xFFFD});
+            AppendUtf8(out, cp ? cp : char32_t {0xFFFD});
         }
     }
     return out;
 }
-
 
 }  // namespace gmdss

@@ -32,5 +32,4 @@ void AppendUtf8(std::string& out, char32_t cp);
 // A literal of the program's own, given in UTF-8, as CP1251 bytes.
 inline std::string Cp(std::string_view utf8) { return Cp1251FromUtf8(utf8); }
 
-
 }  // namespace gmdss

@@ -51,7 +51,8 @@ FUZZ_ORACLE bool WellFormedUtf8(const std::string& s) {
             if ((c & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (c & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
         i += len;
     }
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string dir = ScratchDir() + "/bank";
     static const bool made = fs::create_directory(dir);
     (void)made;
-    std::array<bool, 4> present{};
+    std::array<bool, 4> present {};
     for (std::size_t f = 0; f < 4; ++f) {
         const std::string path = dir + "/" + kFiles[f];
         std::error_code ec;
@@ -101,9 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bank::TCheckResult result = bank::CheckBank(dir);
 
     // Findings point at a file of the four and at a line it has.
-    std::array<long long, 4> lines{};
-    for (std::size_t f = 0; f < 4; ++f)
-        lines[f] = present[f] ? static_cast<long long>(ModelLines(parts[f]).size()) : 0;
+    std::array<long long, 4> lines {};
+    for (std::size_t f = 0; f < 4; ++f) lines[f] = present[f] ? static_cast<long long>(ModelLines(parts[f]).size()) : 0;
     std::size_t lastFile = 0;
     long long lastLine = 0;
     for (const bank::TFinding& finding : result.Findings) {
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string visible = bank.substr(0, bank.find('\x1A'));
     const bool readable = present[0] && !bank.empty() && visible.find('\0') == std::string::npos;
     FUZZ_CHECK(result.BankRead == readable);
-    std::array<std::array<int, 11>, 4> topics{};
-    std::array<int, 4> levels{};
+    std::array<std::array<int, 11>, 4> topics {};
+    std::array<int, 4> levels {};
     if (readable) {
         for (const std::string& line : ModelLines(bank)) {
             if (line.size() < 3) continue;
@@ -133,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (level == '1' || level == '2') {
                 ++levels[static_cast<std::size_t>(level - '0')];
                 if (code >= '0' && code <= '9')
-                    ++topics[static_cast<std::size_t>(level - '0')][code == '0' ? 10 : static_cast<std::size_t>(code - '0')];
+                    ++topics[static_cast<std::size_t>(level - '0')]
+                            [code == '0' ? 10 : static_cast<std::size_t>(code - '0')];
             }
             const int box = BoxOf(code);
             if (box >= 0) {

@@ -97,7 +97,8 @@ FUZZ_ORACLE std::vector<std::vector<TLine>> Blocks(const TProtocolHeader& h, con
         const bool wrong = e.GivenAnswer != e.CorrectAnswer;
         std::vector<TLine> lines;
         const std::string body = e.QuestionLine.size() > 8 ? e.QuestionLine.substr(8) : std::string();
-        for (auto& piece : SplitForPrint(std::to_string(n) + L().Question + body)) lines.push_back({std::move(piece), false});
+        for (auto& piece : SplitForPrint(std::to_string(n) + L().Question + body))
+            lines.push_back({std::move(piece), false});
         const std::string& given = wrong ? L().GivenWrong : L().GivenRight;
         for (auto& piece : SplitForPrint(given + e.GivenAnswer)) lines.push_back({std::move(piece), wrong});
         if (wrong) {
@@ -266,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.WrongCount = wrong;
     for (int n = 1; n <= MaxQuestions; ++n) {
         const std::size_t p = kHeaderParts + 3 * static_cast<std::size_t>(n - 1);
-        s.ResultLog[n] = TResultEntry{parts[p], parts[p + 1], parts[p + 2]};
+        s.ResultLog[n] = TResultEntry {parts[p], parts[p + 1], parts[p + 2]};
     }
 
     const TProtocolHeader h = MakeProtocolHeader(s, parts[0], parts[1], parts[2], parts[3], now);

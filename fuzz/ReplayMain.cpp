@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
         Mutate(input, seeds, rng, maxLen);
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%zu seed inputs and %ld mutated inputs in %.1f s, no finding\n", files.size(), random, seconds);
     return 0;
 }

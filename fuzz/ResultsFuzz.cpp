@@ -113,19 +113,19 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     TTestState s;
     s.Level = control[1] % 3 + 1;
     const bool exam = control[2] & 1;
-    TTopicTicks ticks{};
+    TTopicTicks ticks {};
     for (std::size_t box = 0; box < ticks.size(); ++box) ticks[box] = (control[2] >> (1 + box % 7)) & 1;
     if (s.Level == 3 && !exam) ticks[control[3] % ticks.size()] = true;  // a level-3 test has a ticked topic
     s.TopicChoice = exam ? ExamChoice : control[3] % 10;
     s.RadioExamFlag = exam && s.Level == 3;
     const int asked = 1 + control[4] % MaxQuestions;
     std::vector<std::string> wrongCodes;
-    bool codesSplit = true;   // every wrong code reads back as one word
-    bool linesWhole = true;   // no text breaks the report's lines
+    bool codesSplit = true;  // every wrong code reads back as one word
+    bool linesWhole = true;  // no text breaks the report's lines
     for (int n = 1; n <= asked; ++n) {
         const std::size_t p = kHeaderParts + 3 * static_cast<std::size_t>(n - 1);
         TResultEntry& e = s.ResultLog[n];
-        e = TResultEntry{parts[p], parts[p + 1], parts[p + 2]};
+        e = TResultEntry {parts[p], parts[p + 1], parts[p + 2]};
         linesWhole = linesWhole && !HasLineBreak(e.QuestionLine) && !HasLineBreak(e.GivenAnswer) &&
                      !HasLineBreak(e.CorrectAnswer);
         if (e.GivenAnswer == e.CorrectAnswer) {
@@ -139,8 +139,8 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     }
     s.Position = asked + 1;
     s.QuestionCount = asked;
-    const TDateTime now{2000 + control[5] % 100, 1 + control[6] % 12, 1 + control[7] % 28, control[6] % 24,
-                        control[7] % 60};
+    const TDateTime now {2000 + control[5] % 100, 1 + control[6] % 12, 1 + control[7] % 28, control[6] % 24,
+                         control[7] % 60};
     const TProtocolHeader h = MakeProtocolHeader(s, parts[0], parts[1], parts[2], parts[3], now);
     for (int i = 0; i < 4; ++i) linesWhole = linesWhole && !HasLineBreak(parts[static_cast<std::size_t>(i)]);
 
@@ -169,8 +169,7 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     if (!linesWhole) return;
     FUZZ_CHECK(read.has_value());
     const TTestRecord& t = read->Test;
-    FUZZ_CHECK(t.Surname + " " + t.FirstName + " " + t.Patronymic ==
-               text(parts[0] + " " + parts[1] + " " + parts[2]));
+    FUZZ_CHECK(t.Surname + " " + t.FirstName + " " + t.Patronymic == text(parts[0] + " " + parts[1] + " " + parts[2]));
     FUZZ_CHECK(t.Group == text(parts[3]) && t.Level == s.Level && t.Date == row.Date && t.Time == row.Time);
     FUZZ_CHECK(t.Questions == asked && t.Right == s.RightCount && t.Wrong == s.WrongCount);
     FUZZ_CHECK(static_cast<int>(t.AskedCodes.size()) == asked);

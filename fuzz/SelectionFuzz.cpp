@@ -51,7 +51,7 @@ FUZZ_ORACLE auto& At(C& c, int i) {
 
 // The answer lookup: waits for one number at a time and never goes back.
 FUZZ_ORACLE std::vector<TModelSet> ModelAnswers(const std::vector<std::string>& file, const TTestState& s, int limit,
-                                    bool checkLevel) {
+                                                bool checkLevel) {
     std::vector<TModelSet> sets(MaxQuestions + 1);
     const std::string level = std::to_string(s.Level);
     std::size_t r = 0;
@@ -120,7 +120,7 @@ struct TStart {
 };
 
 TStart ReadStart(TControl& c) {
-    TStart start{};
+    TStart start {};
     const std::uint8_t mode = c.Byte();
     start.levelIndex = mode % 3;
     start.examButton = start.levelIndex == 2 && (mode & 0x80);
@@ -159,8 +159,8 @@ bool StartAndCheck(TEngine& engine, THeadlessScreens& screens, const TStart& sta
         CheckPicked(s, p);
         for (int k = 1; k <= MaxQuestions; ++k) {
             const std::string expected = k <= ExamQuestionCount ? At(pool, s.PickedNumbers[k] - 1)
-                                         : k <= p                ? At(pool, k - 1)
-                                                                 : std::string();
+                                         : k <= p               ? At(pool, k - 1)
+                                                                : std::string();
             FUZZ_CHECK(s.QuestionLines[k] == expected);
         }
         FUZZ_CHECK(s.QuestionCount == ExamQuestionCount && s.RadioExamFlag && s.TopicChoice == oldTopic);
@@ -235,7 +235,7 @@ void RunAndCheck(TEngine& engine, std::uint8_t seed) {
             engine.AnswerQuestion(k);
             // An empty option never scores right: the answers were not found.
             (!set[k].empty() && set[k] == set[5] ? right : wrong) += 1;
-            FUZZ_CHECK(s.ResultLog[at] == (TResultEntry{line, set[k], set[5]}));
+            FUZZ_CHECK(s.ResultLog[at] == (TResultEntry {line, set[k], set[5]}));
         } else if (action == 12) {
             engine.ShowNextQuestion();  // the same question again
             FUZZ_CHECK(s.Position == at && v.OptionsEnabled());
@@ -246,7 +246,7 @@ void RunAndCheck(TEngine& engine, std::uint8_t seed) {
             for (int t = 0; t < ticks && s.Position == at; ++t) engine.CountdownTick();
             if (s.Position == at) continue;
             ++wrong;
-            FUZZ_CHECK(s.ResultLog[at] == (TResultEntry{line, TEngine::TimeoutAnswerText(), set[5]}));
+            FUZZ_CHECK(s.ResultLog[at] == (TResultEntry {line, TEngine::TimeoutAnswerText(), set[5]}));
         }
         FUZZ_CHECK(s.Position == at + 1);
         FUZZ_CHECK(s.RightCount == right && s.WrongCount == wrong);

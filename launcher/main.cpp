@@ -55,5 +55,5 @@ int main(int argc, char* argv[]) {
     const TEnvironment env = TEnvironment::FromProcess();
     TQtDialogs qtDialogs(argc, argv);
     ILaunchDialogs* dialogs = HasDisplay(env) ? &qtDialogs : nullptr;
-    return RunLauncher(args, env, TInstall{"", GMDSS_SAMPLE_FROM_BIN}, dialogs, std::cout, std::cerr);
+    return RunLauncher(args, env, TInstall {"", GMDSS_SAMPLE_FROM_BIN}, dialogs, std::cout, std::cerr);
 }

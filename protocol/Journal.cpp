@@ -51,9 +51,9 @@ std::string TestText(const TTestState& state, const TTopicTicks& ticks) {
 
 const std::vector<std::string>& JournalColumns() {
     static const std::vector<std::string> columns = {
-        Cp("Дата"),      Cp("Время"),     Cp("Фамилия"),      Cp("Имя"),
-        Cp("Отчество"),  Cp("Группа"),    Cp("Уровень"),      Cp("Тест"),
-        Cp("Вопросов"),  Cp("Правильных"), Cp("Неправильных"), Cp("Неправильные вопросы"),
+        Cp("Дата"),          Cp("Время"),      Cp("Фамилия"),      Cp("Имя"),
+        Cp("Отчество"),      Cp("Группа"),     Cp("Уровень"),      Cp("Тест"),
+        Cp("Вопросов"),      Cp("Правильных"), Cp("Неправильных"), Cp("Неправильные вопросы"),
         Cp("Рабочее место"),
     };
     return columns;
@@ -71,8 +71,8 @@ const std::string& JournalExamText() {
 
 std::string QuestionCode(const std::string& questionLine) { return questionLine.substr(0, QuestionCodeLength); }
 
-std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state,
-                                       const TTopicTicks& ticks, const TDateTime& now, const std::string& station) {
+std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
+                                       const TDateTime& now, const std::string& station) {
     std::string wrongCodes;
     for (int n = 1; n <= header.AskedCount; ++n) {
         const TResultEntry& e = state.ResultLog[n];

@@ -26,14 +26,14 @@ namespace gmdss {
 
 // The columns in the order of the first row.
 enum class TJournalColumn {
-    Date,            // YYYY-MM-DD
-    Time,            // HH:MM
+    Date,  // YYYY-MM-DD
+    Time,  // HH:MM
     Surname,
     FirstName,
     Patronymic,
     Group,
-    Level,           // 1, 2 or 3
-    Test,            // the topic 1..10, the ticked letters in order, or "экзамен"
+    Level,  // 1, 2 or 3
+    Test,   // the topic 1..10, the ticked letters in order, or "экзамен"
     Questions,
     Right,
     Wrong,
@@ -57,8 +57,8 @@ std::string QuestionCode(const std::string& questionLine);
 // order. `header` gives the names, the group and the counts; `ticks` are
 // the level-3 topic boxes the test was started with; `now` is when the
 // test ended and `station` the computer's name.
-std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state,
-                                       const TTopicTicks& ticks, const TDateTime& now, const std::string& station);
+std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
+                                       const TDateTime& now, const std::string& station);
 
 // CSV as the journal writes it, for every file that follows its
 // conventions (the results program's exports too). Fields are UTF-8.
@@ -131,8 +131,7 @@ struct TJournalOutcome {
 // spool. The locks are waited for `waitMilliseconds` in all; the spool's
 // folder is made when missing. An empty `spool`: no spool.
 TJournalOutcome WriteJournal(const std::string& journal, const std::string& spool, const std::string& record,
-                             TFileSystem& fs = SystemFileSystem(),
-                             long long waitMilliseconds = LockWaitMilliseconds);
+                             TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds);
 
 // The trainee's notice of a failed outcome (CP1251): JournalFailureText,
 // with the spool's failure told when it failed too.

@@ -58,8 +58,10 @@ TJournalWriter::~TJournalWriter() {
     if (!shared_->Worker.joinable()) return;
     // A write hung on a network share is left to the end of the process;
     // the thread keeps what it uses.
-    if (idle) shared_->Worker.join();
-    else shared_->Worker.detach();
+    if (idle)
+        shared_->Worker.join();
+    else
+        shared_->Worker.detach();
 }
 
 void TJournalWriter::Post(std::string record) {

@@ -14,7 +14,7 @@ namespace gmdss {
 
 // How long the program's end waits for rows still being written: the lock's
 // wait and some time for a slow network share.
-constexpr std::chrono::milliseconds JournalExitWait{5000};
+constexpr std::chrono::milliseconds JournalExitWait {5000};
 
 class TJournalWriter {
 public:

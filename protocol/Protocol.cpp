@@ -81,18 +81,17 @@ void AppendEntry(std::vector<std::string>& lines, const TResultEntry& e, const s
 // Grid of the printed question lines.
 constexpr int PrintX = 100;
 constexpr int GridStep = 30;
-constexpr int GridTop = 240;        // Y of grid line 0: the list caption on page one
-constexpr int LastGridLine = 39;    // the lowest grid line a question line may take
-constexpr int SignatureGap = 300;   // three grid steps below the last question line
+constexpr int GridTop = 240;       // Y of grid line 0: the list caption on page one
+constexpr int LastGridLine = 39;   // the lowest grid line a question line may take
+constexpr int SignatureGap = 300;  // three grid steps below the last question line
 constexpr int QuestionCodeLength = 8;
 constexpr std::size_t PieceLimit = 90;  // texts this long or longer are broken
 constexpr std::size_t BreakFloor = 75;  // the lowest position looked at for a space
 
 }  // namespace
 
-TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname,
-                                   const std::string& firstName, const std::string& patronymic,
-                                   const std::string& group, const TDateTime& now) {
+TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname, const std::string& firstName,
+                                   const std::string& patronymic, const std::string& group, const TDateTime& now) {
     TProtocolHeader h;
     h.LevelPhrase = LevelInfo(state.Level).ProtocolPhrase;
     h.Surname = surname;
@@ -185,15 +184,13 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
     for (int n = 1; n <= header.AskedCount; ++n) {
         const TResultEntry& e = state.ResultLog[n];
         const bool isWrong = e.GivenAnswer != e.CorrectAnswer;
-        const std::string body = e.QuestionLine.size() > QuestionCodeLength
-                                     ? e.QuestionLine.substr(QuestionCodeLength)
-                                     : std::string();
+        const std::string body =
+            e.QuestionLine.size() > QuestionCodeLength ? e.QuestionLine.substr(QuestionCodeLength) : std::string();
 
         // The block's lines, each with its underline.
         std::vector<std::pair<std::string, bool>> lines;
         for (auto& piece : SplitForPrint(std::to_string(n) + question + body)) lines.emplace_back(piece, false);
-        for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer))
-            lines.emplace_back(piece, isWrong);
+        for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer)) lines.emplace_back(piece, isWrong);
         if (isWrong) {
             for (auto& piece : SplitForPrint(correct + e.CorrectAnswer)) lines.emplace_back(piece, false);
         }
@@ -245,8 +242,8 @@ bool IsDeviceName(std::string name) {
     }
     if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$")
         return true;
-    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
-           name[3] >= '0' && name[3] <= '9';
+    return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) && name[3] >= '0' &&
+           name[3] <= '9';
 }
 
 }  // namespace
@@ -281,9 +278,7 @@ std::string ReportNamePart(const std::string& text) {
 }
 
 // Bytes a CP1251 text takes in UTF-8, as the file system will hold it.
-std::size_t Utf8Size(const std::string& cp1251) {
-    return Utf8FromCp1251(cp1251).size();
-}
+std::size_t Utf8Size(const std::string& cp1251) { return Utf8FromCp1251(cp1251).size(); }
 
 constexpr std::size_t NameMaxBytes = 255;
 
@@ -324,9 +319,9 @@ std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestS
 }
 
 const TReportTexts& ReportTexts() {
-    static const TReportTexts texts{
-        Cp(kTitle), Cp(kName),        Cp(kDate),        "; " + Cp(kTime), Cp(kReportCounts), Cp(kRight),
-        Cp(kWrong), Cp(kListCaption), Cp(kQuestion),    Cp(kGiven),       Cp(kCorrect),
+    static const TReportTexts texts {
+        Cp(kTitle), Cp(kName),        Cp(kDate),     "; " + Cp(kTime), Cp(kReportCounts), Cp(kRight),
+        Cp(kWrong), Cp(kListCaption), Cp(kQuestion), Cp(kGiven),       Cp(kCorrect),
     };
     return texts;
 }

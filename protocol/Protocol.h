@@ -31,9 +31,8 @@ struct TProtocolHeader {
     int WrongCount = 0;
 };
 
-TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname,
-                                   const std::string& firstName, const std::string& patronymic,
-                                   const std::string& group, const TDateTime& now);
+TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname, const std::string& firstName,
+                                   const std::string& patronymic, const std::string& group, const TDateTime& now);
 
 // The result screen's listing, line by line.
 std::vector<std::string> ListingLines(const TProtocolHeader& header, const TTestState& state);
@@ -83,11 +82,11 @@ std::vector<std::string> ReportLines(const TProtocolHeader& header, const TTestS
 // The fixed texts of the report file's lines (CP1251), for a program that
 // reads reports back.
 struct TReportTexts {
-    std::string Title;        // line 1
-    std::string Name;         // line 3 begins with it
-    std::string Date;         // line 5: Date + date + Time + time
+    std::string Title;  // line 1
+    std::string Name;   // line 3 begins with it
+    std::string Date;   // line 5: Date + date + Time + time
     std::string Time;
-    std::string Counts;       // line 6: Counts + n + Right + n + Wrong + n + "."
+    std::string Counts;  // line 6: Counts + n + Right + n + Wrong + n + "."
     std::string Right;
     std::string Wrong;
     std::string ListCaption;  // line 7

@@ -59,9 +59,7 @@ bool InstallQtRussian(QCoreApplication& app, const QString& folder) {
 
 void InstallQtRussianWhenNeeded(QCoreApplication& app) { InstallQtRussianWhenNeeded(app, QtTranslationsFolder()); }
 
-void InstallQtRussianWhenNeeded(QCoreApplication& app, const QString& folder) {
-    new TDeferredQtRussian(app, folder);
-}
+void InstallQtRussianWhenNeeded(QCoreApplication& app, const QString& folder) { new TDeferredQtRussian(app, folder); }
 
 void NeedQtRussian() {
     QCoreApplication* app = QCoreApplication::instance();

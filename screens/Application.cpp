@@ -57,9 +57,7 @@ void ShowHelpBox(const QString& text, const QString& details) {
     ShowMessageBox(QMessageBox::Information, text, details);
 }
 
-void ShowNoticeBox(const QString& text, const QString& details) {
-    ShowMessageBox(QMessageBox::Warning, text, details);
-}
+void ShowNoticeBox(const QString& text, const QString& details) { ShowMessageBox(QMessageBox::Warning, text, details); }
 
 void PrepareApplication() {
     InstallFontSubstitutions();

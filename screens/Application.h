@@ -12,7 +12,6 @@ class QMessageBox;
 
 namespace gmdss {
 
-
 // Everything the program sets up before its first screen: the stand-in
 // faces, Qt's Russian texts and the focus frames.
 void PrepareApplication();

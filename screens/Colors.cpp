@@ -10,8 +10,7 @@ QColor BtnFace() { return QApplication::palette().color(QPalette::Button); }
 
 void SetTextColor(QWidget* widget, QColor color) {
     QPalette palette = widget->palette();
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, color);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) palette.setColor(role, color);
     widget->setPalette(palette);
 }
 

@@ -84,8 +84,8 @@ TFontOnShow* PendingFont(const QWidget* control) {
 
 }  // namespace
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text,
-                  const QFont& font, QColor color) {
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text, const QFont& font,
+                  QColor color) {
     auto* label = new TAutoSizeLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setObjectName(QString::fromLatin1(name));

@@ -27,8 +27,8 @@ void SetTabOrder(std::initializer_list<QWidget*> widgets);
 
 // A label that sizes itself to its caption, as every label here does: by
 // the time it is first shown, and whenever SetCaption changes the caption.
-QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text,
-                  const QFont& font, QColor color = QColor());
+QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QString& text, const QFont& font,
+                  QColor color = QColor());
 // Sets the caption of a label made by MakeLabel, which sizes it to it.
 void SetCaption(QLabel* label, const QString& text);
 

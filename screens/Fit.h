@@ -45,9 +45,9 @@ private:
     // A control as it was made, in the screen's design coordinates.
     struct TEntry {
         QWidget* Control;
-        QRect Design;          // within the screen
-        QPoint ParentOrigin;   // its parent's top left within the screen
-        bool Nested;           // a panel's control, which scrolls with the panel
+        QRect Design;         // within the screen
+        QPoint ParentOrigin;  // its parent's top left within the screen
+        bool Nested;          // a panel's control, which scrolls with the panel
         std::optional<QFont> Font;
     };
 

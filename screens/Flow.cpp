@@ -113,7 +113,7 @@ TFlow::TFlow(const TFlowSettings& settings)
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(QPixmap::fromImage(ReadPng(QStringLiteral(":/icon-%1.png").arg(size))));
-    for (TScreen* screen : std::initializer_list<TScreen*>{form1_.get(), form2_.get(), form3_.get(), form4_.get()}) {
+    for (TScreen* screen : std::initializer_list<TScreen*> {form1_.get(), form2_.get(), form3_.get(), form4_.get()}) {
         screen->setWindowIcon(icon);
         screen->SetZoom(settings.Zoom);
     }
@@ -169,9 +169,9 @@ void TFlow::JournalWritten(const TJournalOutcome& outcome, bool ownRow) {
     journalNoticeShown_ = true;
     // A notice, not an error: the test and its protocol go on as before.
     NeedQtRussian();
-    auto* notice = new QMessageBox(QMessageBox::Warning, QStringLiteral("Журнал результатов"),
-                                   QStr(JournalNoticeText(journalFile_, journalWriter_->Spool(), outcome)),
-                                   QMessageBox::Ok);
+    auto* notice =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Журнал результатов"),
+                        QStr(JournalNoticeText(journalFile_, journalWriter_->Spool(), outcome)), QMessageBox::Ok);
     notice->setObjectName(QStringLiteral("JournalNotice"));
     notice->setWindowIcon(form1_->windowIcon());
     notice->setWindowModality(Qt::NonModal);
@@ -195,16 +195,15 @@ void TFlow::StartTest(int level, const std::function<void()>& start) {
     try {
         start();
     } catch (const EInOutError& error) {
-        throw EExplainedError(error.what(),
-                              BankAdvice(workDir_, {QuestionFileName(), LevelInfo(level).AnswerFileName}, error.Code()));
+        throw EExplainedError(
+            error.what(), BankAdvice(workDir_, {QuestionFileName(), LevelInfo(level).AnswerFileName}, error.Code()));
     }
 }
 
 void TFlow::StartTopicTest() {
     const int levelIndex = form1_->RadioGroup1->ItemIndex();
-    StartTest(levelIndex + 1, [&] {
-        engine_->StartTopicTest(levelIndex, form2_->RadioGroup1->ItemIndex(), form2_->Ticks());
-    });
+    StartTest(levelIndex + 1,
+              [&] { engine_->StartTopicTest(levelIndex, form2_->RadioGroup1->ItemIndex(), form2_->Ticks()); });
 }
 
 void TFlow::StartRadioExam() {

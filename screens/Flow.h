@@ -54,7 +54,7 @@ struct TFlowSettings {
     IWallClock* WallClock = nullptr;
     IPrintDialog* PrintDialog = nullptr;
     // The title screen's three large lines, the training centre's name (UTF-8).
-    std::array<std::string, 3> CentreLines{DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
+    std::array<std::string, 3> CentreLines {DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
     // Every screen's layout scaled to fit its window.
     bool Zoom = false;
     // Where rows wait that the journal did not take; empty:
@@ -102,15 +102,15 @@ public:
     bool WaitForJournal(std::chrono::milliseconds limit = JournalExitWait);
 
     // The handlers' operations.
-    void StartCourse();         // title "Старт"
-    void BackToTitle();         // course "Назад"
-    void StartTopicTest();      // course "Вперед"
-    void StartRadioExam();      // course "Экзамен"
-    void BackToTopics();        // question "Вернитесь для обновления темы"
-    void ShowProtocol();        // question "Просмотр результата"
-    void PrintProtocol();       // question "Распечатка результата", first half
-    void WriteReportFile();     // its second half
-    void BackToQuestion();      // result "Возврат"
+    void StartCourse();      // title "Старт"
+    void BackToTitle();      // course "Назад"
+    void StartTopicTest();   // course "Вперед"
+    void StartRadioExam();   // course "Экзамен"
+    void BackToTopics();     // question "Вернитесь для обновления темы"
+    void ShowProtocol();     // question "Просмотр результата"
+    void PrintProtocol();    // question "Распечатка результата", first half
+    void WriteReportFile();  // its second half
+    void BackToQuestion();   // result "Возврат"
 
 private:
     TProtocolHeader Header(const TDateTime& now) const;

@@ -45,8 +45,7 @@ public:
                 if (const auto* screen = widget ? dynamic_cast<const TScreen*>(widget->window()) : nullptr)
                     return static_cast<int>(std::lround(size * screen->ZoomFactor()));
                 return size;
-            default:
-                return size;
+            default: return size;
         }
     }
 
@@ -65,7 +64,8 @@ public:
     bool DrawGroupBoxFrame(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
         if (baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return false;
         if (groupBoxFrame_.isNull())
-            groupBoxFrame_ = QPixmap::fromImage(ReadPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
+            groupBoxFrame_ = QPixmap::fromImage(
+                ReadPng(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
         if (groupBoxFrame_.isNull()) return false;
         constexpr int GroupBoxTopMargin = 3;
         int topMargin = GroupBoxTopMargin;

@@ -23,9 +23,7 @@ struct TJpegErrors {
     std::jmp_buf jump;
 };
 
-extern "C" void JpegErrorExit(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<TJpegErrors*>(cinfo->err)->jump, 1);
-}
+extern "C" void JpegErrorExit(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<TJpegErrors*>(cinfo->err)->jump, 1); }
 
 // A warning means damaged data (a truncated file gets a made-up end and
 // grey rows), so it fails the picture like an error does.
@@ -48,8 +46,8 @@ bool CreateJpeg(jpeg_decompress_struct* cinfo, TJpegErrors* errors) {
 }
 
 // Stage 1: read the header and start the decompressor. False on any error.
-bool StartJpeg(jpeg_decompress_struct* cinfo, TJpegErrors* errors, const unsigned char* data,
-               unsigned long size, J_COLOR_SPACE space, int components, TJpegSize* out) {
+bool StartJpeg(jpeg_decompress_struct* cinfo, TJpegErrors* errors, const unsigned char* data, unsigned long size,
+               J_COLOR_SPACE space, int components, TJpegSize* out) {
     if (setjmp(errors->jump)) return false;
     jpeg_mem_src(cinfo, data, size);
     if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
@@ -88,15 +86,15 @@ QImage DecodeJpeg(const QByteArray& data, QImage::Format format) {
         return QImage();
     }
 
-    jpeg_decompress_struct cinfo{};
-    TJpegErrors errors{};
+    jpeg_decompress_struct cinfo {};
+    TJpegErrors errors {};
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JpegErrorExit;
     errors.pub.emit_message = JpegEmitMessage;
     errors.pub.output_message = JpegOutputMessage;
 
     QImage image;
-    TJpegSize size{};
+    TJpegSize size {};
     if (CreateJpeg(&cinfo, &errors) &&
         StartJpeg(&cinfo, &errors, reinterpret_cast<const unsigned char*>(data.constData()),
                   static_cast<unsigned long>(data.size()), space, components, &size)) {

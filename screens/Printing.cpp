@@ -20,11 +20,13 @@ constexpr const char* PrintingFailed = "Printing failed";
 
 QString PrintAdvice(const QPrinter& printer) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return QString::fromUtf8("Протокол не напечатан: файл «%1» записать не удалось — выберите в диалоге печати "
-                                 "другую папку или другое имя файла и снова нажмите «Распечатка результата».")
+        return QString::fromUtf8(
+                   "Протокол не напечатан: файл «%1» записать не удалось — выберите в диалоге печати "
+                   "другую папку или другое имя файла и снова нажмите «Распечатка результата».")
             .arg(QDir::toNativeSeparators(printer.outputFileName()));
-    return QString::fromUtf8("Протокол не напечатан: принтер «%1» недоступен — проверьте его или выберите в "
-                             "диалоге печати другой и снова нажмите «Распечатка результата».")
+    return QString::fromUtf8(
+               "Протокол не напечатан: принтер «%1» недоступен — проверьте его или выберите в "
+               "диалоге печати другой и снова нажмите «Распечатка результата».")
         .arg(printer.printerName());
 }
 

@@ -61,8 +61,7 @@ void TRadioGroup::Arrange() {
     const int topMargin = textHeight + 1 + (room % count) / 2;
     const int itemWidth = width() - 10;
     for (int i = 0; i < count; ++i)
-        buttons_[static_cast<std::size_t>(i)]->setGeometry(8, i * itemHeight + topMargin, itemWidth,
-                                                           itemHeight);
+        buttons_[static_cast<std::size_t>(i)]->setGeometry(8, i * itemHeight + topMargin, itemWidth, itemHeight);
 }
 
 }  // namespace gmdss

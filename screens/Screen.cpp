@@ -13,8 +13,7 @@
 namespace gmdss {
 
 TScreen::TScreen(const QString& caption, int clientWidth, int clientHeight)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      design_(clientWidth, clientHeight) {
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), design_(clientWidth, clientHeight) {
     setWindowTitle(caption);
     setFont(PixelFont(11));
     resize(clientWidth, clientHeight);

@@ -14,8 +14,8 @@ namespace gmdss {
 
 namespace {
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height,
-                    const char* text, const QFont& font) {
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height, const char* text,
+                    const QFont& font) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
     edit->setFont(font);
     edit->setText(QString::fromUtf8(text));
@@ -36,7 +36,7 @@ struct TCentreLine {
 };
 
 TCentreLine CentreLine(const std::string& line, int index, int left) {
-    TCentreLine shown{QString::fromStdString(line), PixelFont("Small Fonts", 80)};
+    TCentreLine shown {QString::fromStdString(line), PixelFont("Small Fonts", 80)};
     if (line == DefaultCentreLines[static_cast<std::size_t>(index)]) return shown;
     constexpr int FloorPixels = 12;
     const int room = DesignWidth - left - 8;
@@ -87,8 +87,7 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Label4 = centre("Label4", 0, 104, 8);
     Label5 = centre("Label5", 1, 232, 112);
     Label6 = centre("Label6", 2, 384, 200);
-    Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"),
-                       PixelFont(13), yellow);
+    Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"), PixelFont(13), yellow);
 
     Button1 = Place(new QPushButton(QString::fromUtf8("Старт"), this), "Button1", 280, 456, 75, 33);
     SetTextColor(Button1, QColor(colors::Red));
@@ -108,11 +107,11 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Edit4->setFocusPolicy(Qt::NoFocus);
     Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", editFont);
 
-    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")),
-                        "RadioGroup1", 408, 448, 249, 97);
+    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")), "RadioGroup1", 408,
+                        448, 249, 97);
     SetTextColor(RadioGroup1, QColor(colors::Blue));
-    RadioGroup1->SetItems({QStr(LevelInfo(1).ChoiceText), QStr(LevelInfo(2).ChoiceText),
-                           QStr(LevelInfo(3).ChoiceText)});
+    RadioGroup1->SetItems(
+        {QStr(LevelInfo(1).ChoiceText), QStr(LevelInfo(2).ChoiceText), QStr(LevelInfo(3).ChoiceText)});
     RadioGroup1->SetItemIndex(0);
 
     Button2 = Place(new QPushButton(QString::fromUtf8(captions::Exit), this), "Button2", 280, 504, 75, 33);
@@ -152,9 +151,10 @@ void TForm1::Button1Click() {
 void TForm1::Button2Click() { Terminate(); }
 
 void TForm1::FormHelp() {
-    flow_.ShowHelp("Титульный лист. Введите фамилию, имя, отчество и номер группы, выберите уровень подготовки "
-                   "и нажмите «Старт»; «Выход» закрывает тренажер.",
-                   "Tab и Shift+Tab — к следующему и предыдущему полю; стрелки — выбор уровня; Enter — «Старт»");
+    flow_.ShowHelp(
+        "Титульный лист. Введите фамилию, имя, отчество и номер группы, выберите уровень подготовки "
+        "и нажмите «Старт»; «Выход» закрывает тренажер.",
+        "Tab и Shift+Tab — к следующему и предыдущему полю; стрелки — выбор уровня; Enter — «Старт»");
 }
 
 void TForm1::FormClose() { Terminate(); }

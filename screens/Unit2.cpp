@@ -26,8 +26,8 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     Label3 = MakeLabel(Panel1, "Label3", 8, 8, QString::fromUtf8("Темы:"), PixelFont(13, true));
     for (int i = 0; i < 11; ++i) {
         const std::string name = "CheckBox" + std::to_string(i + 1);
-        auto* box = Place(new QCheckBox(QStr(TopicBoxes()[static_cast<std::size_t>(i)].Caption), Panel1),
-                          name.c_str(), 8, 24 + 16 * i, 417, 17);
+        auto* box = Place(new QCheckBox(QStr(TopicBoxes()[static_cast<std::size_t>(i)].Caption), Panel1), name.c_str(),
+                          8, 24 + 16 * i, 417, 17);
         CheckBoxes[static_cast<std::size_t>(i)] = box;
     }
 
@@ -77,12 +77,12 @@ void TForm2::SetUpLevel(const TLevelInfo& info) {
 }
 
 void TForm2::HideLevelControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{RadioGroup1, Panel1, Button3, Image1, Image2, Image3})
+    for (QWidget* control : std::initializer_list<QWidget*> {RadioGroup1, Panel1, Button3, Image1, Image2, Image3})
         control->hide();
 }
 
 TTopicTicks TForm2::Ticks() const {
-    TTopicTicks ticks{};
+    TTopicTicks ticks {};
     for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = CheckBoxes[i]->isChecked();
     return ticks;
 }
@@ -106,10 +106,11 @@ void TForm2::FormHide() { flow_.Engine().ShuffleAnswerOrder(); }
 void TForm2::FormClose() { Terminate(); }
 
 void TForm2::FormHelp() {
-    flow_.ShowHelp("Выбор темы. Для общего и ограниченного диплома выберите одну из десяти тем или «Экзамен» "
-                   "(12 случайных вопросов) и нажмите «Вперед». Для радиотелефониста отметьте изученные темы "
-                   "и нажмите «Вперед» (все их вопросы) или «Экзамен» (12 из них). «Назад» — к титульному листу.",
-                   "стрелки — выбор темы; Пробел — отметить тему; Tab — к кнопкам; Enter — «Вперед»");
+    flow_.ShowHelp(
+        "Выбор темы. Для общего и ограниченного диплома выберите одну из десяти тем или «Экзамен» "
+        "(12 случайных вопросов) и нажмите «Вперед». Для радиотелефониста отметьте изученные темы "
+        "и нажмите «Вперед» (все их вопросы) или «Экзамен» (12 из них). «Назад» — к титульному листу.",
+        "стрелки — выбор темы; Пробел — отметить тему; Tab — к кнопкам; Enter — «Вперед»");
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

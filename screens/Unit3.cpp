@@ -24,8 +24,8 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, int left, int top, i
 
 // A read-only count, named for a screen reader by its label; shown only, so
 // out of the tab chain.
-QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int width, int height,
-                     const QFont& font, const QString& accessibleName) {
+QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int width, int height, const QFont& font,
+                     const QString& accessibleName) {
     auto* edit = Place(new QLineEdit(parent), name, left, top, width, height);
     SetFontWhenShown(edit, font);
     edit->setReadOnly(true);
@@ -34,8 +34,8 @@ QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int w
     return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height,
-                        const char* text, const QFont& font) {
+QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height, const char* text,
+                        const QFont& font) {
     auto* button = Place(new QPushButton(QString::fromUtf8(text), parent), name, left, top, width, height);
     button->setFont(font);
     return button;
@@ -96,8 +96,8 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     // Beside the number of questions and under the circle, clear of every
     // other control at any width: in the middle of the question area it
     // hid the question's text.
-    Edit3 = MakeCount(this, "Edit3", 676, 136, 49, 45, PixelFont(32),
-                      Label3->text() + QLatin1Char(' ') + Label7->text());
+    Edit3 =
+        MakeCount(this, "Edit3", 676, 136, 49, 45, PixelFont(32), Label3->text() + QLatin1Char(' ') + Label7->text());
     {
         // The active-caption text colour of the classic scheme: white.
         QPalette palette = Edit3->palette();
@@ -150,9 +150,7 @@ TForm3::~TForm3() { flow_.Engine().View().Unsubscribe(subscription_); }
 void TForm3::ShowField(TViewField field) {
     const TQuestionView& view = flow_.Engine().View();
     switch (field) {
-        case TViewField::QuestionText:
-            Memo1->setPlainText(QStr(view.QuestionText()));
-            break;
+        case TViewField::QuestionText: Memo1->setPlainText(QStr(view.QuestionText())); break;
         case TViewField::OptionText: {
             for (int k = 1; k <= 4; ++k)
                 OptionMemos()[static_cast<std::size_t>(k - 1)]->setPlainText(QStr(view.OptionText(k)));
@@ -160,9 +158,7 @@ void TForm3::ShowField(TViewField field) {
             ShowOptionsEnabled();
             break;
         }
-        case TViewField::OptionsEnabled:
-            ShowOptionsEnabled();
-            break;
+        case TViewField::OptionsEnabled: ShowOptionsEnabled(); break;
         case TViewField::Indicator:
             switch (view.Indicator()) {
                 case TIndicator::Neutral: Shape1->SetBrushColor(BtnFace()); break;
@@ -170,27 +166,18 @@ void TForm3::ShowField(TViewField field) {
                 case TIndicator::Wrong: Shape1->SetBrushColor(QColor(colors::Red)); break;
             }
             break;
-        case TViewField::RightText:
-            Edit1->setText(QStr(view.RightText()));
-            break;
-        case TViewField::WrongText:
-            Edit2->setText(QStr(view.WrongText()));
-            break;
-        case TViewField::TotalText:
-            Edit4->setText(QStr(view.TotalText()));
-            break;
+        case TViewField::RightText: Edit1->setText(QStr(view.RightText())); break;
+        case TViewField::WrongText: Edit2->setText(QStr(view.WrongText())); break;
+        case TViewField::TotalText: Edit4->setText(QStr(view.TotalText())); break;
         case TViewField::SecondsText:
             Edit3->setText(QStr(view.SecondsText()));
             SetCaption(Label9, QStr(view.SecondsText()));
             break;
-        case TViewField::AdvanceCaption:
-            Button5->setText(QStr(view.AdvanceCaption()));
-            break;
-        case TViewField::AdvanceEnabled:
-            Button5->setEnabled(view.AdvanceEnabled());
-            break;
+        case TViewField::AdvanceCaption: Button5->setText(QStr(view.AdvanceCaption())); break;
+        case TViewField::AdvanceEnabled: Button5->setEnabled(view.AdvanceEnabled()); break;
         case TViewField::EndButtonsVisible:
-            for (QPushButton* button : {Button7, Button8, Button9, Button10}) button->setVisible(view.EndButtonsVisible());
+            for (QPushButton* button : {Button7, Button8, Button9, Button10})
+                button->setVisible(view.EndButtonsVisible());
             break;
     }
 }
@@ -263,10 +250,11 @@ void TForm3::FormShow() { PlaceFocus(); }
 void TForm3::FormClose() { Terminate(); }
 
 void TForm3::FormHelp() {
-    flow_.ShowHelp("Вопросы теста. «Старт» показывает первый вопрос; выберите один из четырех ответов. "
-                   "На каждый ответ дается 60 секунд, и время идет, пока открыта эта справка. После последнего "
-                   "вопроса можно посмотреть результат, распечатать протокол, вернуться к темам или выйти.",
-                   "1–4 — ответ; Enter — «Старт» или «Дальше»; Tab — к кнопкам");
+    flow_.ShowHelp(
+        "Вопросы теста. «Старт» показывает первый вопрос; выберите один из четырех ответов. "
+        "На каждый ответ дается 60 секунд, и время идет, пока открыта эта справка. После последнего "
+        "вопроса можно посмотреть результат, распечатать протокол, вернуться к темам или выйти.",
+        "1–4 — ответ; Enter — «Старт» или «Дальше»; Tab — к кнопкам");
 }
 
 }  // namespace gmdss

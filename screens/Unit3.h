@@ -21,35 +21,35 @@ public:
     explicit TForm3(TFlow& flow);
     ~TForm3() override;
 
-    QLabel* Label1;          // "Правильно", over the right-answer count
-    QLabel* Label2;          // "Неправильно", over the wrong-answer count
-    TShape* Shape1;          // indicator circle: neutral, right or wrong
-    QLabel* Label3;          // "Осталось", over the circle
-    QLabel* Label7;          // "секунд", under the circle
-    QLabel* Label8;          // "Всего вопросов", over the number of questions
-    QLabel* Label9;          // seconds left, inside the circle
-    QPushButton* Button5;    // advance: "Старт", then the next question
-    QFrame* Panel1;          // answer area
-    QPlainTextEdit* Memo2;   // option 1 text
-    QPlainTextEdit* Memo3;   // option 2 text
-    QPlainTextEdit* Memo4;   // option 3 text
-    QPlainTextEdit* Memo5;   // option 4 text
-    QPushButton* Button1;    // "1 ответ": answers option 1
-    QPushButton* Button2;    // "2 ответ": answers option 2
-    QPushButton* Button3;    // "3 ответ": answers option 3
-    QPushButton* Button4;    // "4 ответ": answers option 4
-    QPushButton* Button7;    // end of test: "Вернитесь для обновления темы"
-    QPushButton* Button8;    // end of test: "Выход"
-    QPushButton* Button10;   // end of test: "Просмотр результата"
-    QLineEdit* Edit1;        // right-answer count
-    QLineEdit* Edit2;        // wrong-answer count
-    QFrame* Panel2;          // question area
-    QPlainTextEdit* Memo1;   // question text
-    QPushButton* Button6;    // small "Выход", always there
-    QLineEdit* Edit4;        // number of questions
-    QLineEdit* Edit3;        // seconds left, large, over the question area
-    QPushButton* Button9;    // end of test: "Распечатка результата"
-    QTimer* Timer1;          // the countdown's one-second tick
+    QLabel* Label1;         // "Правильно", over the right-answer count
+    QLabel* Label2;         // "Неправильно", over the wrong-answer count
+    TShape* Shape1;         // indicator circle: neutral, right or wrong
+    QLabel* Label3;         // "Осталось", over the circle
+    QLabel* Label7;         // "секунд", under the circle
+    QLabel* Label8;         // "Всего вопросов", over the number of questions
+    QLabel* Label9;         // seconds left, inside the circle
+    QPushButton* Button5;   // advance: "Старт", then the next question
+    QFrame* Panel1;         // answer area
+    QPlainTextEdit* Memo2;  // option 1 text
+    QPlainTextEdit* Memo3;  // option 2 text
+    QPlainTextEdit* Memo4;  // option 3 text
+    QPlainTextEdit* Memo5;  // option 4 text
+    QPushButton* Button1;   // "1 ответ": answers option 1
+    QPushButton* Button2;   // "2 ответ": answers option 2
+    QPushButton* Button3;   // "3 ответ": answers option 3
+    QPushButton* Button4;   // "4 ответ": answers option 4
+    QPushButton* Button7;   // end of test: "Вернитесь для обновления темы"
+    QPushButton* Button8;   // end of test: "Выход"
+    QPushButton* Button10;  // end of test: "Просмотр результата"
+    QLineEdit* Edit1;       // right-answer count
+    QLineEdit* Edit2;       // wrong-answer count
+    QFrame* Panel2;         // question area
+    QPlainTextEdit* Memo1;  // question text
+    QPushButton* Button6;   // small "Выход", always there
+    QLineEdit* Edit4;       // number of questions
+    QLineEdit* Edit3;       // seconds left, large, over the question area
+    QPushButton* Button9;   // end of test: "Распечатка результата"
+    QTimer* Timer1;         // the countdown's one-second tick
 
     void AnswerClick(int k);  // Button1Click .. Button4Click
     void Button5Click();

@@ -83,7 +83,10 @@ std::optional<std::string> ParseValue(std::string_view raw, std::string& problem
                 case 't': value += '\t'; break;
                 case '"':
                 case '\\': value += next; break;
-                default: value += '\\'; value += next; break;
+                default:
+                    value += '\\';
+                    value += next;
+                    break;
             }
             continue;
         }
@@ -96,8 +99,10 @@ std::optional<std::string> ParseValue(std::string_view raw, std::string& problem
 // Every notice goes through here, so that the list stays short however
 // many lines are bad.
 void AddNotice(TTrainerSettings& settings, TSettingsNotice notice) {
-    if (settings.Notices.size() < MaxSettingsNotices) settings.Notices.push_back(std::move(notice));
-    else ++settings.MoreNotices;
+    if (settings.Notices.size() < MaxSettingsNotices)
+        settings.Notices.push_back(std::move(notice));
+    else
+        ++settings.MoreNotices;
 }
 
 std::optional<bool> ParseBool(std::string_view value) {
@@ -126,8 +131,7 @@ public:
             return;
         }
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return Notice("строка не понята: нужна запись вида «ключ = значение»");
+        if (equals == std::string_view::npos) return Notice("строка не понята: нужна запись вида «ключ = значение»");
         const std::string key = section_ + std::string(Trim(line.substr(0, equals)));
         if (key.empty()) return Notice("перед «=» нет имени настройки");
         std::string problem;
@@ -214,8 +218,8 @@ void ReadFile(const std::string& file, const std::string& home, TTrainerSettings
     }
     const auto tooLarge = [&] {
         fs.Close(fd);
-        unread(Cat({"он больше ", std::to_string(MaxSettingsFileBytes / 1024),
-                    " КБ, а настройки занимают несколько строк"}));
+        unread(Cat(
+            {"он больше ", std::to_string(MaxSettingsFileBytes / 1024), " КБ, а настройки занимают несколько строк"}));
     };
     if (fs.Size(fd) > MaxSettingsFileBytes) return tooLarge();
     // The file may grow while it is read: never more than the limit and
@@ -278,8 +282,8 @@ std::string MoreNoticesLine(long long more) {
     const long long tens = more % 100;
     const long long ones = more % 10;
     const char* noun = (tens >= 11 && tens <= 14) || ones == 0 || ones >= 5 ? "замечаний"
-                       : ones == 1                                        ? "замечание"
-                                                                          : "замечания";
+                       : ones == 1                                          ? "замечание"
+                                                                            : "замечания";
     return Cat({"…и ещё ", std::to_string(more), " ", noun, "."});
 }
 

@@ -44,7 +44,8 @@ const std::string& AnswerFile(int level) { return BankFiles()[static_cast<std::s
 
 // "3" for levels 1 and 2 (index 10 is code "0"), "«Б»" for level 3.
 std::string TopicLabel(int level, int index) {
-    if (level == 3) return "«" + Utf8FromCp1251(std::string(1, TopicBoxes()[static_cast<std::size_t>(index)].Letter)) + "»";
+    if (level == 3)
+        return "«" + Utf8FromCp1251(std::string(1, TopicBoxes()[static_cast<std::size_t>(index)].Letter)) + "»";
     return std::to_string(index);
 }
 
@@ -77,20 +78,20 @@ std::string FixHint(const std::string& file) {
 // ---- What the raw bytes show ------------------------------------------
 
 struct TRawFacts {
-    std::string OpenError;  // the program's error text when it cannot open the file
-    int OpenCode = 0;       // ... and the errno value behind it
-    std::string ReadError;  // ... or read it
+    std::string OpenError;    // the program's error text when it cannot open the file
+    int OpenCode = 0;         // ... and the errno value behind it
+    std::string ReadError;    // ... or read it
     bool Folder = false;      // a folder in the file's place
     bool NotRegular = false;  // a device, a pipe or a socket
     bool TooLarge = false;    // larger than any bank: not read
     unsigned long long Size = 0;
-    unsigned long long Cr = 0;      // before any byte 26, as are the next three
+    unsigned long long Cr = 0;  // before any byte 26, as are the next three
     unsigned long long Lf = 0;
     unsigned long long BareLf = 0;  // LF not right after a CR
     long long NulLine = 0;          // line of the first NUL byte, 0 for none
     bool Bom = false;
-    long long CtrlZLine = 0;             // line of the first byte 26 ...
-    unsigned long long AfterCtrlZ = 0;   // ... and the text bytes after it
+    long long CtrlZLine = 0;            // line of the first byte 26 ...
+    unsigned long long AfterCtrlZ = 0;  // ... and the text bytes after it
 };
 
 TRawFacts ScanRaw(const std::string& path) {
@@ -249,15 +250,17 @@ private:
             return;
         }
         ++kept;
-        result_.Findings.push_back(TFinding{file, line, rule, std::move(what), std::move(effect)});
+        result_.Findings.push_back(TFinding {file, line, rule, std::move(what), std::move(effect)});
     }
 
     void Omit(const std::string& file, TRule rule, long long count) {
         auto& omitted = result_.Omitted;
         const auto it = std::find_if(omitted.begin(), omitted.end(),
                                      [&](const TOmitted& o) { return o.File == file && o.Rule == rule; });
-        if (it != omitted.end()) it->Count += count;
-        else omitted.push_back(TOmitted{file, rule, count});
+        if (it != omitted.end())
+            it->Count += count;
+        else
+            omitted.push_back(TOmitted {file, rule, count});
     }
 
     // A file the program cannot open or read: `who` stops with its error.
@@ -357,9 +360,10 @@ private:
         }
         if (raw_.Bom) {
             Add(file, 1, TRule::ByteOrderMark, "файл начинается с метки порядка байтов (BOM, байты EF BB BF)",
-                (level == 0 ? std::string("первая строка не попадает ни в один тест: на месте цифры уровня стоит байт метки.")
-                            : "номер первой записи не узнаётся: у её вопроса и у всех следующих вопросов теста " +
-                                  kEmptyOptions + ".") +
+                (level == 0
+                     ? std::string("первая строка не попадает ни в один тест: на месте цифры уровня стоит байт метки.")
+                     : "номер первой записи не узнаётся: у её вопроса и у всех следующих вопросов теста " +
+                           kEmptyOptions + ".") +
                     FixHint(file));
         }
         return true;
@@ -368,8 +372,7 @@ private:
     // Checks every line of every file shares.
     void CheckLine(const std::string& file, int level, long long no, const std::string& line) {
         if (raw_.Cr > 0 && line.find('\n') != std::string::npos) {
-            Add(file, no, TRule::BareLineFeed,
-                "одиночный LF без CR внутри строки: две строки файла читаются как одна",
+            Add(file, no, TRule::BareLineFeed, "одиночный LF без CR внутри строки: две строки файла читаются как одна",
                 level == 0 ? "вопрос после LF сливается с предыдущим и отдельно не задаётся"
                            : "строки записей сдвигаются: ответы не находятся или достаются не тем вопросам");
         }
@@ -379,15 +382,15 @@ private:
         if (LooksUtf8(line)) {
             ++utf8Lines_;
             if (utf8Samples_.size() < static_cast<std::size_t>(KeptPerRule)) {
-                utf8Samples_.push_back(TUtf8Sample{no, QuoteUtf8(line), Quote(line)});
+                utf8Samples_.push_back(TUtf8Sample {no, QuoteUtf8(line), Quote(line)});
             }
         }
     }
 
     void FinishUtf8(const std::string& file, int level) {
         if (utf8Lines_ == 0) return;
-        const std::string extra =
-            level == 0 ? "; коды тем уровня 3 и русский текст не узнаются." : "; правильные ответы сравниваются как есть.";
+        const std::string extra = level == 0 ? "; коды тем уровня 3 и русский текст не узнаются."
+                                             : "; правильные ответы сравниваются как есть.";
         if (utf8Lines_ == highLines_) {
             const TUtf8Sample& s = utf8Samples_.front();
             Add(file, s.Line, TRule::Utf8Look,
@@ -506,8 +509,8 @@ private:
         Add(file, no, TRule::TextTooLong,
             "длина текста — " + std::to_string(text.size()) + ", а поле " + (question ? "вопроса" : "варианта") +
                 " на экране вопроса показывает целиком не более " + std::to_string(limit) + " знаков (" +
-                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") + "): " +
-                Quote(text),
+                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") +
+                "): " + Quote(text),
             "конец текста срезан, полосы прокрутки нет: обучаемый не видит " + what + " целиком");
     }
 
@@ -517,8 +520,9 @@ private:
         if (!IsThreeDigits(number)) {
             std::string what = "номер вопроса в позициях 5–7 ";
             what += number.empty() ? std::string("отсутствует") : Quote(number) + " — не три цифры";
-            std::string effect = level == 3 ? std::string("ответы к нему не находятся: ")
-                                            : "экзамен этот вопрос не вытянет; в тесте по теме ответы к нему не находятся: ";
+            std::string effect = level == 3
+                                     ? std::string("ответы к нему не находятся: ")
+                                     : "экзамен этот вопрос не вытянет; в тесте по теме ответы к нему не находятся: ";
             Add(file, no, TRule::NumberMalformed, what + ": " + Quote(line), effect + kAllLost);
             return;
         }
@@ -540,15 +544,16 @@ private:
             const long long first = numbers.Numbers[it->second].Line;
             Add(file, no, TRule::NumberDuplicate,
                 "номер " + nnn + " на уровне " + levelText + " уже есть в строке " + std::to_string(first),
-                "экзамен, вытянувший " + nnn + ", берёт первую из этих строк; в тесте по теме этот вопрос "
-                "получает чужие варианты или пустые, а пустой вариант выбрать нельзя: по истечении времени вопрос "
-                "засчитывается как неверный");
+                "экзамен, вытянувший " + nnn +
+                    ", берёт первую из этих строк; в тесте по теме этот вопрос "
+                    "получает чужие варианты или пустые, а пустой вариант выбрать нельзя: по истечении времени вопрос "
+                    "засчитывается как неверный");
             return;
         }
         if (value < numbers.MaxValue) {
             Add(file, no, TRule::NumberDescending,
-                "номер " + nnn + " меньше номера " + numbers.MaxNumber + " в строке " + std::to_string(numbers.MaxLine) +
-                    ": номера уровня " + levelText + " идут не по возрастанию",
+                "номер " + nnn + " меньше номера " + numbers.MaxNumber + " в строке " +
+                    std::to_string(numbers.MaxLine) + ": номера уровня " + levelText + " идут не по возрастанию",
                 level == 3 ? "в тесте, где есть оба вопроса, ответы одного из них не находятся: " + kAllLost
                            : "в экзамене, где выпадут оба номера, вопрос " + nnn +
                                  " не находится: его место и места всех следующих вопросов экзамена " + kEmptyPlaces);
@@ -557,7 +562,7 @@ private:
             numbers.MaxNumber = nnn;
             numbers.MaxLine = no;
         }
-        numbers.Numbers.push_back(TBankNumber{nnn, no});
+        numbers.Numbers.push_back(TBankNumber {nnn, no});
     }
 
     void FinishNumbering() {
@@ -593,9 +598,9 @@ private:
             const auto after = std::find_if(numbers.Numbers.begin(), numbers.Numbers.end(),
                                             [b](const TBankNumber& n) { return std::stoi(n.Number) > b; });
             const long long at = after == numbers.Numbers.end() ? 0 : after->Line;
-            const std::string range = a == b ? "с номером " + TEngine::FormatQuestionNumber(a)
-                                             : "с номерами " + TEngine::FormatQuestionNumber(a) + "–" +
-                                                   TEngine::FormatQuestionNumber(b);
+            const std::string range =
+                a == b ? "с номером " + TEngine::FormatQuestionNumber(a)
+                       : "с номерами " + TEngine::FormatQuestionNumber(a) + "–" + TEngine::FormatQuestionNumber(b);
             Add(BankFile(), at, TRule::NumberGap, "нет вопроса уровня " + std::to_string(level) + " " + range,
                 "экзамен, вытянувший такой номер, не находит ни его, ни следующих вытянутых номеров: их места " +
                     kEmptyPlaces);
@@ -678,8 +683,10 @@ private:
             entry.Start = src.No();
             entry.Got = 0;
             for (auto& text : entry.Lines) {
-                if (Next(src, text)) ++entry.Got;
-                else text.clear();
+                if (Next(src, text))
+                    ++entry.Got;
+                else
+                    text.clear();
             }
             return true;
         }
@@ -705,8 +712,7 @@ private:
         if (!scan.Bank) return;
         if (!Find(*scan.Bank, number, idx)) {
             Add(file, entry.Start, TRule::EntryUnknown,
-                "запись " + number + ", а вопроса с таким номером на уровне " + levelText + " в " + BankFile() +
-                    " нет",
+                "запись " + number + ", а вопроса с таким номером на уровне " + levelText + " в " + BankFile() + " нет",
                 "программа эту запись не читает; её строки она сверяет с номерами, которые ищет");
         } else if (scan.EntryLine[idx] != 0) {
             Add(file, entry.Start, TRule::EntryDuplicate,
@@ -753,8 +759,9 @@ private:
                 Add(file, entry.Start + 1 + k, TRule::OptionLikeNumber,
                     std::string(k == 4 ? "правильный ответ" : "вариант") + " «" + text +
                         "» — ровно три цифры, как номер вопроса " + text + " уровня " + std::to_string(src.Level),
-                    "программа, ища запись вопроса " + text + ", может принять эту строку за номер и "
-                    "взять пять следующих строк как его ответы");
+                    "программа, ища запись вопроса " + text +
+                        ", может принять эту строку за номер и "
+                        "взять пять следующих строк как его ответы");
             }
         }
     }
@@ -898,10 +905,13 @@ std::string RestoreAdvice(const std::string& sampleDir) {
         where = " в папку «" + sampleDir + (slash ? "" : "/") + "»";
     }
     return "положите в папку исправный файл: из своей копии банка или из образца, установленного вместе с "
-           "программой" + where + ".";
+           "программой" +
+           where + ".";
 }
 
-bool FixedByNormalize(const TFinding& finding) { return finding.Effect.find(FixHint(finding.File)) != std::string::npos; }
+bool FixedByNormalize(const TFinding& finding) {
+    return finding.Effect.find(FixHint(finding.File)) != std::string::npos;
+}
 
 void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
     std::map<std::pair<std::string, TRule>, long long> total;
@@ -909,7 +919,7 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
     for (const auto& o : result.Omitted) total[{o.File, o.Rule}] += o.Count;
     std::map<std::pair<std::string, TRule>, int> shown;
     for (const auto& f : result.Findings) {
-        const std::pair key{f.File, f.Rule};
+        const std::pair key {f.File, f.Rule};
         int& n = shown[key];
         if (n >= perRule) continue;
         ++n;
@@ -931,9 +941,11 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
             out << "  Уровень " << level << " — вопросов: " << result.LevelLines[static_cast<std::size_t>(level)]
                 << "; по темам:";
             if (level == 3) {
-                for (int b = 0; b < 11; ++b) out << (b ? ", " : " ") << TopicLabel(3, b) << ": " << topics[static_cast<std::size_t>(b)];
+                for (int b = 0; b < 11; ++b)
+                    out << (b ? ", " : " ") << TopicLabel(3, b) << ": " << topics[static_cast<std::size_t>(b)];
             } else {
-                for (int t = 1; t <= 10; ++t) out << (t > 1 ? ", " : " ") << t << ": " << topics[static_cast<std::size_t>(t)];
+                for (int t = 1; t <= 10; ++t)
+                    out << (t > 1 ? ", " : " ") << t << ": " << topics[static_cast<std::size_t>(t)];
             }
             out << "\n";
         }
@@ -941,7 +953,8 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
     }
     out << "  Записей ответов:";
     for (int level = 1; level <= 3; ++level) {
-        out << (level > 1 ? ", " : " ") << AnswerFile(level) << " — " << result.AnswerEntries[static_cast<std::size_t>(level)];
+        out << (level > 1 ? ", " : " ") << AnswerFile(level) << " — "
+            << result.AnswerEntries[static_cast<std::size_t>(level)];
     }
     out << "\n";
     out << "  Правильный ответ длиннее каждого неверного варианта:";
@@ -949,17 +962,24 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
         const auto l = static_cast<std::size_t>(level);
         const int all = result.KeyedEntries[l];
         out << (level > 1 ? ", " : " ") << "уровень " << level << " — ";
-        if (all == 0) out << "нет записей";
-        else out << result.LongestKeys[l] << " из " << all << " (" << (200 * result.LongestKeys[l] + all) / (2 * all) << " %)";
+        if (all == 0)
+            out << "нет записей";
+        else
+            out << result.LongestKeys[l] << " из " << all << " (" << (200 * result.LongestKeys[l] + all) / (2 * all)
+                << " %)";
     }
     out << "\n";
     PrintCues(result.Cues, out);
     const long long n = result.FindingCount();
     const long long warnings = result.WarningCount();
-    if (n == 0) out << "Замечаний нет.\n";
-    else if (warnings == 0) out << "Замечаний: " << n << ".\n";
-    else if (warnings == n) out << "Ошибок нет, предупреждений: " << n << ".\n";
-    else out << "Замечаний: " << n << ", из них предупреждений: " << warnings << ".\n";
+    if (n == 0)
+        out << "Замечаний нет.\n";
+    else if (warnings == 0)
+        out << "Замечаний: " << n << ".\n";
+    else if (warnings == n)
+        out << "Ошибок нет, предупреждений: " << n << ".\n";
+    else
+        out << "Замечаний: " << n << ", из них предупреждений: " << warnings << ".\n";
 }
 
 }  // namespace gmdss::bank

@@ -42,8 +42,10 @@ std::string Visible(std::string_view utf8) {
 
 std::string Quote(std::string_view cp1251, std::size_t max) {
     std::string out = "«" + Visible(Utf8FromCp1251(cp1251.substr(0, max)));
-    if (cp1251.size() > max) out += "…» (всего " + std::to_string(cp1251.size()) + " байт)";
-    else out += "»";
+    if (cp1251.size() > max)
+        out += "…» (всего " + std::to_string(cp1251.size()) + " байт)";
+    else
+        out += "»";
     return out;
 }
 
@@ -51,8 +53,7 @@ std::string QuoteUtf8(std::string_view utf8, std::size_t max) {
     if (utf8.size() <= max) return "«" + Visible(utf8) + "»";
     std::size_t cut = max;
     while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
-    return "«" + Visible(utf8.substr(0, cut)) + "…» (всего " +
-           std::to_string(utf8.size()) + " байт)";
+    return "«" + Visible(utf8.substr(0, cut)) + "…» (всего " + std::to_string(utf8.size()) + " байт)";
 }
 
 void WriteCp1251(std::ostream& out, std::string_view cp1251) {

@@ -18,13 +18,11 @@ namespace {
 unsigned char Lower(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
     if (c >= 0xC0 && c <= 0xDF) return static_cast<unsigned char>(c + 32);  // А..Я
-    if (c == 0xA8) return 0xB8;                                              // Ё
+    if (c == 0xA8) return 0xB8;                                             // Ё
     return c;
 }
 
-bool IsWordChar(unsigned char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xB8;
-}
+bool IsWordChar(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c >= 0xC0 || c == 0xB8; }
 
 std::string LowerText(std::string_view text) {
     std::string out(text);
@@ -46,10 +44,10 @@ const std::vector<std::string>& Words(TCue cue) {
     static const std::vector<std::string> reason = make({"так как", "поскольку", "чтобы", "потому что"});
     static const std::vector<std::string> none;
     switch (cue) {
-    case TCue::Hedge: return hedge;
-    case TCue::Absolute: return absolute;
-    case TCue::Reason: return reason;
-    default: return none;
+        case TCue::Hedge: return hedge;
+        case TCue::Absolute: return absolute;
+        case TCue::Reason: return reason;
+        default: return none;
     }
 }
 
@@ -88,13 +86,13 @@ std::string Percent(int part, int whole) {
 
 const char* CueName(TCue cue) {
     switch (cue) {
-    case TCue::Parenthesis: return "скобки в варианте";
-    case TCue::Hedge: return "оговорка (как правило, не менее, хотя бы, обычно, если)";
-    case TCue::Absolute: return "категоричное слово (только, всегда, никогда, сразу, любой)";
-    case TCue::Reason: return "объяснение причины (так как, поскольку, чтобы, потому что)";
-    case TCue::OnlyFirst: return "вариант начинается со слова «только»";
-    case TCue::TwoLongest: return "вариант среди двух самых длинных";
-    case TCue::NotShorter: return "вариант не короче остальных";
+        case TCue::Parenthesis: return "скобки в варианте";
+        case TCue::Hedge: return "оговорка (как правило, не менее, хотя бы, обычно, если)";
+        case TCue::Absolute: return "категоричное слово (только, всегда, никогда, сразу, любой)";
+        case TCue::Reason: return "объяснение причины (так как, поскольку, чтобы, потому что)";
+        case TCue::OnlyFirst: return "вариант начинается со слова «только»";
+        case TCue::TwoLongest: return "вариант среди двух самых длинных";
+        case TCue::NotShorter: return "вариант не короче остальных";
     }
     return "";
 }
@@ -103,16 +101,16 @@ const char* CueName(TCue cue) {
 
 bool HasCue(TCue cue, const std::string& option, const std::array<std::string, 5>& options) {
     switch (cue) {
-    case TCue::Parenthesis: return option.find('(') != std::string::npos;
-    case TCue::OnlyFirst: {
-        static const std::string only = Cp("только");
-        const std::string lower = LowerText(option);
-        return lower.compare(0, only.size(), only) == 0 &&
-               (lower.size() == only.size() || !IsWordChar(static_cast<unsigned char>(lower[only.size()])));
-    }
-    case TCue::TwoLongest: return LongerThan(option, options) < 2;
-    case TCue::NotShorter: return LongerThan(option, options) == 0;
-    default: break;
+        case TCue::Parenthesis: return option.find('(') != std::string::npos;
+        case TCue::OnlyFirst: {
+            static const std::string only = Cp("только");
+            const std::string lower = LowerText(option);
+            return lower.compare(0, only.size(), only) == 0 &&
+                   (lower.size() == only.size() || !IsWordChar(static_cast<unsigned char>(lower[only.size()])));
+        }
+        case TCue::TwoLongest: return LongerThan(option, options) < 2;
+        case TCue::NotShorter: return LongerThan(option, options) == 0;
+        default: break;
     }
     const std::string lower = LowerText(option);
     const auto& words = Words(cue);
@@ -127,8 +125,10 @@ void TallyCues(const std::array<std::string, 5>& entry, int key, TLevelCues& cue
         for (int k = 0; k < 4; ++k) {
             if (!HasCue(cue, entry[static_cast<std::size_t>(k)], entry)) continue;
             ++have;
-            if (k == key) ++tally.Keys;
-            else ++tally.Wrong;
+            if (k == key)
+                ++tally.Keys;
+            else
+                ++tally.Wrong;
         }
         ++tally.Entries[static_cast<std::size_t>(have)];
     }
@@ -136,7 +136,7 @@ void TallyCues(const std::array<std::string, 5>& entry, int key, TLevelCues& cue
 
 double CueChance(const TCueTally& tally) {
     // The distribution of the number of keys with the feature, entry by entry.
-    std::vector<double> dist{1.0};
+    std::vector<double> dist {1.0};
     double expected = 0;
     for (std::size_t k = 0; k <= 4; ++k) {
         const double p = static_cast<double>(k) / 4;
@@ -171,8 +171,8 @@ void PrintCues(const std::array<TLevelCues, 4>& levels, std::ostream& out) {
             int keys = 0;
             for (int n : t.Entries) keys += n;
             const int wrong = 3 * keys;
-            out << "  Уровень " << level << ", " << CueName(static_cast<TCue>(c)) << ": у " << t.Keys << " из "
-                << keys << " правильных ответов (" << Percent(t.Keys, keys) << "), у " << t.Wrong << " из " << wrong
+            out << "  Уровень " << level << ", " << CueName(static_cast<TCue>(c)) << ": у " << t.Keys << " из " << keys
+                << " правильных ответов (" << Percent(t.Keys, keys) << "), у " << t.Wrong << " из " << wrong
                 << " неверных (" << Percent(t.Wrong, wrong) << "); при случайном выборе правильного варианта такой "
                 << "перекос редок (" << ChanceText(CueChance(t)) << "): обучаемый угадывает ответ по виду варианта\n";
         }

@@ -26,7 +26,7 @@ constexpr std::size_t CueCount = 7;
 // One feature over the entries of one level.
 struct TCueTally {
     // Entries by how many of their four options have the feature (0..4).
-    std::array<int, 5> Entries{};
+    std::array<int, 5> Entries {};
     int Keys = 0;   // correct answers that have it
     int Wrong = 0;  // wrong options that have it
 };

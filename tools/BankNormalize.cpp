@@ -69,7 +69,7 @@ private:
 long ReadSome(int fd, char* data, std::size_t size) { return SystemFileSystem().Read(fd, data, size); }
 
 struct TInputFacts {
-    bool Utf8 = true;      // well-formed UTF-8 so far
+    bool Utf8 = true;  // well-formed UTF-8 so far
     bool NonAscii = false;
     bool Nul = false;
 };
@@ -266,9 +266,8 @@ int TNormalizeRun::CheckOut() {
         return CannotWrite(out_, e);
     }
     TFileStatus input;
-    const bool same =
-        in_ == out_ || (place_.Exists && SystemFileSystem().StatusOf(input_.Get(), input) == 0 &&
-                        SameFile(place_.Status, place_.Path, input, in_));
+    const bool same = in_ == out_ || (place_.Exists && SystemFileSystem().StatusOf(input_.Get(), input) == 0 &&
+                                      SameFile(place_.Status, place_.Path, input, in_));
     if (same && !inPlace_) {
         return Fail("OUT — тот же файл, что IN; чтобы перезаписать его, добавьте --in-place", ExitCannotRun);
     }

@@ -34,7 +34,7 @@ struct TPreviewRequest {
     int Topic = 0;
     std::optional<std::string> Letters;  // level 3: the ticked boxes
     bool Exam = false;
-    TTopicTicks Ticks{};
+    TTopicTicks Ticks {};
 };
 
 // Starts a message on why the command cannot run.

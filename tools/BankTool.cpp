@@ -68,7 +68,8 @@ int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!IsDirectory(shown)) {
         std::error_code ignored;
         err << "gmdss-bank check: "
-            << (std::filesystem::exists(PathFromUtf8(shown), ignored) ? "«" + shown + "» — не папка" : "папка «" + shown + "» не найдена")
+            << (std::filesystem::exists(PathFromUtf8(shown), ignored) ? "«" + shown + "» — не папка"
+                                                                      : "папка «" + shown + "» не найдена")
             << "\n";
         return ExitCannotRun;
     }

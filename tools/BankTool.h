@@ -14,9 +14,9 @@
 namespace gmdss::bank {
 
 // Exit codes of every command.
-constexpr int ExitClean = 0;     // nothing wrong
-constexpr int ExitProblems = 1;  // problems found, or the exam was refused
-constexpr int ExitCannotRun = 2; // bad arguments, missing folder or file
+constexpr int ExitClean = 0;      // nothing wrong
+constexpr int ExitProblems = 1;   // problems found, or the exam was refused
+constexpr int ExitCannotRun = 2;  // bad arguments, missing folder or file
 
 // The whole command line after the program name; returns the exit code.
 // `sampleDir`: the sample bank installed with the programs, named in the
@@ -37,21 +37,21 @@ std::string RestoreAdvice(const std::string& sampleDir);
 // ---- check ----------------------------------------------------------------
 
 enum class TRule {
-    FileUnreadable,        // missing, a folder, a device or a pipe, over 64 MB, or a read error
+    FileUnreadable,  // missing, a folder, a device or a pipe, over 64 MB, or a read error
     FileEmpty,
-    BinaryFile,            // NUL bytes: not a text file
-    BareLineFeed,          // LF without CR: lines run together
-    NoLineEnds,            // not one line end: the whole file is one line
-    CtrlZ,                 // byte 26 before the end: the rest is never read
-    Utf8Look,              // UTF-8 text instead of CP1251
+    BinaryFile,    // NUL bytes: not a text file
+    BareLineFeed,  // LF without CR: lines run together
+    NoLineEnds,    // not one line end: the whole file is one line
+    CtrlZ,         // byte 26 before the end: the rest is never read
+    Utf8Look,      // UTF-8 text instead of CP1251
     ByteOrderMark,
-    NoRule,                // a bank line no selection can take (empty, too short)
-    UnknownLevel,          // position 1 not "1", "2" or "3"
-    UnknownTopic,          // levels 1, 2: position 3 not a digit
-    LetterOutside,         // level 3: position 3 not one of the eleven letters
-    LetterWithoutLevel3,   // a topic letter with something other than "3" in position 1
-    NumberMalformed,       // positions 5-7 not three digits
-    NumberOutOfRange,      // levels 1, 2: outside 001..137 or 001..48
+    NoRule,               // a bank line no selection can take (empty, too short)
+    UnknownLevel,         // position 1 not "1", "2" or "3"
+    UnknownTopic,         // levels 1, 2: position 3 not a digit
+    LetterOutside,        // level 3: position 3 not one of the eleven letters
+    LetterWithoutLevel3,  // a topic letter with something other than "3" in position 1
+    NumberMalformed,      // positions 5-7 not three digits
+    NumberOutOfRange,     // levels 1, 2: outside 001..137 or 001..48
     NumberDuplicate,
     NumberDescending,
     NumberGap,             // levels 1, 2: a number of the exam range is missing
@@ -68,8 +68,8 @@ enum class TRule {
     AnswerMatchesSeveral,  // ... or more than one
     OptionLikeNumber,      // an option line of three digits that a lookup takes for a number
     // Warnings: the program works, but the trainee is served badly.
-    KeyLengthCue,          // the correct answer over 1.5 times as long as the longest wrong option
-    TextTooLong,           // a question or an option longer than the question screen shows
+    KeyLengthCue,  // the correct answer over 1.5 times as long as the longest wrong option
+    TextTooLong,   // a question or an option longer than the question screen shows
 };
 
 // Whether a finding of the rule is a warning rather than an error.
@@ -114,20 +114,20 @@ struct TCheckResult {
     // Lines each topic selection takes, before its limit of 100. Levels 1
     // and 2: index 1..10 = topic (10 is code "0"); level 3: index 0..10 =
     // CheckBox1..CheckBox11.
-    std::array<std::array<int, 11>, 4> TopicLines{};
+    std::array<std::array<int, 11>, 4> TopicLines {};
     // Levels 1, 2: lines with that level digit (the exam pool). Level 3:
     // lines with a topic letter.
-    std::array<int, 4> LevelLines{};
-    std::array<int, 4> AnswerEntries{};  // entries found in Ansver1..3
+    std::array<int, 4> LevelLines {};
+    std::array<int, 4> AnswerEntries {};  // entries found in Ansver1..3
     // Per level: the entries whose correct answer is exactly one of their
     // options, and those among them whose correct answer is longer than
     // each wrong option (by chance a quarter).
-    std::array<int, 4> KeyedEntries{};
-    std::array<int, 4> LongestKeys{};
+    std::array<int, 4> KeyedEntries {};
+    std::array<int, 4> LongestKeys {};
     // Per level: the wording and length features of those entries' options.
-    std::array<TLevelCues, 4> Cues{};
-    bool BankRead = false;               // Question.txt could be read as text
-    int SkippedLines = 0;                // bank lines no selection takes
+    std::array<TLevelCues, 4> Cues {};
+    bool BankRead = false;  // Question.txt could be read as text
+    int SkippedLines = 0;   // bank lines no selection takes
 };
 
 // Findings kept in full per rule and file.

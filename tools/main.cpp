@@ -17,8 +17,7 @@ int main(int argc, char** argv) {
     gmdss::UseUtf8Console();
     try {
         const std::string sample = gmdss::bank::InstalledSampleDir(gmdss::ProgramFolder(), GMDSS_SAMPLE_FROM_BIN);
-        const int code =
-            gmdss::bank::RunBankTool(gmdss::ProgramArguments(argc, argv), std::cout, std::cerr, sample);
+        const int code = gmdss::bank::RunBankTool(gmdss::ProgramArguments(argc, argv), std::cout, std::cerr, sample);
         std::cout.flush();
         return code;
     } catch (const std::bad_alloc&) {

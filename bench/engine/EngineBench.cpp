@@ -133,8 +133,10 @@ std::size_t SplitLines(const std::string& path) {
             line.clear();
             ++lines;
             p = cr + 1;
-            if (p == end) skipLf = true;
-            else if (*p == '\n') ++p;
+            if (p == end)
+                skipLf = true;
+            else if (*p == '\n')
+                ++p;
         }
     }
     ::close(fd);
@@ -212,7 +214,7 @@ int main(int argc, char** argv) {
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [name, base] : {std::pair<std::string, std::string>{"BM_TopicTest", "BM_TopicTestBaseline"},
+    for (const auto& [name, base] : {std::pair<std::string, std::string> {"BM_TopicTest", "BM_TopicTestBaseline"},
                                      {"BM_Exam", "BM_ExamBaseline"}}) {
         const auto a = reporter.perIteration.find(name);
         const auto b = reporter.perIteration.find(base);

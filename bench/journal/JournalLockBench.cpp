@@ -43,7 +43,8 @@ namespace {
 }
 
 void Click(QPushButton* button) {
-    if (!button->isVisible() || !button->isEnabled()) Fail(button->objectName().toStdString() + " cannot be clicked now");
+    if (!button->isVisible() || !button->isEnabled())
+        Fail(button->objectName().toStdString() + " cannot be clicked now");
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
@@ -55,8 +56,10 @@ int main(int argc, char* argv[]) {
     bool free = false;
     int exams = 3;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--free") == 0) free = true;
-        else exams = std::max(1, std::atoi(argv[i]));
+        if (std::strcmp(argv[i], "--free") == 0)
+            free = true;
+        else
+            exams = std::max(1, std::atoi(argv[i]));
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -65,7 +68,8 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     for (const std::string& name : gmdss::BankFiles())
-        if (!QFile::copy(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + name), dir.path() + "/" + QString::fromStdString(name)))
+        if (!QFile::copy(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + name),
+                         dir.path() + "/" + QString::fromStdString(name)))
             Fail("cannot copy the sample bank");
     QDir(dir.path()).mkdir(QString::fromUtf8("Отчеты"));
     const QByteArray journal = QFile::encodeName(dir.path() + QString::fromUtf8("/Журнал.csv"));

@@ -43,9 +43,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStations = 20;
-const char* const kSurnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Попов", "Васильев",
-                                 "Соколов", "Михайлов", "Новиков", "Федоров", "Морозов", "Волков", "Алексеев",
-                                 "Лебедев", "Семенов", "Егоров", "Павлов", "Козлов", "Степанов"};
+const char* const kSurnames[] = {"Иванов",  "Петров",   "Сидоров", "Кузнецов", "Смирнов", "Попов",   "Васильев",
+                                 "Соколов", "Михайлов", "Новиков", "Федоров",  "Морозов", "Волков",  "Алексеев",
+                                 "Лебедев", "Семенов",  "Егоров",  "Павлов",   "Козлов",  "Степанов"};
 const char* const kNames[] = {"Иван", "Петр", "Сергей", "Андрей", "Алексей", "Дмитрий", "Николай", "Олег"};
 const char* const kPatronymics[] = {"Иванович", "Петрович", "Сергеевич", "Андреевич", "Олегович", ""};
 
@@ -74,7 +74,7 @@ std::vector<std::vector<TQuestion>> Questions(std::mt19937& random) {
         for (const char* test : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "АБВГДЕЖЗИКЛ"}) {
             for (const std::string& code : bank.TopicCodes(level, test)) {
                 const TBankQuestion* q = bank.Find(code);
-                TQuestion question{Cp(q->Code + " " + q->Text), q->Topic, {}, Cp(q->Correct), difficulty(random)};
+                TQuestion question {Cp(q->Code + " " + q->Text), q->Topic, {}, Cp(q->Correct), difficulty(random)};
                 for (const std::string& option : q->Options) question.Options.push_back(Cp(option));
                 byLevel[static_cast<std::size_t>(level)].push_back(std::move(question));
             }
@@ -138,7 +138,7 @@ TMade MakeTest(std::mt19937& random, const std::vector<std::vector<TQuestion>>& 
         ++(e.GivenAnswer == e.CorrectAnswer ? s.RightCount : s.WrongCount);
     }
     s.QuestionCount = static_cast<int>(asked.size());
-    made.When = TDateTime{2024, 1 + pick(12), 1 + pick(28), 8 + pick(10), pick(60)};
+    made.When = TDateTime {2024, 1 + pick(12), 1 + pick(28), 8 + pick(10), pick(60)};
     made.Station = pick(kStations);
     made.Header = MakeProtocolHeader(s, Cp(kSurnames[pick(20)]), Cp(kNames[pick(8)]), Cp(kPatronymics[pick(6)]),
                                      Cp("Группа " + std::to_string(1 + pick(12))), made.When);
@@ -167,16 +167,16 @@ void MakeCentre(const std::string& dir, int reports, int rows) {
     for (int row = 0; row < rows; ++row) {
         const bool printed = row < reports;
         TMade made = MakeTest(random, bank, printed || row % 3 == 0);
-        journal += JournalRecord(JournalFields(made.Header, made.State, kTicks, made.When,
-                                               "station" + std::to_string(made.Station + 1)));
+        journal += JournalRecord(
+            JournalFields(made.Header, made.State, kTicks, made.When, "station" + std::to_string(made.Station + 1)));
         if (!printed) continue;
         // Printed a minute after the end.
         if (++made.When.Minute == 60) {
             made.When.Minute = 0;
             ++made.When.Hour;
         }
-        made.Header = MakeProtocolHeader(made.State, made.Header.Surname, made.Header.FirstName,
-                                         made.Header.Patronymic, made.Header.Group, made.When);
+        made.Header = MakeProtocolHeader(made.State, made.Header.Surname, made.Header.FirstName, made.Header.Patronymic,
+                                         made.Header.Group, made.When);
         PutReport(dir + "/station" + std::to_string(made.Station + 1), made);
     }
     std::ofstream(dir + "/" + Utf8FromCp1251(JournalFileName()), std::ios::binary) << journal;
@@ -243,8 +243,8 @@ int main(int argc, char* argv[]) {
         bySurname.push_back(Ms(sorted - filled));
         byDate.push_back(Ms(dated - sorted));
     }
-    std::printf("table model: take %zu tests %.1f ms, sort by surname %.1f ms, by date %.1f ms\n",
-                loaded.Tests.size(), Median(fill), Median(bySurname), Median(byDate));
+    std::printf("table model: take %zu tests %.1f ms, sort by surname %.1f ms, by date %.1f ms\n", loaded.Tests.size(),
+                Median(fill), Median(bySurname), Median(byDate));
 #endif
     if (keep.empty()) fs::remove_all(dir);
     return 0;

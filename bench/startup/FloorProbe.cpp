@@ -47,9 +47,12 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     TWindow window;
     const TLabel labels[] = {
-        {88, 408, "Фамилия", 19, Yellow},       {88, 456, "Имя", 19, Yellow},
-        {88, 504, "Отчество", 19, Yellow},      {104, 8, "Сарвинский", 80, Lime},
-        {232, 112, "Тренажерный", 80, Lime},    {384, 200, "Центр", 80, Lime},
+        {88, 408, "Фамилия", 19, Yellow},
+        {88, 456, "Имя", 19, Yellow},
+        {88, 504, "Отчество", 19, Yellow},
+        {104, 8, "Сарвинский", 80, Lime},
+        {232, 112, "Тренажерный", 80, Lime},
+        {384, 200, "Центр", 80, Lime},
         {448, 392, "Введите номер группы", 13, Yellow},
     };
     for (const TLabel& l : labels) {

@@ -7,7 +7,7 @@
 namespace startup {
 
 inline std::int64_t MonotonicNs() {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<std::int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }

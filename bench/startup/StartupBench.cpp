@@ -69,7 +69,7 @@ const char* const kProbeErrors = "probe-errors.txt";
 TRun RunProbe(const fs::path& program, const std::vector<std::string>& args = {}) {
     int out[2];
     if (pipe(out) != 0) Fail(std::string("pipe: ") + std::strerror(errno));
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    std::vector<char*> argv {const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     const std::int64_t start = startup::MonotonicNs();
@@ -96,7 +96,7 @@ TRun RunProbe(const fs::path& program, const std::vector<std::string>& args = {}
     }
     close(out[0]);
     int status = 0;
-    rusage usage{};
+    rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid) Fail(std::string("wait4: ") + std::strerror(errno));
     const std::int64_t end = startup::MonotonicNs();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -214,7 +214,7 @@ int main(int argc, char* argv[]) {
     fs::current_path(work);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-    rusage self{};
+    rusage self {};
     getrusage(RUSAGE_SELF, &self);
     const TStartups s = RunStartups(probes, runs);
     const auto paint = [](const TRun& r) { return r.PaintMs; };
@@ -232,8 +232,8 @@ int main(int argc, char* argv[]) {
                     Min(Column(*set, paint)), Median(Column(*set, [](const TRun& r) { return r.MainMs; })),
                     Median(Column(*set, [](const TRun& r) { return r.ExitMs; })), Median(Column(*set, peak)));
     const double timeRatio = Median(Column(s.Trainer, paint)) / Median(Column(s.Floor, paint));
-    std::printf("  start-up, trainer / floor: %.2f of the medians (%.2f of the minima); goal <= 1.30: %s\n",
-                timeRatio, Min(Column(s.Trainer, paint)) / Min(Column(s.Floor, paint)), Verdict(timeRatio <= 1.30));
+    std::printf("  start-up, trainer / floor: %.2f of the medians (%.2f of the minima); goal <= 1.30: %s\n", timeRatio,
+                Min(Column(s.Trainer, paint)) / Min(Column(s.Floor, paint)), Verdict(timeRatio <= 1.30));
     const double floorPeak = Median(Column(s.Floor, peak));
     const double trainerPeak = Median(Column(s.Trainer, peak));
     const double peakRatio = trainerPeak / floorPeak;

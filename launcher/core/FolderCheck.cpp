@@ -34,9 +34,9 @@ enum class TKind {
     Empty,
     Binary,
     NoLineEnds,
-    Encoding,     // UTF-8, a byte-order mark, bare LF
+    Encoding,  // UTF-8, a byte-order mark, bare LF
     // Single lines.
-    Utf8Lines,    // UTF-8 lines among CP1251 ones
+    Utf8Lines,  // UTF-8 lines among CP1251 ones
     CtrlZ,
     AnswersLost,  // questions whose answers are not found
     Other,
@@ -45,21 +45,21 @@ enum class TKind {
 // `wholeFile`: a UTF-8 finding that is about the whole file.
 TKind KindOf(TRule rule, bool wholeFile) {
     switch (rule) {
-    case TRule::FileUnreadable: return TKind::Unreadable;
-    case TRule::FileEmpty: return TKind::Empty;
-    case TRule::BinaryFile: return TKind::Binary;
-    case TRule::NoLineEnds: return TKind::NoLineEnds;
-    case TRule::BareLineFeed:
-    case TRule::ByteOrderMark: return TKind::Encoding;
-    case TRule::Utf8Look: return wholeFile ? TKind::Encoding : TKind::Utf8Lines;
-    case TRule::CtrlZ: return TKind::CtrlZ;
-    case TRule::EntryMissing:
-    case TRule::EntryNumberMalformed:
-    case TRule::EntryOrder:
-    case TRule::EntryCutShort:
-    case TRule::LetterWithoutLevel3:
-    case TRule::NumberMalformed: return TKind::AnswersLost;
-    default: return TKind::Other;
+        case TRule::FileUnreadable: return TKind::Unreadable;
+        case TRule::FileEmpty: return TKind::Empty;
+        case TRule::BinaryFile: return TKind::Binary;
+        case TRule::NoLineEnds: return TKind::NoLineEnds;
+        case TRule::BareLineFeed:
+        case TRule::ByteOrderMark: return TKind::Encoding;
+        case TRule::Utf8Look: return wholeFile ? TKind::Encoding : TKind::Utf8Lines;
+        case TRule::CtrlZ: return TKind::CtrlZ;
+        case TRule::EntryMissing:
+        case TRule::EntryNumberMalformed:
+        case TRule::EntryOrder:
+        case TRule::EntryCutShort:
+        case TRule::LetterWithoutLevel3:
+        case TRule::NumberMalformed: return TKind::AnswersLost;
+        default: return TKind::Other;
     }
 }
 
@@ -143,28 +143,30 @@ TProblem Describe(const std::string& dir, std::size_t file, TKind kind, const TG
                   const std::string& restore) {
     const std::string name = BankFiles()[file];
     switch (kind) {
-    case TKind::Unreadable: return Unreadable(dir, file, group, restore);
-    case TKind::Empty: return {name, "файл пуст", restore};
-    case TKind::Binary: return {name, "это не текстовый файл: вместо текста обучаемый увидит бессмыслицу", restore};
-    case TKind::NoLineEnds:
-        return {name, "в файле нет ни одного конца строки: весь файл читается как одна строка", restore};
-    case TKind::Encoding: return Encoding(name, group);
-    case TKind::Utf8Lines:
-        return {name,
-                "среди строк в Windows-1251 есть строки в кодировке UTF-8: в них обучаемый увидит нечитаемые "
-                "знаки" + Count(group.Count) + Example(group),
-                "перепишите эти строки в Windows-1251; их номера покажет gmdss-bank check (см. ниже)."};
-    case TKind::CtrlZ:
-        return {name, "посреди файла стоит байт 26 (Ctrl-Z): всё, что после него, тренажер не читает" + Example(group),
-                "удалите этот байт из файла."};
-    case TKind::AnswersLost:
-        return {name,
-                "к некоторым вопросам не найдутся ответы: их варианты будут пустыми, выбрать их нельзя, и по "
-                "истечении времени вопрос засчитывается как неверный" + Count(group.Count) +
-                    Example(group),
-                "допишите или исправьте записи ответов; где они нужны, покажет gmdss-bank check (см. ниже)."};
-    case TKind::Other:
-        return {name, "замечания к содержанию банка" + Count(group.Count) + Example(group), kEditLines};
+        case TKind::Unreadable: return Unreadable(dir, file, group, restore);
+        case TKind::Empty: return {name, "файл пуст", restore};
+        case TKind::Binary: return {name, "это не текстовый файл: вместо текста обучаемый увидит бессмыслицу", restore};
+        case TKind::NoLineEnds:
+            return {name, "в файле нет ни одного конца строки: весь файл читается как одна строка", restore};
+        case TKind::Encoding: return Encoding(name, group);
+        case TKind::Utf8Lines:
+            return {name,
+                    "среди строк в Windows-1251 есть строки в кодировке UTF-8: в них обучаемый увидит нечитаемые "
+                    "знаки" +
+                        Count(group.Count) + Example(group),
+                    "перепишите эти строки в Windows-1251; их номера покажет gmdss-bank check (см. ниже)."};
+        case TKind::CtrlZ:
+            return {name,
+                    "посреди файла стоит байт 26 (Ctrl-Z): всё, что после него, тренажер не читает" + Example(group),
+                    "удалите этот байт из файла."};
+        case TKind::AnswersLost:
+            return {name,
+                    "к некоторым вопросам не найдутся ответы: их варианты будут пустыми, выбрать их нельзя, и по "
+                    "истечении времени вопрос засчитывается как неверный" +
+                        Count(group.Count) + Example(group),
+                    "допишите или исправьте записи ответов; где они нужны, покажет gmdss-bank check (см. ниже)."};
+        case TKind::Other:
+            return {name, "замечания к содержанию банка" + Count(group.Count) + Example(group), kEditLines};
     }
     return {};
 }
@@ -181,7 +183,7 @@ void AddBankProblems(const std::string& dir, const std::string& sampleDir, TFold
     // A UTF-8 file saved with a byte-order mark has a first line of no
     // Cyrillic, so the checker tells its UTF-8 lines one by one: with the
     // mark they are the whole file all the same.
-    std::array<bool, 4> bom{};
+    std::array<bool, 4> bom {};
     for (const TFinding& f : result.Findings) bom[fileIndex(f.File)] |= f.Rule == TRule::ByteOrderMark;
     for (const TFinding& f : result.Findings) {
         // Warnings speak of the bank's wording, not of a folder the trainer
@@ -202,12 +204,14 @@ void AddBankProblems(const std::string& dir, const std::string& sampleDir, TFold
         g.ByRule[o.Rule] += o.Count;
     }
     // The answer files are read against the questions of Question.txt.
-    std::array<bool, 4> broken{};
+    std::array<bool, 4> broken {};
     for (const auto& [key, group] : groups) broken[key.first] = broken[key.first] || key.second <= TKind::Encoding;
     for (const auto& [key, group] : groups) {
         const auto [file, kind] = key;
-        if (kind > TKind::Encoding && (broken[file] || broken[0])) report.HeldBack += group.Count;
-        else report.Problems.push_back(Describe(dir, file, kind, group, restore));
+        if (kind > TKind::Encoding && (broken[file] || broken[0]))
+            report.HeldBack += group.Count;
+        else
+            report.Problems.push_back(Describe(dir, file, kind, group, restore));
     }
 }
 
@@ -220,20 +224,19 @@ std::optional<TProblem> ReportsProblem(const std::string& dir) {
     std::error_code ec;
     const auto status = fs::status(folder, ec);
     if (!fs::exists(status)) {
-        return TProblem{kReportsFolder, "папки «Отчеты» нет" + lost,
-                        "создайте в рабочей папке папку «Отчеты»."};
+        return TProblem {kReportsFolder, "папки «Отчеты» нет" + lost, "создайте в рабочей папке папку «Отчеты»."};
     }
     if (!fs::is_directory(status)) {
-        return TProblem{kReportsFolder, "«Отчеты» — файл, а не папка" + lost,
-                        "уберите этот файл и создайте на его месте папку «Отчеты»."};
+        return TProblem {kReportsFolder, "«Отчеты» — файл, а не папка" + lost,
+                         "уберите этот файл и создайте на его месте папку «Отчеты»."};
     }
     const fs::path probe = folder / (".gmdss-trainer-launch-" + std::to_string(::getpid()) + ".tmp");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return TProblem{kReportsFolder,
-                        "в папку «Отчеты» нельзя записать (" + SystemReason(errno) +
-                            "): протоколы экзаменов не сохранятся, при печати появится сообщение «Access denied»",
-                        "дайте тем, кто работает с тренажером, право записи в папку «Отчеты»."};
+        return TProblem {kReportsFolder,
+                         "в папку «Отчеты» нельзя записать (" + SystemReason(errno) +
+                             "): протоколы экзаменов не сохранятся, при печати появится сообщение «Access denied»",
+                         "дайте тем, кто работает с тренажером, право записи в папку «Отчеты»."};
     }
     ::close(fd);
     ::unlink(probe.c_str());
@@ -250,41 +253,43 @@ std::optional<TProblem> JournalProblem(const std::string& dir, const std::string
     if (path.is_relative()) path = fs::path(dir) / path;
     const std::string subject = named ? path.string() : Utf8FromCp1251(JournalFileName());
     const std::string lost = ": результаты тестов не попадут в журнал";
-    const std::string kept = "; тренажер отложит их в папке обучаемого и допишет, когда запись в журнал станет "
-                             "возможна";
+    const std::string kept =
+        "; тренажер отложит их в папке обучаемого и допишет, когда запись в журнал станет "
+        "возможна";
     const std::string notJournal = named ? "укажите в GMDSS_JOURNAL_FILE файл журнала: новый, пустой или уже начатый "
                                            "тренажером."
                                          : "уберите или переименуйте этот файл: тренажер начнет журнал заново.";
-    const std::string groupFile = "попросите администратора дать обучаемым право записи в этот файл, как сказано в "
-                                  "руководстве преподавателя (раздел 3): chgrp trainees, chmod 664.";
+    const std::string groupFile =
+        "попросите администратора дать обучаемым право записи в этот файл, как сказано в "
+        "руководстве преподавателя (раздел 3): chgrp trainees, chmod 664.";
     const std::string folder = path.parent_path().string();
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) {
-            return TProblem{subject, "журнал недоступен (" + SystemReason(errno) + ")" + lost + kept, groupFile};
+            return TProblem {subject, "журнал недоступен (" + SystemReason(errno) + ")" + lost + kept, groupFile};
         }
         struct stat in {};
         if (::stat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode)) {
-            return TProblem{subject, "папки журнала «" + folder + "» нет" + lost,
-                            "создайте эту папку с правом записи для обучаемых (руководство преподавателя, раздел "
-                            "3) или исправьте GMDSS_JOURNAL_FILE."};
+            return TProblem {subject, "папки журнала «" + folder + "» нет" + lost,
+                             "создайте эту папку с правом записи для обучаемых (руководство преподавателя, раздел "
+                             "3) или исправьте GMDSS_JOURNAL_FILE."};
         }
         if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-            return TProblem{subject,
-                            "журнала еще нет, а в папке «" + folder + "» нельзя создать файл (" +
-                                SystemReason(errno) + ")" + lost + kept,
-                            "попросите администратора дать обучаемым право записи в эту папку, как сказано в "
-                            "руководстве преподавателя (раздел 3): install -d -m 2775 -g trainees; или заранее "
-                            "создать в ней журнал с правом записи для группы."};
+            return TProblem {subject,
+                             "журнала еще нет, а в папке «" + folder + "» нельзя создать файл (" + SystemReason(errno) +
+                                 ")" + lost + kept,
+                             "попросите администратора дать обучаемым право записи в эту папку, как сказано в "
+                             "руководстве преподавателя (раздел 3): install -d -m 2775 -g trainees; или заранее "
+                             "создать в ней журнал с правом записи для группы."};
         }
         return std::nullopt;
     }
     if (S_ISDIR(st.st_mode)) {
-        return TProblem{subject, "вместо файла журнала — папка с этим именем" + lost,
-                        named ? "укажите в GMDSS_JOURNAL_FILE файл, а не папку." : "уберите эту папку."};
+        return TProblem {subject, "вместо файла журнала — папка с этим именем" + lost,
+                         named ? "укажите в GMDSS_JOURNAL_FILE файл, а не папку." : "уберите эту папку."};
     }
     if (!S_ISREG(st.st_mode)) {
-        return TProblem{subject, "это не обычный файл, а канал, устройство или сокет" + lost, notJournal};
+        return TProblem {subject, "это не обычный файл, а канал, устройство или сокет" + lost, notJournal};
     }
     if (st.st_size > 0) {
         const std::string head = JournalHead();
@@ -294,12 +299,12 @@ std::optional<TProblem> JournalProblem(const std::string& dir, const std::string
         if (fd >= 0) ::close(fd);
         // A file the trainee may write but not read cannot be told.
         if (got >= 0 && !BeginsWithHead(start.substr(0, static_cast<std::size_t>(got)), head)) {
-            return TProblem{subject, "это не журнал (файл не начинается со строки заголовков журнала)" + lost,
-                            notJournal};
+            return TProblem {subject, "это не журнал (файл не начинается со строки заголовков журнала)" + lost,
+                             notJournal};
         }
     }
     if (::access(path.c_str(), W_OK) != 0) {
-        return TProblem{subject, "в журнал нельзя дописать (" + SystemReason(errno) + ")" + lost + kept, groupFile};
+        return TProblem {subject, "в журнал нельзя дописать (" + SystemReason(errno) + ")" + lost + kept, groupFile};
     }
     return std::nullopt;
 }

@@ -30,7 +30,8 @@ void ExecTrainer(const std::string& trainer, const std::string& dir, const std::
 std::string ProgramFolder() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) throw ELaunchError("Не удалось узнать, где установлена программа запуска: " + SystemReason(ec.value()) + ".");
+    if (ec)
+        throw ELaunchError("Не удалось узнать, где установлена программа запуска: " + SystemReason(ec.value()) + ".");
     return self.parent_path().string();
 }
 
@@ -55,8 +56,8 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         }
         const TWorkFolder folder = ChooseWorkFolder(env);
         if (folder.Own) MakeOnFirstUse(folder.Path, (bin / install.SampleFromBin).lexically_normal().string());
-        const TFolderReport report =
-            CheckWorkFolder(folder.Path, env.JournalFile, bank::InstalledSampleDir(bin.string(), install.SampleFromBin));
+        const TFolderReport report = CheckWorkFolder(folder.Path, env.JournalFile,
+                                                     bank::InstalledSampleDir(bin.string(), install.SampleFromBin));
         if (!report.Clean()) {
             const std::string text = DescribeProblems(folder.Path, report);
             err << text;

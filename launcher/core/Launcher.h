@@ -24,8 +24,8 @@ public:
 
 // Starts `trainer` in `dir` with `args` after the program name, replacing
 // the calling process; returns only by throwing ELaunchError.
-using TExec = std::function<void(const std::string& trainer, const std::string& dir,
-                                 const std::vector<std::string>& args)>;
+using TExec =
+    std::function<void(const std::string& trainer, const std::string& dir, const std::vector<std::string>& args)>;
 void ExecTrainer(const std::string& trainer, const std::string& dir, const std::vector<std::string>& args);
 
 // Where the launcher runs from and where the installed pieces lie.

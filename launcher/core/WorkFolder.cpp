@@ -53,9 +53,8 @@ namespace {
 TWorkFolder CentreFolder(const std::string& dir, const std::string& setIn, const std::string& setting) {
     std::error_code ignored;
     if (!fs::is_directory(dir, ignored)) {
-        throw ELaunchError("Папка банка вопросов, заданная " + setIn + ", не найдена: " + Quoted(dir) +
-                           ". Укажите в " + setting + " существующую папку с файлами банка " +
-                           "или уберите эту настройку.");
+        throw ELaunchError("Папка банка вопросов, заданная " + setIn + ", не найдена: " + Quoted(dir) + ". Укажите в " +
+                           setting + " существующую папку с файлами банка " + "или уберите эту настройку.");
     }
     return {dir, false};
 }
@@ -66,10 +65,9 @@ TWorkFolder ChooseWorkFolder(const TEnvironment& env) {
     if (!env.BankDir.empty()) return CentreFolder(env.BankDir, "в GMDSS_BANK_DIR", "GMDSS_BANK_DIR");
     if (const auto& dir = env.Settings.BankDir) {
         const TSettingSource& source = env.Settings.BankDirSource;
-        return CentreFolder(*dir,
-                            "настройкой bank_dir (" + Quoted(source.File) + ", строка " +
-                                std::to_string(source.Line) + ")",
-                            "bank_dir");
+        return CentreFolder(
+            *dir, "настройкой bank_dir (" + Quoted(source.File) + ", строка " + std::to_string(source.Line) + ")",
+            "bank_dir");
     }
     std::string data;
     if (!env.DataHome.empty() && env.DataHome.front() == '/') {
@@ -77,8 +75,9 @@ TWorkFolder ChooseWorkFolder(const TEnvironment& env) {
     } else if (!env.Home.empty()) {
         data = (fs::path(env.Home) / ".local" / "share").string();
     } else {
-        throw ELaunchError("Не задана ни переменная XDG_DATA_HOME, ни HOME: неизвестно, где держать "
-                           "рабочую папку тренажера. Задайте HOME или GMDSS_BANK_DIR.");
+        throw ELaunchError(
+            "Не задана ни переменная XDG_DATA_HOME, ни HOME: неизвестно, где держать "
+            "рабочую папку тренажера. Задайте HOME или GMDSS_BANK_DIR.");
     }
     return {(fs::path(data) / "gmdss-trainer").string(), true};
 }
@@ -94,7 +93,8 @@ namespace {
 // A new folder under a name of its own beside `folder`; a leftover of a
 // start cut short is removed first.
 fs::path MakeStaging(const fs::path& folder) {
-    const fs::path staging = folder.parent_path() / ("." + folder.filename().string() + ".new-" + std::to_string(::getpid()));
+    const fs::path staging =
+        folder.parent_path() / ("." + folder.filename().string() + ".new-" + std::to_string(::getpid()));
     std::error_code ec;
     fs::remove_all(staging, ec);
     if (::mkdir(staging.c_str(), 0777) != 0) CannotMake(folder.string(), SystemReason(errno));

@@ -13,9 +13,9 @@ namespace gmdss::results {
 struct TBankQuestion {
     std::string Code;  // "1-3-029"
     int Level = 0;
-    char Topic = 0;    // the CP1251 byte at position 3 of the bank line
+    char Topic = 0;  // the CP1251 byte at position 3 of the bank line
     int Number = 0;
-    std::string Text;  // the question as the trainee reads it
+    std::string Text;                  // the question as the trainee reads it
     std::vector<std::string> Options;  // the four options of the answer file; empty when not found there
     std::string Correct;
 };

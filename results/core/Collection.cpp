@@ -40,8 +40,8 @@ void Add(std::string& key, const std::vector<std::string>& codes) {
 std::string RowKey(const TTestRecord& t) {
     std::string key;
     key.reserve(256);
-    for (const std::string* part : {&t.Date, &t.Time, &t.Surname, &t.FirstName, &t.Patronymic, &t.Group, &t.Test,
-                                    &t.Station})
+    for (const std::string* part :
+         {&t.Date, &t.Time, &t.Surname, &t.FirstName, &t.Patronymic, &t.Group, &t.Test, &t.Station})
         Add(key, *part);
     for (int number : {t.Level, t.Questions, t.Right, t.Wrong}) Add(key, number);
     Add(key, t.WrongCodes);
@@ -59,9 +59,7 @@ std::string ExamKey(const TTestRecord& t) {
     return key;
 }
 
-bool Earlier(const TTestRecord& a, const TTestRecord& b) {
-    return std::tie(a.Date, a.Time) < std::tie(b.Date, b.Time);
-}
+bool Earlier(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) < std::tie(b.Date, b.Time); }
 
 }  // namespace
 
@@ -96,7 +94,8 @@ std::vector<TTestRecord> TCollector::Finish() {
     for (std::size_t i = 0; i < tests.size(); ++i)
         if (tests[i].Exam) exams[ExamKey(tests[i])].push_back(i);
     for (auto& [key, rows] : exams)
-        std::stable_sort(rows.begin(), rows.end(), [&tests](std::size_t a, std::size_t b) { return Earlier(tests[a], tests[b]); });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&tests](std::size_t a, std::size_t b) { return Earlier(tests[a], tests[b]); });
 
     std::stable_sort(reports_.begin(), reports_.end(), Earlier);
     std::vector<bool> paired(tests.size(), false);
@@ -168,8 +167,7 @@ struct TPlace {
 
 // A file the trainer might have written there: its journal, or a report.
 bool OursByName(const std::string& name, const TPlace& place) {
-    return name == JournalName() ||
-           (place.Reports && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0);
+    return name == JournalName() || (place.Reports && name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0);
 }
 
 class TLoader {
@@ -206,13 +204,14 @@ public:
             for (std::size_t j = 0; j < inputs.size() && !within; ++j) {
                 if (j == i) continue;
                 const bool same = inputs[i].Canonical == inputs[j].Canonical;
-                within = (same && j < i) || (!same && inputs[j].Folder && Inside(inputs[i].Canonical, inputs[j].Canonical));
+                within =
+                    (same && j < i) || (!same && inputs[j].Folder && Inside(inputs[i].Canonical, inputs[j].Canonical));
             }
             if (within) continue;
             if (inputs[i].Folder) {
                 Tree(inputs[i].Path);
             } else {
-                File(inputs[i].Path, Utf8FromPath(inputs[i].Path.filename()), TPlace{}, true);
+                File(inputs[i].Path, Utf8FromPath(inputs[i].Path.filename()), TPlace {}, true);
             }
         }
     }
@@ -235,7 +234,7 @@ private:
     // most: the system walks a folder's whole path each time it is opened,
     // so the cost of a folder is bounded by that depth.
     void Tree(const fs::path& root) {
-        std::vector<TFolder> waiting{{root, TPlace{}, 0}};
+        std::vector<TFolder> waiting {{root, TPlace {}, 0}};
         while (!waiting.empty()) {
             const TFolder folder = std::move(waiting.back());
             waiting.pop_back();
@@ -254,12 +253,12 @@ private:
         std::vector<TEntry> files, links, others;
         std::vector<TFolder> subfolders;
         for (; it != fs::directory_iterator(); it.increment(ec)) {
-            TEntry entry{it->path(), Utf8FromPath(it->path().filename())};
+            TEntry entry {it->path(), Utf8FromPath(it->path().filename())};
             std::error_code typeError;
             if (it->is_symlink(typeError)) {
                 links.push_back(std::move(entry));
             } else if (it->is_directory(typeError)) {
-                const TPlace place{folder.Place.Hidden || IsHidden(entry.Name), entry.Name == ReportsName()};
+                const TPlace place {folder.Place.Hidden || IsHidden(entry.Name), entry.Name == ReportsName()};
                 subfolders.push_back({std::move(entry.Path), place, folder.Depth + 1});
             } else if (it->is_regular_file(typeError)) {
                 files.push_back(std::move(entry));
@@ -278,8 +277,9 @@ private:
                   [](const TFolder& a, const TFolder& b) { return a.Path > b.Path; });
         for (TFolder& sub : subfolders) {
             if (sub.Depth > FolderDepthLimit) {
-                Unreadable(Utf8FromPath(sub.Path), "папка вложена глубже " + std::to_string(FolderDepthLimit) +
-                                                       " уровней и не прочитана", false);
+                Unreadable(Utf8FromPath(sub.Path),
+                           "папка вложена глубже " + std::to_string(FolderDepthLimit) + " уровней и не прочитана",
+                           false);
             } else {
                 waiting.push_back(std::move(sub));
             }
@@ -308,7 +308,8 @@ private:
     void File(const fs::path& path, const std::string& name, const TPlace& place, bool given) {
         const auto& bank = BankFiles();
         if (!given && std::find(bank.begin(), bank.end(), name) != bank.end()) {
-            if (name == QuestionFileName() && result_.BankDir.empty()) result_.BankDir = Utf8FromPath(path.parent_path());
+            if (name == QuestionFileName() && result_.BankDir.empty())
+                result_.BankDir = Utf8FromPath(path.parent_path());
             return;
         }
         const bool ours = given || OursByName(name, place);
@@ -354,7 +355,8 @@ private:
             collector_.AddJournal(std::move(read.Rows));
         } else if (LooksLikeReport(first)) {
             if (size > ReportSizeLimit) return Skip(shown, TooLarge(ReportSizeLimit, "отчет"));
-            if (const int err = ReadUpTo(fd, static_cast<std::size_t>(ReportSizeLimit) + 1, first); err != 0) return err;
+            if (const int err = ReadUpTo(fd, static_cast<std::size_t>(ReportSizeLimit) + 1, first); err != 0)
+                return err;
             if (first.size() > static_cast<std::size_t>(ReportSizeLimit))
                 return Skip(shown, TooLarge(ReportSizeLimit, "отчет"));
             std::optional<TReportRead> report = ReadReport(first, shown);
@@ -415,8 +417,7 @@ std::string ReadFailure(int err) {
         case EPERM:
         case ENOENT:
         case ENOTDIR:
-        case EISDIR:
-            return Utf8FromCp1251(PlainReason(err));
+        case EISDIR: return Utf8FromCp1251(PlainReason(err));
         case ENAMETOOLONG: russian = "путь слишком длинный"; break;
 #ifdef ELOOP
         case ELOOP: russian = "слишком много ссылок подряд"; break;

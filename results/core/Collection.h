@@ -48,11 +48,11 @@ private:
 constexpr int FolderDepthLimit = 100;
 
 struct TLoadResult {
-    std::vector<TTestRecord> Tests;   // every test once, by date and time
-    int Journals = 0;                 // journal files read
-    int Reports = 0;                  // report files read
-    int SkippedRows = 0;              // damaged or overlong rows of journals
-    int FoldersRead = 0;              // folders listed, each once
+    std::vector<TTestRecord> Tests;  // every test once, by date and time
+    int Journals = 0;                // journal files read
+    int Reports = 0;                 // report files read
+    int SkippedRows = 0;             // damaged or overlong rows of journals
+    int FoldersRead = 0;             // folders listed, each once
     // Files passed over that are or may be the trainer's, each as
     // "«path»: reason": damaged, too large, not a plain file, or a link out.
     std::vector<std::string> Skipped;
@@ -61,7 +61,7 @@ struct TLoadResult {
     std::vector<std::string> Unreadable;
     // The folders (or files) given that could not be read at all.
     std::vector<std::string> UnreadableGiven;
-    std::string BankDir;              // the first folder found holding "Question.txt"
+    std::string BankDir;  // the first folder found holding "Question.txt"
 };
 
 // Reads the folders and their subfolders (a file given instead of a folder

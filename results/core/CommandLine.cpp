@@ -41,8 +41,8 @@ int ReadNumber(const std::string& option, const std::string& text, int low, int 
                         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int value = digits ? std::stoi(text) : -1;
     if (value < low || value > high) {
-        throw TUsageError{option + " ждет число от " + std::to_string(low) + " до " + std::to_string(high) +
-                          ", а не «" + text + "»"};
+        throw TUsageError {option + " ждет число от " + std::to_string(low) + " до " + std::to_string(high) +
+                           ", а не «" + text + "»"};
     }
     return value;
 }
@@ -57,7 +57,7 @@ TOptions Parse(const std::vector<std::string>& args) {
             continue;
         }
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw TUsageError{"после " + arg + " нужно значение"};
+            if (i + 1 >= args.size()) throw TUsageError {"после " + arg + " нужно значение"};
             return args[++i];
         };
         if (arg == "--") {
@@ -74,7 +74,7 @@ TOptions Parse(const std::vector<std::string>& args) {
             options.Bank = value();
         } else if (arg == "--from" || arg == "--to") {
             const std::string& date = value();
-            if (!IsDate(date)) throw TUsageError{arg + " ждет дату в виде ГГГГ-ММ-ДД, а не «" + date + "»"};
+            if (!IsDate(date)) throw TUsageError {arg + " ждет дату в виде ГГГГ-ММ-ДД, а не «" + date + "»"};
             (arg == "--from" ? options.Filter.From : options.Filter.To) = date;
         } else if (arg == "--group") {
             options.Filter.Group = value();
@@ -85,12 +85,12 @@ TOptions Parse(const std::vector<std::string>& args) {
         } else if (arg == "--exams" || arg == "--topics") {
             options.Filter.Kind = arg == "--exams" ? TKind::Exams : TKind::Topics;
         } else {
-            throw TUsageError{"неизвестный параметр " + arg};
+            throw TUsageError {"неизвестный параметр " + arg};
         }
     }
     if (!options.Question.empty()) return options;
-    if (options.Csv.empty() && options.Stats.empty()) throw TUsageError{"нужен --csv ФАЙЛ или --stats ФАЙЛ"};
-    if (options.Folders.empty()) throw TUsageError{"не названо ни одной папки с результатами"};
+    if (options.Csv.empty() && options.Stats.empty()) throw TUsageError {"нужен --csv ФАЙЛ или --stats ФАЙЛ"};
+    if (options.Folders.empty()) throw TUsageError {"не названо ни одной папки с результатами"};
     return options;
 }
 
@@ -101,7 +101,7 @@ void CheckOutputsApart(const std::string& csv, const std::string& stats, TFileSy
     if (FindOutput(csv, a, fs) != 0 || FindOutput(stats, b, fs) != 0) return;  // writing says what is wrong
     if (a.Direct() || b.Direct()) return;  // a device or a pipe takes both, one after the other
     const bool same = a.Exists && b.Exists ? SameFile(a.Status, a.Path, b.Status, b.Path) : a.Path == b.Path;
-    if (same) throw TUsageError{"«" + stats + "» назван и для таблицы (--csv), и для статистики (--stats)"};
+    if (same) throw TUsageError {"«" + stats + "» назван и для таблицы (--csv), и для статистики (--stats)"};
 }
 
 }  // namespace
@@ -120,8 +120,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         options = Parse(args);
         if (options.Question.empty()) {
             for (const std::string* output : {&options.Csv, &options.Stats})
-                if (std::string conflict = OutputConflict(*output, options.Folders, options.Bank, fs); !conflict.empty())
-                    throw TUsageError{std::move(conflict)};
+                if (std::string conflict = OutputConflict(*output, options.Folders, options.Bank, fs);
+                    !conflict.empty())
+                    throw TUsageError {std::move(conflict)};
             CheckOutputsApart(options.Csv, options.Stats, fs);
         }
     } catch (const TUsageError& e) {
@@ -134,7 +135,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     // A folder asked for must be there; what cannot be read within it is
     // passed over, each named.
     if (!loaded.UnreadableGiven.empty()) {
-        for (const std::string& what : loaded.UnreadableGiven) err << "gmdss-results: не удалось прочитать " << what << "\n";
+        for (const std::string& what : loaded.UnreadableGiven)
+            err << "gmdss-results: не удалось прочитать " << what << "\n";
         return 1;
     }
     for (const std::string& what : loaded.Skipped) err << "gmdss-results: пропущен " << what << "\n";
@@ -155,8 +157,9 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
 
     for (const auto& [path, bytes] :
-         {std::pair{options.Csv, options.Csv.empty() ? "" : TableCsv(loaded.Tests, shown, options.PassMark)},
-          std::pair{options.Stats, options.Stats.empty() ? "" : StatsCsv(QuestionStats(loaded.Tests, shown, &bank))}}) {
+         {std::pair {options.Csv, options.Csv.empty() ? "" : TableCsv(loaded.Tests, shown, options.PassMark)},
+          std::pair {options.Stats,
+                     options.Stats.empty() ? "" : StatsCsv(QuestionStats(loaded.Tests, shown, &bank))}}) {
         if (path.empty()) continue;
         int e = 0;
         if (path == "-") {

@@ -60,8 +60,7 @@ std::string OutputConflict(const std::string& path, const std::vector<std::strin
                                         [](const std::string& part) { return !part.empty() && part.front() == '.'; });
         if (hidden && name != Utf8FromCp1251(JournalFileName()) && !(inReports && EndsWithNoCase(name, ".txt")))
             continue;
-        if (plain && ReadAsResults(place.Path, fs))
-            return out + " — один из читаемых файлов, вывод заменил бы его";
+        if (plain && ReadAsResults(place.Path, fs)) return out + " — один из читаемых файлов, вывод заменил бы его";
         if (IsBankFile(name)) return out + " — файл банка вопросов, вывод заменил бы его";
         const std::string where = out + " лежит в читаемой папке «" + input + "» под именем ";
         const std::string after = ", и следующее чтение приняло бы его за результаты; выберите другое имя или папку";
@@ -70,8 +69,7 @@ std::string OutputConflict(const std::string& path, const std::vector<std::strin
             return where + "отчета (*.txt в папке «Отчеты»)" + after;
         }
     }
-    if (!bank.empty() && OutputWithin(place, bank, inside, fs) && inside.size() == 1 &&
-        IsBankFile(inside[0])) {
+    if (!bank.empty() && OutputWithin(place, bank, inside, fs) && inside.size() == 1 && IsBankFile(inside[0])) {
         return out + " — файл банка вопросов, вывод заменил бы его";
     }
     return {};
@@ -124,8 +122,7 @@ const std::vector<std::string>& StatsColumns() {
 
 std::string ShareText(const TQuestionStat& stat) {
     // In whole thousandths, rounded, without the C library's locale.
-    const long long thousandths =
-        stat.Asked > 0 ? (2000LL * stat.Wrong + stat.Asked) / (2LL * stat.Asked) : 0;
+    const long long thousandths = stat.Asked > 0 ? (2000LL * stat.Wrong + stat.Asked) / (2LL * stat.Asked) : 0;
     char text[32];
     std::snprintf(text, sizeof text, "%lld,%03lld", thousandths / 1000, thousandths % 1000);
     return text;

@@ -84,7 +84,8 @@ std::vector<std::string> SplitCodes(const std::string& text) {
 // out of them.
 std::optional<TTestRecord> RowTest(std::vector<std::string>& fields, std::size_t count) {
     if (count != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
-    for (std::size_t i = 0; i < count; ++i) CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
+    for (std::size_t i = 0; i < count; ++i)
+        CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
     auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
     TTestRecord test;
     if (!IsDate(field(TJournalColumn::Date)) || !IsTime(field(TJournalColumn::Time))) return std::nullopt;
@@ -145,7 +146,9 @@ bool PairsAt(std::string_view line, std::size_t& pos, int pairs, std::vector<int
     return true;
 }
 
-std::string TwoDigits(int value) { return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)}; }
+std::string TwoDigits(int value) {
+    return std::string {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
 
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -398,8 +401,7 @@ std::optional<TReportRead> ReadReport(std::string_view bytes, const std::string&
     if (!Expect(lines[4], pos, texts.Date) || !PairsAt(lines[4], pos, 3, when) || !Expect(lines[4], pos, texts.Time) ||
         !PairsAt(lines[4], pos, 2, when) || pos != lines[4].size())
         return std::nullopt;
-    if (when[0] < 1 || when[0] > 31 || when[1] < 1 || when[1] > 12 || when[3] > 23 || when[4] > 59)
-        return std::nullopt;
+    if (when[0] < 1 || when[0] > 31 || when[1] < 1 || when[1] > 12 || when[3] > 23 || when[4] > 59) return std::nullopt;
     header.DateText = TwoDigits(when[0]) + "-" + TwoDigits(when[1]) + "-" + TwoDigits(when[2]);
     header.TimeText = TwoDigits(when[3]) + "-" + TwoDigits(when[4]);
 

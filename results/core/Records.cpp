@@ -28,9 +28,12 @@ std::string Folded(const std::string& utf8) {
             folded += utf8[i++];
             continue;
         }
-        if (cp >= U'A' && cp <= U'Z') cp += 0x20;
-        else if (cp >= U'А' && cp <= U'Я') cp += 0x20;
-        else if (cp >= U'Ѐ' && cp <= U'Џ') cp += 0x50;
+        if (cp >= U'A' && cp <= U'Z')
+            cp += 0x20;
+        else if (cp >= U'А' && cp <= U'Я')
+            cp += 0x20;
+        else if (cp >= U'Ѐ' && cp <= U'Џ')
+            cp += 0x50;
         if (cp == U'ё') cp = U'е';
         AppendUtf8(folded, cp);
         i += n;
@@ -81,8 +84,7 @@ std::string DescribeFilter(const TFilter& filter, int passMark) {
     std::string text = "Отбор: ";
     if (parts.empty()) text += "все тесты";
     for (std::size_t i = 0; i < parts.size(); ++i) text += (i ? "; " : "") + parts[i];
-    return text + ". Проходной балл экзамена: " + std::to_string(passMark) + " из " + std::to_string(MaxPassMark) +
-           ".";
+    return text + ". Проходной балл экзамена: " + std::to_string(passMark) + " из " + std::to_string(MaxPassMark) + ".";
 }
 
 double WrongShare(const TQuestionStat& stat) {
@@ -96,7 +98,7 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
     std::vector<TQuestionStat> stats;
     auto stat = [&](const std::string& code) -> TQuestionStat& {
         const auto [it, added] = index.try_emplace(code, stats.size());
-        if (added) stats.push_back(TQuestionStat{code, 0, 0});
+        if (added) stats.push_back(TQuestionStat {code, 0, 0});
         return stats[it->second];
     };
     for (std::size_t i : shown) {

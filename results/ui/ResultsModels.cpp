@@ -100,9 +100,8 @@ void TTestsModel::SortShown() {
     // Text in any case, folded once per row rather than at every comparison.
     std::vector<std::string> keys(tests_.size());
     for (std::size_t i : shown_) keys[i] = Folded(TextOf(tests_[i], sortColumn_, passMark_));
-    std::stable_sort(shown_.begin(), shown_.end(), [&](std::size_t a, std::size_t b) {
-        return descending ? keys[b] < keys[a] : keys[a] < keys[b];
-    });
+    std::stable_sort(shown_.begin(), shown_.end(),
+                     [&](std::size_t a, std::size_t b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
 }
 
 int TTestsModel::rowCount(const QModelIndex& parent) const {
@@ -133,8 +132,7 @@ QVariant TTestsModel::data(const QModelIndex& index, int role) const {
             if (t.WrongCodes.empty()) tip += QStringLiteral("нет");
             return tip + QStringLiteral("\nИсточник: ") + Q(t.Source);
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 

@@ -14,8 +14,21 @@ class TTestsModel : public QAbstractTableModel {
 
 public:
     enum TColumn {
-        Date, Time, Surname, FirstName, Patronymic, Group, Level, Test,
-        Questions, Right, Wrong, PercentColumn, VerdictColumn, Station, ColumnCount
+        Date,
+        Time,
+        Surname,
+        FirstName,
+        Patronymic,
+        Group,
+        Level,
+        Test,
+        Questions,
+        Right,
+        Wrong,
+        PercentColumn,
+        VerdictColumn,
+        Station,
+        ColumnCount
     };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -177,7 +177,8 @@ QWidget* TResultsWindow::MakeFilterBar() {
     PassMarkBox->setObjectName(QStringLiteral("PassMarkBox"));
     PassMarkBox->setRange(0, MaxPassMark);
     PassMarkBox->setSuffix(QStringLiteral(" из %1").arg(MaxPassMark));
-    PassMarkBox->setValue(std::clamp(settings_.value(QStringLiteral("passMark"), DefaultPassMark).toInt(), 0, MaxPassMark));
+    PassMarkBox->setValue(
+        std::clamp(settings_.value(QStringLiteral("passMark"), DefaultPassMark).toInt(), 0, MaxPassMark));
     PassMarkBox->setToolTip(QStringLiteral("Сколько правильных ответов из 12 нужно, чтобы сдать экзамен"));
     Tests->SetPassMark(PassMarkBox->value());
 
@@ -206,7 +207,8 @@ QWidget* TResultsWindow::MakeFilterBar() {
     connect(FromBox, &QCheckBox::toggled, FromDate, &QWidget::setEnabled);
     connect(ToBox, &QCheckBox::toggled, ToDate, &QWidget::setEnabled);
     for (QCheckBox* box : {FromBox, ToBox}) connect(box, &QCheckBox::toggled, this, &TResultsWindow::ApplyFilter);
-    for (QDateEdit* edit : {FromDate, ToDate}) connect(edit, &QDateEdit::dateChanged, this, &TResultsWindow::ApplyFilter);
+    for (QDateEdit* edit : {FromDate, ToDate})
+        connect(edit, &QDateEdit::dateChanged, this, &TResultsWindow::ApplyFilter);
     connect(GroupBox, &QComboBox::currentTextChanged, this, &TResultsWindow::ApplyFilter);
     connect(SurnameEdit, &QLineEdit::textChanged, this, &TResultsWindow::ApplyFilter);
     for (QComboBox* box : {LevelBox, KindBox})
@@ -337,7 +339,8 @@ void TResultsWindow::RefreshStats() {
         int width = 2 * StatsView->frameWidth() + StatsView->verticalScrollBar()->sizeHint().width();
         for (int c = 0; c < Stats->columnCount(); ++c) width += StatsView->columnWidth(c);
         const QList<int> sizes = split->sizes();
-        if (sizes.size() == 2 && sizes[0] < width) split->setSizes({width, std::max(sizes[1] - (width - sizes[0]), 200)});
+        if (sizes.size() == 2 && sizes[0] < width)
+            split->setSizes({width, std::max(sizes[1] - (width - sizes[0]), 200)});
     }
 
     // The hardest questions, the hardest on top.
@@ -397,8 +400,9 @@ void TResultsWindow::RefreshStatus() {
 QString TResultsWindow::QuestionText(const std::string& code) const {
     const TBankQuestion* q = bank_.Find(code);
     if (!q) {
-        return bank_.Empty() ? QStringLiteral("Банк вопросов не найден: укажите его папку («Файл» → «Папка банка "
-                                              "вопросов…»).")
+        return bank_.Empty() ? QStringLiteral(
+                                   "Банк вопросов не найден: укажите его папку («Файл» → «Папка банка "
+                                   "вопросов…»).")
                              : QStringLiteral("Вопроса %1 нет в банке «%2».").arg(Q(code), Q(bank_.Folder()));
     }
     QString text = QStringLiteral("Вопрос %1\n\n%2\n").arg(Q(q->Code), Q(q->Text));
@@ -411,8 +415,8 @@ QString TResultsWindow::QuestionText(const std::string& code) const {
 void TResultsWindow::ShowQuestion(const QModelIndex& index) {
     if (!index.isValid()) return;
     const TQuestionStat& s = Stats->Stats()[static_cast<std::size_t>(index.row())];
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Вопрос ") + Q(s.Code),
-                                QuestionText(s.Code), QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Вопрос ") + Q(s.Code), QuestionText(s.Code),
+                                QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("QuestionBox"));
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -454,8 +458,7 @@ QString TResultsWindow::SaveStatsCsv(const QString& path) {
 void TResultsWindow::Export(bool table) {
     const QString path = QFileDialog::getSaveFileName(
         this, table ? QStringLiteral("Сохранить таблицу") : QStringLiteral("Сохранить статистику"),
-        table ? QStringLiteral("Результаты.csv") : QStringLiteral("Вопросы.csv"),
-        QStringLiteral("CSV (*.csv)"));
+        table ? QStringLiteral("Результаты.csv") : QStringLiteral("Вопросы.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
     const QString failure = ExportTo(table, path);
     if (!failure.isEmpty()) QMessageBox::warning(this, windowTitle(), failure);

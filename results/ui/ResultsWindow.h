@@ -55,9 +55,8 @@ public:
     QString QuestionText(const std::string& code) const;
 
     // How the folders are read: LoadFolders, unless a test looks in.
-    std::function<TLoadResult(const std::vector<std::string>&)> ReadFolders = [](const std::vector<std::string>& folders) {
-        return LoadFolders(folders);
-    };
+    std::function<TLoadResult(const std::vector<std::string>&)> ReadFolders =
+        [](const std::vector<std::string>& folders) { return LoadFolders(folders); };
 
     TTestsModel* Tests;
     TStatsModel* Stats;

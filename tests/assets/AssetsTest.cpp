@@ -55,8 +55,7 @@ FrameInfo FindFrame(const QByteArray& data) {
     while (at + 4 <= data.size() && Byte(data, at) == 0xFF) {
         const unsigned marker = Byte(data, at + 1);
         const unsigned length = Word16(data, at + 2);
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                             marker != 0xCC;
+        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (isFrame && at + 10 <= data.size()) {
             info.marker = marker;
             info.precision = Byte(data, at + 4);
@@ -72,8 +71,8 @@ FrameInfo FindFrame(const QByteArray& data) {
 // checked against known colours. Left half red, right half blue (or, in
 // grey, dark and light).
 QByteArray EncodeTestJpeg(int width, int height, bool grey) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr jerr{};
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr jerr {};
     cinfo.err = jpeg_std_error(&jerr);
     jpeg_create_compress(&cinfo);
     unsigned char* buffer = nullptr;
@@ -152,12 +151,11 @@ TEST_P(PictureTest, IsBaselineColourJpegOfItsSizeAndDecodes) {
     EXPECT_GT(colours.size(), 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, PictureTest,
-                         testing::Values(PictureCase{"Title", "title.jpg", 768, 512},
-                                         PictureCase{"Course1", "course1.jpg", 800, 600},
-                                         PictureCase{"Course2", "course2.jpg", 752, 600},
-                                         PictureCase{"Course3", "course3.jpg", 435, 280}),
-                         [](const testing::TestParamInfo<PictureCase>& param_info) { return std::string(param_info.param.id); });
+INSTANTIATE_TEST_SUITE_P(
+    Assets, PictureTest,
+    testing::Values(PictureCase {"Title", "title.jpg", 768, 512}, PictureCase {"Course1", "course1.jpg", 800, 600},
+                    PictureCase {"Course2", "course2.jpg", 752, 600}, PictureCase {"Course3", "course3.jpg", 435, 280}),
+    [](const testing::TestParamInfo<PictureCase>& param_info) { return std::string(param_info.param.id); });
 
 // ---------------------------------------------------------------- the icon
 
@@ -204,7 +202,8 @@ TEST(IconTest, IsOne32By32ImageIn16ColoursMatchingItsPng) {
             const unsigned packed = Byte(ico, pixelsAt + (31 - y) * 16 + x / 2);
             const int index = static_cast<int>(x % 2 == 0 ? packed >> 4 : packed & 0x0F);
             used.insert(index);
-            ASSERT_EQ(png.pixel(x, y) & 0xFFFFFF, kPalette.at(static_cast<std::size_t>(index))) << "at " << x << "," << y;
+            ASSERT_EQ(png.pixel(x, y) & 0xFFFFFF, kPalette.at(static_cast<std::size_t>(index)))
+                << "at " << x << "," << y;
         }
     }
     EXPECT_GE(used.size(), 6);
@@ -232,7 +231,8 @@ double MeanDifference(const QImage& a, const QImage& b) {
 }
 
 QImage ScaledTo(const QImage& image, int size) {
-    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    return image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 struct IconSizeCase {
@@ -260,9 +260,9 @@ TEST_P(IconSizeTest, IsTheIconAtItsSize) {
 // 32 pixels is the 16-colour icon, each pixel sampled once at its centre,
 // so its edges are hard where the others are smooth.
 INSTANTIATE_TEST_SUITE_P(Assets, IconSizeTest,
-                         testing::Values(IconSizeCase{16, 3}, IconSizeCase{22, 3}, IconSizeCase{24, 3},
-                                         IconSizeCase{32, 12}, IconSizeCase{48, 3}, IconSizeCase{64, 3},
-                                         IconSizeCase{128, 3}, IconSizeCase{256, 0.5}),
+                         testing::Values(IconSizeCase {16, 3}, IconSizeCase {22, 3}, IconSizeCase {24, 3},
+                                         IconSizeCase {32, 12}, IconSizeCase {48, 3}, IconSizeCase {64, 3},
+                                         IconSizeCase {128, 3}, IconSizeCase {256, 0.5}),
                          [](const testing::TestParamInfo<IconSizeCase>& param_info) {
                              return "Size" + std::to_string(param_info.param.size);
                          });
@@ -299,7 +299,7 @@ TEST(IconSvgTest, IsPlainSvgOfTheSamePicture) {
     QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     // Drawn small, the renderer's smoothing differs more from the PNG's.
-    for (const auto& [size, closeTo] : {std::pair{256, 2.0}, std::pair{16, 8.0}}) {
+    for (const auto& [size, closeTo] : {std::pair {256, 2.0}, std::pair {16, 8.0}}) {
         QImage drawn(size, size, QImage::Format_RGB32);
         drawn.fill(Qt::black);
         QPainter painter(&drawn);
@@ -349,11 +349,7 @@ TEST(DecodeJpegTest, GarbageGivesANullImage) {
     noScan.append("\xFF\xD9", 2);
 
     const QByteArray cases[] = {
-        QByteArray("not a picture at all"),
-        noise,
-        QByteArray("\xFF\xD8", 2) + noise,
-        zeroHeight,
-        noScan,
+        QByteArray("not a picture at all"), noise, QByteArray("\xFF\xD8", 2) + noise, zeroHeight, noScan,
         QByteArray("\xFF\xD8\xFF\xD9", 4),
     };
     int n = 0;

@@ -33,8 +33,8 @@ inline std::string CpLines(const std::vector<std::string>& utf8Lines) {
 
 // A bank line: level digit, topic code and question number in their
 // positions, other code positions filled with `filler`.
-inline std::string BankLine(const std::string& level, const std::string& topic, int number,
-                            const std::string& wording, char filler = '-') {
+inline std::string BankLine(const std::string& level, const std::string& topic, int number, const std::string& wording,
+                            char filler = '-') {
     std::string f(1, filler);
     return level + f + topic + f + TEngine::FormatQuestionNumber(number) + f + wording;
 }
@@ -53,7 +53,7 @@ inline TAnswerSet AnswersOf(const std::string& tag, int number) {
 }
 
 inline TTopicTicks Ticks(std::initializer_list<int> boxes) {
-    TTopicTicks ticks{};
+    TTopicTicks ticks {};
     for (int b : boxes) ticks[static_cast<std::size_t>(b - 1)] = true;
     return ticks;
 }

@@ -38,15 +38,17 @@ TEST(LineReader, LineEnds) {
     const std::vector<Case> cases = {
         {"", {}},
         {"a\r\nb\r\n", {"a", "b"}},
-        {"a\rb\r", {"a", "b"}},                      // a lone CR ends a line
-        {"a\nb\r\nc", {"a\nb", "c"}},                // a lone LF is part of the line; no final line end
+        {"a\rb\r", {"a", "b"}},        // a lone CR ends a line
+        {"a\nb\r\nc", {"a\nb", "c"}},  // a lone LF is part of the line; no final line end
         {"a\r\n\r\nb\r\n", {"a", "", "b"}},
         {"a\r\r\nb", {"a", "", "b"}},
         {"a\n\rb", {"a\n", "b"}},
         {"\r\n", {""}},
-        {"a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},     // byte 26 mid-line ends the file
+        {"a\r\nb\x1A"
+         "c\r\nd\r\n",
+         {"a", "b"}},  // byte 26 mid-line ends the file
         {"a\r\n\x1A\r\nb\r\n", {"a"}},
-        {"a\r\x1A\nb", {"a"}},                       // an LF after byte 26 is never reached
+        {"a\r\x1A\nb", {"a"}},  // an LF after byte 26 is never reached
         {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
         {"\xC0\xFF\x98\r\n", {"\xC0\xFF\x98"}},
     };
@@ -66,7 +68,7 @@ TEST(LineReader, LineEndsAcrossBufferBoundaries) {
             const std::string first(block - shift, 'x');
             const std::string bytes = first + "\r\n" + "y\r\nz" + "\x1A" + "w";
             dir.Write("f.txt", bytes);
-            EXPECT_EQ(ReadAll(dir.File("f.txt")), (std::vector<std::string>{first, "y", "z"}))
+            EXPECT_EQ(ReadAll(dir.File("f.txt")), (std::vector<std::string> {first, "y", "z"}))
                 << block << "/" << shift;
         }
     }
@@ -124,8 +126,7 @@ TEST(LineReader, OpenFailuresCarryThePlatformText) {
     // Larger than any bank by a byte; a sparse file takes no disk. One of
     // exactly the limit still opens.
     dir.Write("large.txt", "");
-    std::filesystem::resize_file(PathFromUtf8(dir.File("large.txt")),
-                                 static_cast<std::uintmax_t>(MaxBankFileBytes));
+    std::filesystem::resize_file(PathFromUtf8(dir.File("large.txt")), static_cast<std::uintmax_t>(MaxBankFileBytes));
     TLineReader atTheLimit;
     EXPECT_NO_THROW(atTheLimit.Open(dir.File("large.txt")));
     atTheLimit.Close();

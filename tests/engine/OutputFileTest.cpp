@@ -59,8 +59,10 @@ TEST(OutputFile, AnOutputIsFoundInsideAFolderUnderAnyOfItsNames) {
         {"copy.csv", "read/sub/journal.csv", hardLinks, {}},  // a hard link: the same file
         {"copy.csv", "read", false, {}},
         {"read/../other.csv", "read", false, {}},
-        {"alias/sub/new.csv", "read", links, links ? std::vector<std::string>{"sub", "new.csv"} : std::vector<std::string>{}},
-        {"read/sub/new.csv", "alias", links, links ? std::vector<std::string>{"sub", "new.csv"} : std::vector<std::string>{}},
+        {"alias/sub/new.csv", "read", links,
+         links ? std::vector<std::string> {"sub", "new.csv"} : std::vector<std::string> {}},
+        {"read/sub/new.csv", "alias", links,
+         links ? std::vector<std::string> {"sub", "new.csv"} : std::vector<std::string> {}},
     };
     for (const auto& c : cases) {
         TOutputPlace place;

@@ -354,8 +354,7 @@ TEST_F(Run, WholeExamThenAShorterTest) {
     ExpectCounters(12, 0);
     EXPECT_FALSE(engine.View().AdvanceEnabled());
     const auto examLog = engine.State().ResultLog;
-    for (int p = 1; p <= 12; ++p)
-        EXPECT_EQ(examLog[p].GivenAnswer, examLog[p].CorrectAnswer);
+    for (int p = 1; p <= 12; ++p) EXPECT_EQ(examLog[p].GivenAnswer, examLog[p].CorrectAnswer);
 
     // Back to the course screen: the question area is emptied.
     engine.CourseScreenShown();
@@ -382,7 +381,7 @@ TEST_F(Run, WholeExamThenAShorterTest) {
     ExpectCounters(0, 3);
     for (int p = 1; p <= 3; ++p) EXPECT_NE(engine.State().ResultLog[p], examLog[p]);
     for (int p = 4; p <= 12; ++p) EXPECT_EQ(engine.State().ResultLog[p], examLog[p]);
-    EXPECT_EQ(engine.State().ResultLog[13], TResultEntry{});
+    EXPECT_EQ(engine.State().ResultLog[13], TResultEntry {});
 }
 
 }  // namespace

@@ -22,9 +22,7 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
     return v;
 }
 
-std::vector<std::string> OptionsOf(const TAnswerSet& set) {
-    return Sorted({set[1], set[2], set[3], set[4]});
-}
+std::vector<std::string> OptionsOf(const TAnswerSet& set) { return Sorted({set[1], set[2], set[3], set[4]}); }
 
 class Selection : public EngineFixture {
 protected:
@@ -71,7 +69,7 @@ protected:
     void ExpectEmptyFrom(int first) {
         for (int k = first; k <= MaxQuestions; ++k) {
             EXPECT_EQ(engine.State().QuestionLines[k], "") << "entry " << k;
-            EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{}) << "entry " << k;
+            EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet {}) << "entry " << k;
         }
     }
     void ExpectHandedOver(bool radioExam) {
@@ -134,7 +132,18 @@ TEST_F(Selection, TopicTestKeepsTheFirstHundredLines) {
 TEST_F(Selection, ShortLinesMatchOnlyWithWholeFields) {
     // CP1251 bytes as they stand; positions 2, 4 and 8 may hold anything.
     const std::vector<std::string> bank = {
-        "1-3", "1-", "", "13", "1-3-00", "1 3 007 q", "1\xDF" "3\xDF" "008\xDF" "q", "2-3-009 q", "1-4-010 q",
+        "1-3",
+        "1-",
+        "",
+        "13",
+        "1-3-00",
+        "1 3 007 q",
+        "1\xDF"
+        "3\xDF"
+        "008\xDF"
+        "q",
+        "2-3-009 q",
+        "1-4-010 q",
     };
     std::string bytes;
     for (const auto& l : bank) bytes += l + "\r\n";
@@ -230,7 +239,7 @@ TEST_F(Selection, AnswerLookupFaults) {
         dir.Write("Ansver1.txt", CpLines(c.file));
         TEngineTestAccess::LoadAnswerSets(engine, "Ansver1.txt", 100, true);
         for (int k = 1; k <= 4; ++k) {
-            const TAnswerSet want = k <= c.found ? AnswersOf("", numbers[k - 1]) : TAnswerSet{};
+            const TAnswerSet want = k <= c.found ? AnswersOf("", numbers[k - 1]) : TAnswerSet {};
             EXPECT_EQ(engine.State().AnswerSets[k], want) << c.name << ", question " << k;
         }
     }
@@ -243,8 +252,10 @@ TEST_F(Selection, AnswerFileEndingInsideAnEntry) {
     twoLines[2] = "b";
     const std::pair<std::string, TAnswerSet> cases[] = {
         {"007\r\na\r\nb", twoLines},
-        {"007\r\na\r\nb\x1A" "c\r\nd\r\ne\r\n", twoLines},
-        {"007", TAnswerSet{}},
+        {"007\r\na\r\nb\x1A"
+         "c\r\nd\r\ne\r\n",
+         twoLines},
+        {"007", TAnswerSet {}},
     };
     for (const auto& [bytes, want] : cases) {
         TEngineTestAccess::ClearSelection(engine);
@@ -278,7 +289,7 @@ TEST_F(Selection, ClearSelectionEmptiesEverythingButThePoolSize) {
 }
 
 TEST(FormatQuestionNumber, ThreeDigits) {
-    const std::pair<int, const char*> cases[] = {{1, "001"}, {7, "007"}, {10, "010"}, {42, "042"},
+    const std::pair<int, const char*> cases[] = {{1, "001"},  {7, "007"},   {10, "010"},  {42, "042"},
                                                  {99, "099"}, {100, "100"}, {137, "137"}, {999, "999"}};
     for (const auto& [n, text] : cases) EXPECT_EQ(TEngine::FormatQuestionNumber(n), text);
 }
@@ -314,7 +325,7 @@ TEST_F(Selection, TickedLettersSelectTheirLines) {
     };
     const Case cases[] = {{{11}}, {{9, 10}}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {{}}};
     for (const auto& c : cases) {
-        TTopicTicks ticks{};
+        TTopicTicks ticks {};
         std::set<std::string> letters;
         for (int b : c.boxes) {
             ticks[static_cast<std::size_t>(b - 1)] = true;
@@ -339,7 +350,8 @@ TEST_F(Selection, LetteredLinesStopAtAHundred) {
     WriteLetterBank(130);
     engine.StartTopicTest(2, 10, Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(engine.State().QuestionCount, 100);
-    for (int n = 1; n <= 100; ++n) ExpectQuestion(n, LetterLine(n, kLetters[static_cast<std::size_t>(n % 11)]), "3-", n);
+    for (int n = 1; n <= 100; ++n)
+        ExpectQuestion(n, LetterLine(n, kLetters[static_cast<std::size_t>(n % 11)]), "3-", n);
 }
 
 TEST_F(Selection, LetteredLineOfAnotherLevelDigit) {
@@ -357,8 +369,10 @@ TEST_F(Selection, LetteredLineOfAnotherLevelDigit) {
     EXPECT_EQ(engine.State().QuestionCount, 12);
     for (int k = 1; k <= 12; ++k) {
         EXPECT_EQ(engine.State().QuestionLines[k], Cp(bank[static_cast<std::size_t>(k - 1)]));
-        if (k < 5) ExpectQuestion(k, bank[static_cast<std::size_t>(k - 1)], "3-", k);
-        else EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{}) << k;
+        if (k < 5)
+            ExpectQuestion(k, bank[static_cast<std::size_t>(k - 1)], "3-", k);
+        else
+            EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet {}) << k;
     }
 
     // The exam button does not: all twelve drawn, in bank order, all answered.
@@ -419,8 +433,10 @@ TEST_F(Selection, TopicChoiceAndRadioExamFlagByStartPath) {
         const TTopicTicks all = Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
         if (c.firstLevelIndex >= 0) e.StartTopicTest(c.firstLevelIndex, c.firstTopicIndex, all);
         // The hidden list keeps that choice for the level 3 test.
-        if (c.examButton) e.StartRadioExam(2, all);
-        else e.StartTopicTest(2, c.firstTopicIndex, all);
+        if (c.examButton)
+            e.StartRadioExam(2, all);
+        else
+            e.StartTopicTest(2, c.firstTopicIndex, all);
         EXPECT_EQ(e.State().TopicChoice, c.topicChoice) << c.name;
         EXPECT_EQ(e.State().RadioExamFlag, c.flag) << c.name;
         // Whether the run advances by itself follows.
@@ -434,7 +450,7 @@ TEST_F(Selection, TopicChoiceAndRadioExamFlagByStartPath) {
 TEST_F(Selection, RadioExamRefusedBelowTwelveLines) {
     WriteLetterBank(60);
     // Box 1 (А) holds 5 lines of the 60, box 2 (Б) 6: eleven together.
-    for (const auto& ticks : {TTopicTicks{}, Ticks({1}), Ticks({1, 2})}) {
+    for (const auto& ticks : {TTopicTicks {}, Ticks({1}), Ticks({1, 2})}) {
         engine.StartTopicTest(2, 3, Ticks({3}));  // a test under way
         engine.ShowNextQuestion();
         engine.AnswerQuestion(1);
@@ -492,9 +508,11 @@ TEST_F(Selection, HandOverShowsThenHidesBeforeTheFlagIsSet) {
         self = &e;
         e.BankDir = dir.Path();
         TEngineTestAccess::State(e).RadioExamFlag = !exam;
-        if (exam) e.StartRadioExam(2, Ticks({2, 3}));
-        else e.StartTopicTest(2, 10, Ticks({2, 3}));
-        EXPECT_EQ(flow.calls, (std::vector<std::string>{"show", "hide"}));
+        if (exam)
+            e.StartRadioExam(2, Ticks({2, 3}));
+        else
+            e.StartTopicTest(2, 10, Ticks({2, 3}));
+        EXPECT_EQ(flow.calls, (std::vector<std::string> {"show", "hide"}));
         EXPECT_EQ(flow.countAtHide, 12);
         EXPECT_EQ(flow.flagAtHide, !exam);
         EXPECT_EQ(e.State().RadioExamFlag, exam);
@@ -547,7 +565,7 @@ TEST_F(Selection, MissingAnswerFileKeepsTheNewSelection) {
     EXPECT_EQ(engine.State().QuestionCount, 5);  // 3, 13, 23, 33, 43
     EXPECT_EQ(engine.State().QuestionLines[5], Cp(DiplomaLine(2, 43)));
     ExpectEmptyFrom(6);
-    for (int k = 1; k <= 5; ++k) EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{});
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet {});
     EXPECT_EQ(engine.State().Position, 3);
     EXPECT_FALSE(screens.QuestionVisible);
 
@@ -560,7 +578,7 @@ TEST_F(Selection, MissingAnswerFileKeepsTheNewSelection) {
     for (int k = 1; k <= 12; ++k) {
         const int i = engine.State().PickedNumbers[k];
         EXPECT_EQ(engine.State().QuestionLines[k], Cp(LetterLine(i, kLetters[static_cast<std::size_t>(i % 11)])));
-        EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet{});
+        EXPECT_EQ(engine.State().AnswerSets[k], TAnswerSet {});
     }
     EXPECT_FALSE(engine.State().RadioExamFlag);
     EXPECT_FALSE(screens.QuestionVisible);

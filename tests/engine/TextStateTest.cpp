@@ -27,7 +27,7 @@ TEST(Text, KnownCharacters) {
         const char* cp1251;
     };
     const Case cases[] = {
-        {"А", "\xC0"}, {"Й", "\xC9"}, {"я", "\xFF"}, {"Ё", "\xA8"}, {"ё", "\xB8"},
+        {"А", "\xC0"}, {"Й", "\xC9"}, {"я", "\xFF"}, {"Ё", "\xA8"},      {"ё", "\xB8"},
         {"№", "\xB9"}, {"—", "\x97"}, {"€", "\x88"}, {"«»", "\xAB\xBB"}, {"Ansver1.txt", "Ansver1.txt"},
     };
     for (const auto& c : cases) {
@@ -45,13 +45,19 @@ TEST(Text, UnmappableAndMalformedBecomeQuestionMarks) {
     };
     const Case cases[] = {
         {"ab", "ab", std::string::npos},
-        {"a\xE4\xB8\xAD" "b", "a?b", 1},        // a CJK character
-        {"Я\xFF" "b", "\xDF?b", 2},             // a stray byte
-        {"\xD0", "?", 0},                       // a cut sequence
-        {"\xC0\x80", "??", 0},                  // an overlong NUL
-        {"x\xED\xA0\x80", "x???", 1},           // a surrogate, byte by byte
-        {"\xF4\x90\x80\x80" "a", "????a", 0},   // past U+10FFFF
-        {"\xF0\x9F\x98\x80", "?", 0},           // well formed, no CP1251 form
+        {"a\xE4\xB8\xAD"
+         "b",
+         "a?b", 1},  // a CJK character
+        {"Я\xFF"
+         "b",
+         "\xDF?b", 2},                 // a stray byte
+        {"\xD0", "?", 0},              // a cut sequence
+        {"\xC0\x80", "??", 0},         // an overlong NUL
+        {"x\xED\xA0\x80", "x???", 1},  // a surrogate, byte by byte
+        {"\xF4\x90\x80\x80"
+         "a",
+         "????a", 0},                  // past U+10FFFF
+        {"\xF0\x9F\x98\x80", "?", 0},  // well formed, no CP1251 form
     };
     for (const auto& c : cases) {
         std::size_t bad = 0;
@@ -70,7 +76,7 @@ TEST(Text, Utf8SequenceEdgeCases) {
     const Case cases[] = {
         {"A", 0, 1, U'A'},
         {"\x7F", 0, 1, 0x7F},
-        {"ab\xD0\x90", 2, 2, 0x410},              // "А" behind two bytes
+        {"ab\xD0\x90", 2, 2, 0x410},  // "А" behind two bytes
         // The smallest and largest value of each length.
         {"\xC2\x80", 0, 2, 0x80},
         {"\xDF\xBF", 0, 2, 0x7FF},
@@ -79,7 +85,7 @@ TEST(Text, Utf8SequenceEdgeCases) {
         {"\xF0\x90\x80\x80", 0, 4, 0x10000},
         {"\xF4\x8F\xBF\xBF", 0, 4, 0x10FFFF},
         // Overlong forms.
-        {"\xC0\x80", 0, 0, 0},                    // NUL
+        {"\xC0\x80", 0, 0, 0},  // NUL
         {"\xC1\xBF", 0, 0, 0},
         {"\xE0\x9F\xBF", 0, 0, 0},
         {"\xF0\x8F\xBF\xBF", 0, 0, 0},
@@ -91,23 +97,23 @@ TEST(Text, Utf8SequenceEdgeCases) {
         // Past U+10FFFF.
         {"\xF4\x90\x80\x80", 0, 0, 0},
         {"\xF7\xBF\xBF\xBF", 0, 0, 0},
-        {"\xF8\x88\x80\x80\x80", 0, 0, 0},        // a five-byte lead
+        {"\xF8\x88\x80\x80\x80", 0, 0, 0},  // a five-byte lead
         // Stray and invalid bytes.
         {"\x80", 0, 0, 0},
         {"\xBF\x41", 0, 0, 0},
         {"\xFF", 0, 0, 0},
-        {"\xD0\x41", 0, 0, 0},                    // a lead without its continuation
+        {"\xD0\x41", 0, 0, 0},  // a lead without its continuation
         // Truncated: the bytes end inside a sequence.
         {"\xD0", 0, kIncomplete, 0},
         {"a\xE2\x82", 1, kIncomplete, 0},
         {"\xF0\x9F\x98", 0, kIncomplete, 0},
-        {"\xC0", 0, kIncomplete, 0},              // judged only once whole
-        {"\xE2\x41", 0, 0, 0},                    // already wrong before the end
+        {"\xC0", 0, kIncomplete, 0},  // judged only once whole
+        {"\xE2\x41", 0, 0, 0},        // already wrong before the end
     };
     for (const auto& c : cases) {
         char32_t cp = 0xDEAD;
         EXPECT_EQ(Utf8Sequence(c.bytes, c.at, &cp), c.length) << ::testing::PrintToString(c.bytes);
-        EXPECT_EQ(cp, c.length == 0 || c.length == kIncomplete ? char32_t{0xDEAD} : c.cp)
+        EXPECT_EQ(cp, c.length == 0 || c.length == kIncomplete ? char32_t {0xDEAD} : c.cp)
             << ::testing::PrintToString(c.bytes);
         if (c.length != 0 && c.length != kIncomplete) {
             std::string encoded;
@@ -130,7 +136,7 @@ TEST(TestState, StartsZeroAndEmpty) {
     for (const auto& line : s.QuestionLines) EXPECT_TRUE(line.empty());
     for (const auto& set : s.AnswerSets)
         for (const auto& text : set) EXPECT_TRUE(text.empty());
-    for (const auto& entry : s.ResultLog) EXPECT_EQ(entry, TResultEntry{});
+    for (const auto& entry : s.ResultLog) EXPECT_EQ(entry, TResultEntry {});
     for (int n : s.PickedNumbers) EXPECT_EQ(n, 0);
 }
 
@@ -156,15 +162,14 @@ TEST(LevelCatalogue, RowsAsTheScreensAndProtocolUseThem) {
         const char* phrase;
     };
     const Row rows[] = {
-        {1, "Общий диплом оператора ГМССБ", "Общий диплом оператора ГМССБ", " или экзамен",
-         TTopicChooser::TopicList, TCoursePicture::Image1, 137, "Ansver1.txt", "на общий диплом оператора ГМССБ"},
+        {1, "Общий диплом оператора ГМССБ", "Общий диплом оператора ГМССБ", " или экзамен", TTopicChooser::TopicList,
+         TCoursePicture::Image1, 137, "Ansver1.txt", "на общий диплом оператора ГМССБ"},
         {2, "Ограниченный дилом оператора ГМССБ", "Ограниченный диплом оператора ГМССБ", " или экзамен",
-         TTopicChooser::TopicList, TCoursePicture::Image2, 48, "Ansver2.txt",
-         "на ограниченный диплом оператора ГМССБ"},
+         TTopicChooser::TopicList, TCoursePicture::Image2, 48, "Ansver2.txt", "на ограниченный диплом оператора ГМССБ"},
         {3, "Диплом оператора радиотелефониста",
          "Операторы радиотелефонисты малых (неконвенционных) судов прибрежного плавания",
-         " или все изученные темы для экзамена", TTopicChooser::TopicBoxes, TCoursePicture::Image3, 0,
-         "Ansver3.txt", "на диплом оператора радио телефониста"},
+         " или все изученные темы для экзамена", TTopicChooser::TopicBoxes, TCoursePicture::Image3, 0, "Ansver3.txt",
+         "на диплом оператора радио телефониста"},
     };
     for (const auto& r : rows) {
         const TLevelInfo& info = LevelInfo(r.level);
@@ -180,7 +185,7 @@ TEST(LevelCatalogue, RowsAsTheScreensAndProtocolUseThem) {
     }
     EXPECT_THROW(LevelInfo(0), std::out_of_range);
     EXPECT_THROW(LevelInfo(4), std::out_of_range);
-    EXPECT_EQ(BankFiles(), (std::array<std::string, 4>{"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"}));
+    EXPECT_EQ(BankFiles(), (std::array<std::string, 4> {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"}));
     EXPECT_EQ(QuestionFileName(), "Question.txt");
     EXPECT_EQ(CoursePromptFirstLine(), Cp(" Выберите тему для закрепления материала"));
 }
@@ -235,8 +240,8 @@ TEST(QuestionView, EverySetterNotifiesItsField) {
     v.SetAdvanceEnabled(false);
     v.SetEndButtonsVisible(true);
     const std::vector<TViewField> expected = {
-        TViewField::QuestionText, TViewField::OptionText, TViewField::OptionsEnabled, TViewField::Indicator,
-        TViewField::RightText, TViewField::WrongText, TViewField::TotalText, TViewField::SecondsText,
+        TViewField::QuestionText,   TViewField::OptionText,     TViewField::OptionsEnabled,   TViewField::Indicator,
+        TViewField::RightText,      TViewField::WrongText,      TViewField::TotalText,        TViewField::SecondsText,
         TViewField::AdvanceCaption, TViewField::AdvanceEnabled, TViewField::EndButtonsVisible};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(v.OptionText(3), "o");

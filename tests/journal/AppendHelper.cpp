@@ -45,8 +45,19 @@ int main(int argc, char* argv[]) {
     for (int n = 1; n <= count; ++n) {
         const std::string tag = id + "-" + std::to_string(n);
         const std::vector<std::string> fields = {
-            "2024-05-17", "09:30", Cp("Иванов;\"") + tag, std::string(4000, 'x'), Cp("Иванович\r\n") + tag,
-            Cp("Группа №") + id, "1", Cp("экзамен"), "12", "10", "2", "1-1-001 1-3-029", "station-" + id,
+            "2024-05-17",
+            "09:30",
+            Cp("Иванов;\"") + tag,
+            std::string(4000, 'x'),
+            Cp("Иванович\r\n") + tag,
+            Cp("Группа №") + id,
+            "1",
+            Cp("экзамен"),
+            "12",
+            "10",
+            "2",
+            "1-1-001 1-3-029",
+            "station-" + id,
         };
         // All of them at once keep the lock busy far longer than a class
         // does: the wait is the one of a station under no time limit.

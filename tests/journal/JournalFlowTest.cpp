@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    std::atomic<long long> now_{0};
+    std::atomic<long long> now_ {0};
     std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = true;
@@ -129,8 +129,8 @@ private:
     QString SpoolFolder() const { return Dir() + U("/state/gmdss-trainer"); }
     // The spool of the journal at `journal`, as the trainer names it.
     QString Spool(const QString& journal) const {
-        return QFile::decodeName(QByteArray::fromStdString(
-            JournalSpoolPath(QFile::encodeName(SpoolFolder()).toStdString(), QFile::encodeName(journal).toStdString())));
+        return QFile::decodeName(QByteArray::fromStdString(JournalSpoolPath(
+            QFile::encodeName(SpoolFolder()).toStdString(), QFile::encodeName(journal).toStdString())));
     }
     QString ExpectedRow(const char* test) const;
 
@@ -144,7 +144,8 @@ void TJournalFlowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     for (const std::string& name : BankFiles())
-        QVERIFY(QFile::copy(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + name), Dir() + "/" + QString::fromStdString(name)));
+        QVERIFY(QFile::copy(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + name),
+                            Dir() + "/" + QString::fromStdString(name)));
     QVERIFY(QDir(Dir()).mkdir(U("Отчеты")));
     SetMessageBoxHook([](QMessageBox& box) { QFAIL(qPrintable("error box: " + box.text())); });
 }
@@ -157,12 +158,12 @@ void TJournalFlowTest::cleanup() {
 }
 
 void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
-    flow_ = std::make_unique<TFlow>(TFlowSettings{.WorkDir = QFile::encodeName(Dir()).toStdString(),
-                                                  .JournalFile = journalFile,
-                                                  .Station = "station-7",
-                                                  .WallClock = &wallClock_,
-                                                  .SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString(),
-                                                  .JournalFileSystem = &fs_});
+    flow_ = std::make_unique<TFlow>(TFlowSettings {.WorkDir = QFile::encodeName(Dir()).toStdString(),
+                                                   .JournalFile = journalFile,
+                                                   .Station = "station-7",
+                                                   .WallClock = &wallClock_,
+                                                   .SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString(),
+                                                   .JournalFileSystem = &fs_});
     flow_->Form3()->Timer1->stop();
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));
@@ -275,8 +276,7 @@ void TJournalFlowTest::levelThreeNamesTheTickedLetters() {
     flow_->BackToTopics();
     QFile::remove(Journal());
     RunTest(true);
-    QCOMPARE(QString::fromUtf8(ReadAll(Journal()).mid(static_cast<int>(JournalHead().size()))),
-             ExpectedRow("экзамен"));
+    QCOMPARE(QString::fromUtf8(ReadAll(Journal()).mid(static_cast<int>(JournalHead().size()))), ExpectedRow("экзамен"));
 }
 
 void TJournalFlowTest::theVariableNamesTheJournal() {

@@ -88,14 +88,13 @@ std::string Field(const std::vector<std::string>& fields, TJournalColumn column)
 
 TEST(JournalRow, AFinishedExamIsOneRowWithTheWrongQuestionsCodes) {
     const TTestState s = SmallExam();  // right, wrong, timed out
-    EXPECT_EQ(RowOf(s),
-              "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;1;экзамен;3;1;2;1-2-014 1-7-099;station-7\r\n");
+    EXPECT_EQ(RowOf(s), "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;1;экзамен;3;1;2;1-2-014 1-7-099;station-7\r\n");
     EXPECT_EQ(JournalHead(), kHead);
     EXPECT_EQ(static_cast<int>(JournalColumns().size()), JournalColumnCount);
 }
 
 TEST(JournalRow, DateAndTimeHaveTheirLeadingZeros) {
-    const auto fields = JournalFields(HeaderOf(SmallExam()), SmallExam(), {}, TDateTime{2024, 1, 9, 7, 5}, "");
+    const auto fields = JournalFields(HeaderOf(SmallExam()), SmallExam(), {}, TDateTime {2024, 1, 9, 7, 5}, "");
     EXPECT_EQ(Field(fields, TJournalColumn::Date), "2024-01-09");
     EXPECT_EQ(Field(fields, TJournalColumn::Time), "07:05");
 }
@@ -122,7 +121,7 @@ TEST(JournalRow, TheTestColumnNamesTheTopicTheTickedLettersOrTheExam) {
         s.Level = c.Level;
         s.TopicChoice = c.TopicChoice;
         s.RadioExamFlag = c.RadioExam;
-        TTopicTicks ticks{};
+        TTopicTicks ticks {};
         for (int box : c.Ticked) ticks[static_cast<std::size_t>(box)] = true;
         const auto fields = JournalFields(HeaderOf(s), s, ticks, March5th2004At1415(), "");
         EXPECT_EQ(Field(fields, TJournalColumn::Test), c.Test) << c.Level << " " << c.TopicChoice;
@@ -174,7 +173,8 @@ TEST(JournalCsv, AFieldThatBeginsLikeAFormulaGetsOneApostrophe) {
     };
     const TTestState s = SmallExam();
     for (const auto& [name, field] : cases) {
-        const std::string row = JournalRecord(JournalFields(HeaderOf(s, name, name), s, {}, March5th2004At1415(), "station-7"));
+        const std::string row =
+            JournalRecord(JournalFields(HeaderOf(s, name, name), s, {}, March5th2004At1415(), "station-7"));
         EXPECT_EQ(row, "2004-03-05;14:15;" + field + ";Иван;Иванович;" + field +
                            ";1;экзамен;3;1;2;1-2-014 1-7-099;station-7\r\n")
             << name;
@@ -185,8 +185,7 @@ TEST(JournalCsv, HostileNamesKeepEveryFieldInItsColumn) {
     TTestState s = SmallExam();
     const std::string surname = "Иванов;\"Петров\"\r\nСидоров";
     const std::string group = std::string("Гр\x01уппа;\n№") + '\x1A';
-    const TProtocolHeader h =
-        MakeProtocolHeader(s, Cp(surname), Cp("\"\""), Cp(";;"), Cp(group), March5th2004At1415());
+    const TProtocolHeader h = MakeProtocolHeader(s, Cp(surname), Cp("\"\""), Cp(";;"), Cp(group), March5th2004At1415());
     const std::string row = JournalRecord(JournalFields(h, s, {}, March5th2004At1415(), "host;\"x\""));
     bool whole = false;
     const auto records = ParseCsv(JournalHead().substr(3) + row, &whole);
@@ -219,7 +218,7 @@ protected:
 
 TEST_F(JournalFile, TheHeadIsWrittenOnceWhenTheFileIsMade) {
     const std::string first = RowOf(SmallExam());
-    const std::string second = RowOf(SmallExam(), {}, TDateTime{2004, 3, 5, 14, 16});
+    const std::string second = RowOf(SmallExam(), {}, TDateTime {2004, 3, 5, 14, 16});
     ASSERT_EQ(AppendJournal(Path(), first), 0);
     ASSERT_EQ(AppendJournal(Path(), second), 0);
     EXPECT_EQ(Read(), kHead + first + second);
@@ -278,7 +277,8 @@ TEST_F(JournalFile, ManyProcessesAppendingAtOnceLoseTearAndInterleaveNothing) {
     const std::string start = dir_.File("start");
     std::vector<TChild> children;
     for (int p = 1; p <= kProcesses; ++p) {
-        const TChild child = StartProgram(GMDSS_APPEND_HELPER, {Path(), start, std::to_string(p), std::to_string(kRows)});
+        const TChild child =
+            StartProgram(GMDSS_APPEND_HELPER, {Path(), start, std::to_string(p), std::to_string(kRows)});
         ASSERT_NE(child, -1) << "helper " << p;
         children.push_back(child);
     }
@@ -539,7 +539,7 @@ class JournalHeldLock : public ::testing::TestWithParam<THolder> {
 protected:
     std::string Journal() const { return dir_.File("Журнал.csv"); }
     std::string Spool() const { return JournalSpoolPath(dir_.File("state/gmdss-trainer"), Journal()); }
-    std::string Row(int n) const { return RowOf(SmallExam(), {}, TDateTime{2004, 3, 5, 14, n}); }
+    std::string Row(int n) const { return RowOf(SmallExam(), {}, TDateTime {2004, 3, 5, 14, n}); }
     TTempDir dir_;
 };
 
@@ -695,7 +695,7 @@ TEST_F(JournalFile, AFullDiskIsDiskFullWithNoPartRowAndTheNextAppendAfterwardsIs
     struct TUnmount {
         std::string Path;
         ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
-    } unmount{dir_.Path()};
+    } unmount {dir_.Path()};
     const std::string earlier = RowOf(SmallExam());
     ASSERT_EQ(AppendJournal(Path(), earlier), 0);
     const int filler = ::open(dir_.File("filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

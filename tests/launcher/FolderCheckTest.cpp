@@ -19,7 +19,8 @@ namespace gmdss::launcher::testing {
 namespace {
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -40,9 +41,7 @@ void RemoveEntries(const fs::path& dir, int first, int count) {
 
 const std::string kBom = "\xEF\xBB\xBF";
 
-std::string Normalize(const std::string& file) {
-    return "gmdss-bank normalize " + file + " " + file + " --in-place";
-}
+std::string Normalize(const std::string& file) { return "gmdss-bank normalize " + file + " " + file + " --in-place"; }
 
 struct TCase {
     const char* Name;
@@ -58,69 +57,126 @@ struct TCase {
 std::ostream& operator<<(std::ostream& os, const TCase& c) { return os << c.Name; }
 
 const TCase kCases[] = {
-    {"Utf8", [](const fs::path& d) { WriteBytes(d / "Question.txt", Utf8FromCp1251(ReadBytes(d / "Question.txt"))); },
-     "Question.txt", {"кодировке UTF-8", "нечитаемые знаки"}, Normalize("Question.txt"), "", true, true},
+    {"Utf8",
+     [](const fs::path& d) { WriteBytes(d / "Question.txt", Utf8FromCp1251(ReadBytes(d / "Question.txt"))); },
+     "Question.txt",
+     {"кодировке UTF-8", "нечитаемые знаки"},
+     Normalize("Question.txt"),
+     "",
+     true,
+     true},
     {"Utf8WithBom",
      [](const fs::path& d) { WriteBytes(d / "Ansver2.txt", kBom + Utf8FromCp1251(ReadBytes(d / "Ansver2.txt"))); },
-     "Ansver2.txt", {"кодировке UTF-8", "метки BOM"}, Normalize("Ansver2.txt"), "без метки BOM", true, true},
+     "Ansver2.txt",
+     {"кодировке UTF-8", "метки BOM"},
+     Normalize("Ansver2.txt"),
+     "без метки BOM",
+     true,
+     true},
     // gmdss-bank normalize keeps a mark in front of CP1251 text.
-    {"Bom", [](const fs::path& d) { WriteBytes(d / "Ansver1.txt", kBom + ReadBytes(d / "Ansver1.txt")); },
-     "Ansver1.txt", {"метки BOM", "первая строка не узнаётся"}, Normalize("Ansver1.txt"), "", true, true},
-    {"LfFile", [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ReplaceAll(ReadBytes(d / "Ansver3.txt"), "\r\n", "\n")); },
-     "Ansver3.txt", {"одиночными LF", "весь файл читается как одна строка"}, Normalize("Ansver3.txt"), "", true, true},
+    {"Bom",
+     [](const fs::path& d) { WriteBytes(d / "Ansver1.txt", kBom + ReadBytes(d / "Ansver1.txt")); },
+     "Ansver1.txt",
+     {"метки BOM", "первая строка не узнаётся"},
+     Normalize("Ansver1.txt"),
+     "",
+     true,
+     true},
+    {"LfFile",
+     [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ReplaceAll(ReadBytes(d / "Ansver3.txt"), "\r\n", "\n")); },
+     "Ansver3.txt",
+     {"одиночными LF", "весь файл читается как одна строка"},
+     Normalize("Ansver3.txt"),
+     "",
+     true,
+     true},
     {"LfLines",
      [](const fs::path& d) {
          std::string bytes = ReadBytes(d / "Question.txt");
          bytes.erase(bytes.find("\r\n", 5000), 1);
          WriteBytes(d / "Question.txt", bytes);
      },
-     "Question.txt", {"одиночным LF вместо CR LF"}, Normalize("Question.txt"), "", true, true},
-    {"MissingFile", [](const fs::path& d) { fs::remove(d / "Ansver2.txt"); },
-     "Ansver2.txt", {"файла нет", "тесты уровня 2 не запустятся"}, "положите в папку исправный файл"},
-    {"MissingBank", [](const fs::path& d) { fs::remove(d / "Question.txt"); },
-     "Question.txt", {"файла нет", "ни один тест не запустится"}, "положите в папку исправный файл"},
+     "Question.txt",
+     {"одиночным LF вместо CR LF"},
+     Normalize("Question.txt"),
+     "",
+     true,
+     true},
+    {"MissingFile",
+     [](const fs::path& d) { fs::remove(d / "Ansver2.txt"); },
+     "Ansver2.txt",
+     {"файла нет", "тесты уровня 2 не запустятся"},
+     "положите в папку исправный файл"},
+    {"MissingBank",
+     [](const fs::path& d) { fs::remove(d / "Question.txt"); },
+     "Question.txt",
+     {"файла нет", "ни один тест не запустится"},
+     "положите в папку исправный файл"},
     {"FolderInsteadOfFile",
      [](const fs::path& d) {
          fs::remove(d / "Ansver1.txt");
          fs::create_directory(d / "Ansver1.txt");
      },
-     "Ansver1.txt", {"вместо файла", "тесты уровня 1 не запустятся"}, "уберите эту папку"},
+     "Ansver1.txt",
+     {"вместо файла", "тесты уровня 1 не запустятся"},
+     "уберите эту папку"},
     // Refused before reading, as the trainer refuses them.
     {"DeviceInsteadOfFile",
      [](const fs::path& d) {
          fs::remove(d / "Question.txt");
          fs::create_symlink("/dev/zero", d / "Question.txt");
      },
-     "Question.txt", {"не обычный файл, а устройство или канал", "ни один тест не запустится"},
+     "Question.txt",
+     {"не обычный файл, а устройство или канал", "ни один тест не запустится"},
      "положите в папку исправный файл"},
-    {"TooLargeFile", [](const fs::path& d) { fs::resize_file(d / "Ansver2.txt", 65u * 1024 * 1024); },
-     "Ansver2.txt", {"файл больше 64 МБ", "тесты уровня 2 не запустятся"}, "положите в папку исправный файл"},
-    {"EmptyFile", [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ""); },
-     "Ansver3.txt", {"файл пуст"}, "положите в папку исправный файл"},
-    {"MissingAnswers", [](const fs::path& d) { RemoveEntries(d, 5, 1); },
-     "Ansver1.txt", {"не найдутся ответы", "выбрать их нельзя", "засчитывается как неверный", "вопроса 005"},
+    {"TooLargeFile",
+     [](const fs::path& d) { fs::resize_file(d / "Ansver2.txt", 65u * 1024 * 1024); },
+     "Ansver2.txt",
+     {"файл больше 64 МБ", "тесты уровня 2 не запустятся"},
+     "положите в папку исправный файл"},
+    {"EmptyFile",
+     [](const fs::path& d) { WriteBytes(d / "Ansver3.txt", ""); },
+     "Ansver3.txt",
+     {"файл пуст"},
+     "положите в папку исправный файл"},
+    {"MissingAnswers",
+     [](const fs::path& d) { RemoveEntries(d, 5, 1); },
+     "Ansver1.txt",
+     {"не найдутся ответы", "выбрать их нельзя", "засчитывается как неверный", "вопроса 005"},
      "допишите или исправьте записи ответов"},
     // Many findings of one kind are one problem with their number.
-    {"ManyMissingAnswers", [](const fs::path& d) { RemoveEntries(d, 20, 50); },
-     "Ansver1.txt", {"не найдутся ответы", "(мест: 50)", "вопроса 020"}, "допишите или исправьте записи ответов"},
+    {"ManyMissingAnswers",
+     [](const fs::path& d) { RemoveEntries(d, 20, 50); },
+     "Ansver1.txt",
+     {"не найдутся ответы", "(мест: 50)", "вопроса 020"},
+     "допишите или исправьте записи ответов"},
     {"ThousandsOfBadLines",
      [](const fs::path& d) {
          std::string bytes = ReadBytes(d / "Question.txt");
          for (int i = 0; i < 5000; ++i) bytes += "\r\n";
          WriteBytes(d / "Question.txt", bytes);
      },
-     "Question.txt", {"замечания к содержанию банка", "(мест: 5000)", "пустая строка"}, "исправьте эти строки"},
-    {"ReportsMissing", [](const fs::path& d) { fs::remove(d / "Отчеты"); },
-     "Отчеты", {"папки «Отчеты» нет", "протоколы экзаменов не сохранятся"}, "создайте в рабочей папке папку «Отчеты»"},
+     "Question.txt",
+     {"замечания к содержанию банка", "(мест: 5000)", "пустая строка"},
+     "исправьте эти строки"},
+    {"ReportsMissing",
+     [](const fs::path& d) { fs::remove(d / "Отчеты"); },
+     "Отчеты",
+     {"папки «Отчеты» нет", "протоколы экзаменов не сохранятся"},
+     "создайте в рабочей папке папку «Отчеты»"},
     {"ReportsIsAFile",
      [](const fs::path& d) {
          fs::remove(d / "Отчеты");
          WriteBytes(d / "Отчеты", "");
      },
-     "Отчеты", {"файл, а не папка"}, "создайте на его месте папку «Отчеты»"},
+     "Отчеты",
+     {"файл, а не папка"},
+     "создайте на его месте папку «Отчеты»"},
     {"ReportsReadOnly",
      [](const fs::path& d) { fs::permissions(d / "Отчеты", fs::perms::owner_read | fs::perms::owner_exec); },
-     "Отчеты", {"нельзя записать", "нет прав доступа"}, "право записи в папку «Отчеты»"},
+     "Отчеты",
+     {"нельзя записать", "нет прав доступа"},
+     "право записи в папку «Отчеты»"},
 };
 
 class FolderCheck : public ::testing::TestWithParam<TCase> {};
@@ -259,14 +315,17 @@ const TJournalCase kJournalCases[] = {
      },
      {"журнала еще нет, а в папке «", "/results» нельзя создать файл (нет прав доступа)"},
      "install -d -m 2775 -g trainees"},
-    {"FolderMissing", [](const fs::path& d) { return (d / "нет" / "Журнал.csv").string(); },
-     {"папки журнала «", "/нет» нет: результаты тестов не попадут в журнал"}, "исправьте GMDSS_JOURNAL_FILE"},
+    {"FolderMissing",
+     [](const fs::path& d) { return (d / "нет" / "Журнал.csv").string(); },
+     {"папки журнала «", "/нет» нет: результаты тестов не попадут в журнал"},
+     "исправьте GMDSS_JOURNAL_FILE"},
     {"AFolder",
      [](const fs::path& d) {
          fs::create_directory(d / "Журнал.csv");
          return std::string();
      },
-     {"• Журнал.csv: вместо файла журнала — папка с этим именем"}, "уберите эту папку"},
+     {"• Журнал.csv: вместо файла журнала — папка с этим именем"},
+     "уберите эту папку"},
     {"APipe",
      [](const fs::path& d) {
          ::mkfifo((d / "pipe.csv").c_str(), 0666);
@@ -274,7 +333,8 @@ const TJournalCase kJournalCases[] = {
      },
      {"/pipe.csv: это не обычный файл, а канал, устройство или сокет: результаты тестов не попадут в журнал"},
      "укажите в GMDSS_JOURNAL_FILE файл журнала"},
-    {"TheQuestions", [](const fs::path& d) { return (d / "Question.txt").string(); },
+    {"TheQuestions",
+     [](const fs::path& d) { return (d / "Question.txt").string(); },
      {"/Question.txt: это не журнал (файл не начинается со строки заголовков журнала): результаты тестов не попадут"},
      "укажите в GMDSS_JOURNAL_FILE файл журнала"},
     {"NoJournalBesideTheBank",

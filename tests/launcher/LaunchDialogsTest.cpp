@@ -67,11 +67,16 @@ private slots:
         const auto box = MakeProblemsBox(U("• Отчеты: папки «Отчеты» нет."));
         QMessageBox& b = *box;
         RunWith(b, [&] {
-            if (action == "start") QTest::mouseClick(ButtonNamed(b, U("Запустить всё равно")), Qt::LeftButton);
-            else if (action == "quit") QTest::mouseClick(ButtonNamed(b, U("Выйти")), Qt::LeftButton);
-            else if (action == "escape") QTest::keyClick(&b, Qt::Key_Escape);
-            else if (action == "enter") QTest::keyClick(&b, Qt::Key_Return);
-            else b.close();
+            if (action == "start")
+                QTest::mouseClick(ButtonNamed(b, U("Запустить всё равно")), Qt::LeftButton);
+            else if (action == "quit")
+                QTest::mouseClick(ButtonNamed(b, U("Выйти")), Qt::LeftButton);
+            else if (action == "escape")
+                QTest::keyClick(&b, Qt::Key_Escape);
+            else if (action == "enter")
+                QTest::keyClick(&b, Qt::Key_Return);
+            else
+                b.close();
         });
         QCOMPARE(StartChosen(b), start);
     }
@@ -118,7 +123,8 @@ private slots:
     void qtSpeaksRussianWhateverTheSystemLanguage() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-        QVERIFY2(QDir(folder).exists(QStringLiteral("qtbase_ru.qm")), "qt6-translations-l10n (tools/deps.sh) is missing");
+        QVERIFY2(QDir(folder).exists(QStringLiteral("qtbase_ru.qm")),
+                 "qt6-translations-l10n (tools/deps.sh) is missing");
         QVERIFY(InstallQtRussian(*QCoreApplication::instance()));
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("Отмена"));
     }

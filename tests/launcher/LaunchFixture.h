@@ -19,7 +19,6 @@ namespace gmdss::launcher::testing {
 namespace fs = std::filesystem;
 using gmdss::testing::TTempDir;
 
-
 inline std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -24,8 +24,8 @@ struct TProgramRun {
 
 // Runs `program` with exactly `env`; standard error goes through a file,
 // so neither pipe can fill while the other is read.
-TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                       std::vector<std::string> env, const std::string& errFile) {
+TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, std::vector<std::string> env,
+                       const std::string& errFile) {
     // The sanitizers' settings of the test run reach the program too.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
@@ -95,7 +95,8 @@ TEST_F(LaunchProgram, BecomesTheTrainerInTheWorkingFolderWithItsArguments) {
     expected += "--zoom\n";
     EXPECT_EQ(run.Out, expected);  // the same process: exec, not a child
     EXPECT_EQ(run.Err, "");
-    for (const std::string& name : BankFiles()) EXPECT_EQ(ReadBytes(work / name), ReadBytes(tree_.Sample / name)) << name;
+    for (const std::string& name : BankFiles())
+        EXPECT_EQ(ReadBytes(work / name), ReadBytes(tree_.Sample / name)) << name;
     EXPECT_TRUE(fs::is_directory(work / "Отчеты"));
 }
 
@@ -117,7 +118,8 @@ TEST_F(LaunchProgram, TakesTheFolderAndTheZoomFromTheSettings) {
     CopySample(centre);
     const fs::path config = fs::path(dir_.Path()) / "config";
     fs::create_directories(config / "gmdss-trainer");
-    WriteBytes(config / "gmdss-trainer" / "trainer.conf", "[General]\nbank_dir = " + centre.string() + "\nzoom = false\n");
+    WriteBytes(config / "gmdss-trainer" / "trainer.conf",
+               "[General]\nbank_dir = " + centre.string() + "\nzoom = false\n");
     const TProgramRun run = Run({"a"}, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config.string()});
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, std::to_string(run.Pid) + "\n" + fs::canonical(centre).string() + "\na\n");

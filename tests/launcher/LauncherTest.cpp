@@ -52,7 +52,7 @@ TEST_F(Launcher, FirstStartMakesTheFolderAndStartsTheTrainerThereWithoutADialog)
     EXPECT_EQ(exec_.Calls[0].Trainer, Trainer());
     EXPECT_EQ(exec_.Calls[0].Dir, OwnFolder().string());
     // Passed on, with the zoom turned on.
-    EXPECT_EQ(exec_.Calls[0].Args, (std::vector<std::string>{"-style", "два слова", "--check-not", "--zoom"}));
+    EXPECT_EQ(exec_.Calls[0].Args, (std::vector<std::string> {"-style", "два слова", "--check-not", "--zoom"}));
     EXPECT_TRUE(dialogs_.Problems.empty());
     EXPECT_TRUE(dialogs_.Failures.empty());
     EXPECT_EQ(run.Out, "");
@@ -71,10 +71,11 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     const std::string& text = dialogs_.Problems[0];
     EXPECT_TRUE(Contains(text, "• Ansver2.txt: файла нет в папке")) << text;
     // The advice names the installed sample, where the file can be had.
-    EXPECT_TRUE(Contains(text, "или из образца, установленного вместе с программой в папку «" +
-                                   tree_.Sample.string() + "/»."))
+    EXPECT_TRUE(
+        Contains(text, "или из образца, установленного вместе с программой в папку «" + tree_.Sample.string() + "/»."))
         << text;
-    EXPECT_EQ(text, DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string(), "", tree_.Sample.string())));
+    EXPECT_EQ(text,
+              DescribeProblems(OwnFolder().string(), CheckWorkFolder(OwnFolder().string(), "", tree_.Sample.string())));
     EXPECT_EQ(run.Err, text);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 
@@ -83,7 +84,7 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     EXPECT_EQ(run.Code, 0);
     ASSERT_EQ(exec_.Calls.size(), 2u);
     EXPECT_EQ(exec_.Calls[1].Dir, OwnFolder().string());
-    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string>{"x", "--zoom"}));
+    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string> {"x", "--zoom"}));
     EXPECT_EQ(dialogs_.Problems.size(), 2u);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 }
@@ -96,7 +97,8 @@ TEST_F(Launcher, ACentresFolderIsUsedAsItIsAndNothingIsMadeThere) {
     const TLaunch run = Launch({});
     EXPECT_EQ(run.Code, 0);
     ASSERT_EQ(dialogs_.Problems.size(), 1u);
-    for (const std::string& name : BankFiles()) EXPECT_TRUE(Contains(dialogs_.Problems[0], std::string("• ") + name + ": файла нет"));
+    for (const std::string& name : BankFiles())
+        EXPECT_TRUE(Contains(dialogs_.Problems[0], std::string("• ") + name + ": файла нет"));
     EXPECT_TRUE(Contains(dialogs_.Problems[0], "• Отчеты: папки «Отчеты» нет")) << dialogs_.Problems[0];
     EXPECT_TRUE(fs::is_empty(centre));
     EXPECT_FALSE(fs::exists(OwnFolder()));

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderChoice, ::testing::ValuesIn(kChoices),
                          [](const auto& param_info) { return std::string(param_info.param.Name); });
 
 TEST(Display, AnyOfTheThreeVariablesGivesOne) {
-    EXPECT_FALSE(HasDisplay(TEnvironment{}));
+    EXPECT_FALSE(HasDisplay(TEnvironment {}));
     TEnvironment x;
     x.Display = ":0";
     TEnvironment wayland;
@@ -98,8 +98,9 @@ TEST(FirstUse, MakesTheFolderWithTheSampleAndAnEmptyReportsFolder) {
     }
     EXPECT_TRUE(fs::is_directory(work / "Отчеты"));
     EXPECT_TRUE(fs::is_empty(work / "Отчеты"));
-    EXPECT_EQ(Entries(work), (std::vector<std::string>{"Ansver1.txt", "Ansver2.txt", "Ansver3.txt", "Question.txt", "Отчеты"}));
-    EXPECT_EQ(Entries(data), std::vector<std::string>{"gmdss-trainer"});  // nothing left under a temporary name
+    EXPECT_EQ(Entries(work),
+              (std::vector<std::string> {"Ansver1.txt", "Ansver2.txt", "Ansver3.txt", "Question.txt", "Отчеты"}));
+    EXPECT_EQ(Entries(data), std::vector<std::string> {"gmdss-trainer"});  // nothing left under a temporary name
 }
 
 TEST(FirstUse, LaterAMissingFileIsNotBroughtBack) {

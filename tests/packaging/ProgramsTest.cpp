@@ -113,8 +113,7 @@ TEST_P(ProgramTest, ManualPagesNameEveryOptionOfTheHelp) {
         const std::string path = std::string(GMDSS_MAN_DIR "/") + pages + program.name + ".1";
         const std::string page = ManualPage(path);
         ASSERT_FALSE(page.empty()) << path;
-        EXPECT_NE(page.find(std::string("\n") + program.name + " - "), std::string::npos)
-            << path << ": the name line";
+        EXPECT_NE(page.find(std::string("\n") + program.name + " - "), std::string::npos) << path << ": the name line";
         for (const std::string& o : options) EXPECT_NE(page.find(o), std::string::npos) << path << ": " << o;
     }
 }

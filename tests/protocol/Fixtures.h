@@ -42,14 +42,11 @@ inline TTestState SmallExam() {
     return s;
 }
 
-inline TDateTime March5th2004At1415() {
-    return TDateTime{2004, 3, 5, 14, 15};
-}
+inline TDateTime March5th2004At1415() { return TDateTime {2004, 3, 5, 14, 15}; }
 
 inline TProtocolHeader HeaderOf(const TTestState& s, const std::string& surnameUtf8 = "Иванов",
                                 const std::string& groupUtf8 = "Группа №") {
-    return MakeProtocolHeader(s, Cp(surnameUtf8), Cp("Иван"), Cp("Иванович"), Cp(groupUtf8),
-                              March5th2004At1415());
+    return MakeProtocolHeader(s, Cp(surnameUtf8), Cp("Иван"), Cp("Иванович"), Cp(groupUtf8), March5th2004At1415());
 }
 
 }  // namespace gmdss::testing

@@ -41,9 +41,7 @@ struct TBody : std::vector<TPrintItem> {
     const TPrintItem& operator[](int i) const { return at(static_cast<std::size_t>(i)); }
 };
 
-TBody Body(const std::vector<TPrintItem>& items) {
-    return {items.begin() + 7, items.end()};
-}
+TBody Body(const std::vector<TPrintItem>& items) { return {items.begin() + 7, items.end()}; }
 
 TEST(SplitForPrint, Table) {
     const std::string x74(74, 'x'), x89(89, 'x');
@@ -86,7 +84,7 @@ TEST(SplitForPrint, LongWordedTextKeepsEveryCharacterAndTheLimit) {
         sizes.push_back(p.size());
         joined += p;
     }
-    EXPECT_EQ(sizes, (std::vector<std::size_t>{89, 80, 80, 80, 80, 80, 11}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t> {89, 80, 80, 80, 80, 80, 11}));
     EXPECT_EQ(joined, text);
     EXPECT_EQ(pieces[1][0], ' ');
 }

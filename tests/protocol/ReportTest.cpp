@@ -44,8 +44,8 @@ TEST(ReportFileWanted, Table) {
         bool wanted;
     };
     const Case cases[] = {
-        {1, 11, false, true},  {2, 11, false, true},  {3, 11, false, false}, {1, 5, false, false},
-        {2, 0, false, false},  {3, 4, true, true},    {3, 0, true, true},    {3, 11, true, true},
+        {1, 11, false, true}, {2, 11, false, true}, {3, 11, false, false}, {1, 5, false, false},
+        {2, 0, false, false}, {3, 4, true, true},   {3, 0, true, true},    {3, 11, true, true},
     };
     for (const Case& c : cases) {
         TTestState s;
@@ -64,8 +64,7 @@ TEST(ReportFileName, NamesTheSurnameGroupDateAndTime) {
     EXPECT_EQ(ReportFileName(HeaderOf(s, "Ив/ан\\ов:", "Гр: 1/2")),
               Cp("Отчеты/Ив_ан_ов__NГр_ 1_2Date_05-03-04Time_14-15.txt"));
     EXPECT_EQ(ReportFileNameNumbered(HeaderOf(s), 1), ReportFileName(HeaderOf(s)));
-    EXPECT_EQ(ReportFileNameNumbered(HeaderOf(s), 12),
-              Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_12.txt"));
+    EXPECT_EQ(ReportFileNameNumbered(HeaderOf(s), 12), Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_12.txt"));
 }
 
 TEST(SafeNamePart, ReplacesOnlySlashBackslashAndColon) {
@@ -206,7 +205,7 @@ TEST_F(WriteReportTest, WritesTheGoldenBytes) {
     const TTestState s = SmallExam();
     const std::string name = WriteReport(HeaderOf(s), s, base_);
     EXPECT_EQ(name, Cp("Отчеты/") + Cp(kSmallExamName));
-    EXPECT_EQ(Files(), std::vector<std::string>{kSmallExamName});
+    EXPECT_EQ(Files(), std::vector<std::string> {kSmallExamName});
     const std::string bytes = ReadReport(name);
     EXPECT_EQ(bytes, Cp(kSmallExamReport));
     // CP1251 from the first byte ("Про"), no byte-order mark, CR LF at the end.
@@ -218,7 +217,7 @@ TEST_F(WriteReportTest, UnsafeCharactersStayInsideTheReportsFolder) {
     const TTestState s = SmallExam();
     const TProtocolHeader header = HeaderOf(s, "../..\\x:y", "a/b");
     const std::string name = WriteReport(header, s, base_);
-    EXPECT_EQ(Files(), std::vector<std::string>{".._.._x_y_Na_bDate_05-03-04Time_14-15.txt"});
+    EXPECT_EQ(Files(), std::vector<std::string> {".._.._x_y_Na_bDate_05-03-04Time_14-15.txt"});
     std::string expected;
     for (const auto& line : ReportLines(header, s)) expected += line + "\r\n";
     EXPECT_EQ(ReadReport(name), expected);
@@ -227,14 +226,12 @@ TEST_F(WriteReportTest, UnsafeCharactersStayInsideTheReportsFolder) {
 TEST_F(WriteReportTest, DifferentContentUnderTheSameNameGoesToTheNextFreeNumber) {
     TTestState s = SmallExam();
     Put(kSmallExamName, "an earlier exam");
-    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_),
-              Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt"));
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_), Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt"));
     s.ResultLog[1].GivenAnswer = Cp("Другое");
-    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_),
-              Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_3.txt"));
-    EXPECT_EQ(Files(), (std::vector<std::string>{"Иванов_NГруппа №Date_05-03-04Time_14-15.txt",
-                                                 "Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt",
-                                                 "Иванов_NГруппа №Date_05-03-04Time_14-15_3.txt"}));
+    EXPECT_EQ(WriteReport(HeaderOf(s), s, base_), Cp("Отчеты/Иванов_NГруппа №Date_05-03-04Time_14-15_3.txt"));
+    EXPECT_EQ(Files(), (std::vector<std::string> {"Иванов_NГруппа №Date_05-03-04Time_14-15.txt",
+                                                  "Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt",
+                                                  "Иванов_NГруппа №Date_05-03-04Time_14-15_3.txt"}));
     EXPECT_EQ(Read(reports_ + "/" + kSmallExamName), "an earlier exam");
     EXPECT_EQ(Read(reports_ + "/Иванов_NГруппа №Date_05-03-04Time_14-15_2.txt"), Cp(kSmallExamReport));
 }
@@ -311,7 +308,7 @@ TEST_F(WriteReportTest, ALeftoverTemporaryFileNeitherBlocksNorIsTouched) {
     TScriptedNames names({"1", "2"});  // the first name is the leftover's
     EXPECT_EQ(WriteReport(HeaderOf(s), s, base_, names), Cp("Отчеты/") + Cp(kSmallExamName));
     EXPECT_EQ(names.Asked, 2);
-    EXPECT_EQ(Files(), (std::vector<std::string>{".report-1.tmp", kSmallExamName}));
+    EXPECT_EQ(Files(), (std::vector<std::string> {".report-1.tmp", kSmallExamName}));
     EXPECT_EQ(Read(reports_ + "/.report-1.tmp"), "interrupted");
     EXPECT_EQ(ReadReport(Cp("Отчеты/") + Cp(kSmallExamName)), Cp(kSmallExamReport));
 }
@@ -345,7 +342,7 @@ TEST_F(WriteReportTest, TheFolderIsSyncedAfterTheRename) {
     const TTestState s = SmallExam();
     TRecordingFileSystem recording;
     WriteReport(HeaderOf(s), s, base_, recording);
-    EXPECT_EQ(recording.Steps, (std::vector<std::string>{"sync file", "rename", "sync folder " + reports_}));
+    EXPECT_EQ(recording.Steps, (std::vector<std::string> {"sync file", "rename", "sync folder " + reports_}));
 
     recording.FolderSyncError = EIO;
     try {
@@ -354,7 +351,7 @@ TEST_F(WriteReportTest, TheFolderIsSyncedAfterTheRename) {
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "I/O error 5");
     }
-    EXPECT_EQ(Files(), std::vector<std::string>{kSmallExamName}) << "no temporary file left";
+    EXPECT_EQ(Files(), std::vector<std::string> {kSmallExamName}) << "no temporary file left";
 }
 
 TEST_F(WriteReportTest, AMissingFolderIsPathNotFoundAndIsNotCreated) {
@@ -457,7 +454,7 @@ TEST_F(WriteReportTest, AFailedWriteLeavesNoFileAndTheEarlierOneIntactAndARetryS
             EXPECT_STREQ(e.what(), c.text) << c.what;
             EXPECT_EQ(e.Code(), c.err) << c.what;
         }
-        EXPECT_EQ(Files(), std::vector<std::string>{name}) << c.what;
+        EXPECT_EQ(Files(), std::vector<std::string> {name}) << c.what;
         EXPECT_EQ(Read(reports_ + "/" + name), "an earlier exam") << c.what;
 
         const std::string written = WriteReport(HeaderOf(s), s, base_);

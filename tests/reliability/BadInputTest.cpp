@@ -43,9 +43,9 @@ enum class TFault {
     HugeLine,    // one line of 50 MB: the bank's first question, an answer file's first line
     Utf8,
     Utf8Bom,
-    EntryMissing,     // the answer entry of question 003 taken out
-    TopicOf150,       // the bank: 150 lines of level 1, topic 1
-    Level3Of120,      // the bank and "Ansver3.txt": 120 level-3 questions
+    EntryMissing,  // the answer entry of question 003 taken out
+    TopicOf150,    // the bank: 150 lines of level 1, topic 1
+    Level3Of120,   // the bank and "Ansver3.txt": 120 level-3 questions
 };
 
 const char* FaultName(TFault f) {
@@ -133,10 +133,8 @@ struct TRow {
 // has 100, and every number of every level has its answer entry.
 constexpr int kSampleLevel3 = 100;
 const std::vector<TExpect> kWhole = {
-    {Topic1Level1, 14, N(14), N(14)},
-    {ExamLevel1, 12, N(12), N(12)},
-    {ExamLevel2, 12, N(12), N(12)},
-    {BoxesLevel3, kSampleLevel3, N(kSampleLevel3), N(kSampleLevel3)},
+    {Topic1Level1, 14, N(14), N(14)},     {ExamLevel1, 12, N(12), N(12)},
+    {ExamLevel2, 12, N(12), N(12)},       {BoxesLevel3, kSampleLevel3, N(kSampleLevel3), N(kSampleLevel3)},
     {ExamButtonLevel3, 12, N(12), N(12)},
 };
 
@@ -174,18 +172,22 @@ std::vector<TRow> Rows() {
     }
     // The bank.
     const std::vector<TExpect> nothingMatches = {
-        {Topic1Level1, 0, N(0), N(0)},  {ExamLevel1, 12, N(0), N(0)}, {ExamLevel2, 12, N(0), N(0)},
-        {BoxesLevel3, 0, N(0), N(0)},   Refused(ExamButtonLevel3),
+        {Topic1Level1, 0, N(0), N(0)}, {ExamLevel1, 12, N(0), N(0)}, {ExamLevel2, 12, N(0), N(0)},
+        {BoxesLevel3, 0, N(0), N(0)},  Refused(ExamButtonLevel3),
     };
     rows.push_back({0, TFault::Empty, nullptr, nothingMatches});
     rows.push_back({0, TFault::Noise, nullptr, nothingMatches});
-    rows.push_back({0, TFault::BareLf, nullptr,
+    rows.push_back({0,
+                    TFault::BareLf,
+                    nullptr,
                     {{Topic1Level1, 1, N(1), N(1)},
                      {ExamLevel1, 12, DrawnAmong({1}), DrawnAmong({1})},
                      {ExamLevel2, 12, N(0), N(0)},
                      {BoxesLevel3, 0, N(0), N(0)},
                      Refused(ExamButtonLevel3)}});
-    rows.push_back({0, TFault::CtrlZEarly, nullptr,
+    rows.push_back({0,
+                    TFault::CtrlZEarly,
+                    nullptr,
                     {{Topic1Level1, 2, N(2), N(2)},
                      {ExamLevel1, 12, DrawnAmong({1, 2}), DrawnAmong({1, 2})},
                      {ExamLevel2, 12, N(0), N(0)},
@@ -194,22 +196,26 @@ std::vector<TRow> Rows() {
     rows.push_back({0, TFault::HugeLine, nullptr, kWhole});
     // UTF-8: the codes of levels 1 and 2 are plain digits and still match;
     // the level-3 letters become two bytes and no longer do.
-    rows.push_back({0, TFault::Utf8, nullptr,
+    rows.push_back({0,
+                    TFault::Utf8,
+                    nullptr,
                     {{Topic1Level1, 14, N(14), N(14)},
                      {ExamLevel1, 12, N(12), N(12)},
                      {ExamLevel2, 12, N(12), N(12)},
                      {BoxesLevel3, 0, N(0), N(0)},
                      Refused(ExamButtonLevel3)}});
     // ... and a byte-order mark spoils the first line's level digit.
-    rows.push_back({0, TFault::Utf8Bom, nullptr,
+    rows.push_back({0,
+                    TFault::Utf8Bom,
+                    nullptr,
                     {{Topic1Level1, 13, N(13), N(13)},
                      {ExamLevel1, 12, DrawnBut(1), DrawnBut(1)},
                      {ExamLevel2, 12, N(12), N(12)},
                      {BoxesLevel3, 0, N(0), N(0)},
                      Refused(ExamButtonLevel3)}});
     rows.push_back({0, TFault::TopicOf150, nullptr, {{Topic1Level1, 100, N(100), N(100)}}});
-    rows.push_back({0, TFault::Level3Of120, nullptr,
-                    {{BoxesLevel3, 100, N(100), N(100)}, {ExamButtonLevel3, 12, N(12), N(12)}}});
+    rows.push_back(
+        {0, TFault::Level3Of120, nullptr, {{BoxesLevel3, 100, N(100), N(100)}, {ExamButtonLevel3, 12, N(12), N(12)}}});
     // The answer files.
     for (int f = 1; f <= 3; ++f) {
         rows.push_back({f, TFault::Empty, nullptr, NoAnswers(f)});
@@ -280,9 +286,7 @@ void Break(const std::string& dir, int file, TFault fault) {
     const std::string path = dir + "/" + BankFile(file);
     const std::string bytes = ReadBytes(path);
     switch (fault) {
-        case TFault::Missing:
-            fs::remove(path);
-            break;
+        case TFault::Missing: fs::remove(path); break;
         case TFault::Unreadable:
 #ifndef _WIN32
             ASSERT_EQ(::chmod(path.c_str(), 0), 0);
@@ -296,23 +300,15 @@ void Break(const std::string& dir, int file, TFault fault) {
             fs::remove(path);
             fs::create_symlink("/dev/zero", PathFromUtf8(path));
             break;
-        case TFault::TooLarge:
-            fs::resize_file(PathFromUtf8(path), 65u * 1024 * 1024);
-            break;
+        case TFault::TooLarge: fs::resize_file(PathFromUtf8(path), 65u * 1024 * 1024); break;
         case TFault::ReadError:
             // Reading a process's own memory at address 0 fails with EIO.
             fs::remove(path);
             fs::create_symlink("/proc/self/mem", PathFromUtf8(path));
             break;
-        case TFault::Empty:
-            WriteBytes(path, "");
-            break;
-        case TFault::Noise:
-            WriteBytes(path, Noise());
-            break;
-        case TFault::BareLf:
-            WriteBytes(path, Replace(bytes, "\r\n", "\n"));
-            break;
+        case TFault::Empty: WriteBytes(path, ""); break;
+        case TFault::Noise: WriteBytes(path, Noise()); break;
+        case TFault::BareLf: WriteBytes(path, Replace(bytes, "\r\n", "\n")); break;
         case TFault::CtrlZEarly: {
             std::string s = bytes;
             // In the bank, past the code of line 2; in an answer file, right
@@ -331,12 +327,8 @@ void Break(const std::string& dir, int file, TFault fault) {
             WriteBytes(path, s);
             break;
         }
-        case TFault::Utf8:
-            WriteBytes(path, Utf8FromCp1251(bytes));
-            break;
-        case TFault::Utf8Bom:
-            WriteBytes(path, "\xEF\xBB\xBF" + Utf8FromCp1251(bytes));
-            break;
+        case TFault::Utf8: WriteBytes(path, Utf8FromCp1251(bytes)); break;
+        case TFault::Utf8Bom: WriteBytes(path, "\xEF\xBB\xBF" + Utf8FromCp1251(bytes)); break;
         case TFault::EntryMissing: {
             std::string s = bytes;
             const std::size_t from = AfterLine(s, 12);
@@ -347,7 +339,8 @@ void Break(const std::string& dir, int file, TFault fault) {
         }
         case TFault::TopicOf150: {
             std::vector<std::string> lines;
-            for (int n = 1; n <= 150; ++n) lines.push_back("1-1-" + TEngine::FormatQuestionNumber(n) + " Q" + std::to_string(n));
+            for (int n = 1; n <= 150; ++n)
+                lines.push_back("1-1-" + TEngine::FormatQuestionNumber(n) + " Q" + std::to_string(n));
             WriteBytes(path, Crlf(lines));
             break;
         }
@@ -355,7 +348,8 @@ void Break(const std::string& dir, int file, TFault fault) {
             std::vector<std::string> lines, answers;
             for (int n = 1; n <= 120; ++n) {
                 const char letter = TopicBoxes()[static_cast<std::size_t>((n - 1) % 11)].Letter;
-                lines.push_back(std::string("3-") + letter + "-" + TEngine::FormatQuestionNumber(n) + " Q" + std::to_string(n));
+                lines.push_back(std::string("3-") + letter + "-" + TEngine::FormatQuestionNumber(n) + " Q" +
+                                std::to_string(n));
                 for (const auto& line : Entry(n)) answers.push_back(line);
             }
             WriteBytes(path, Crlf(lines));
@@ -367,9 +361,7 @@ void Break(const std::string& dir, int file, TFault fault) {
 
 // ---- The road of one test ---------------------------------------------------
 
-TDateTime Now() {
-    return TDateTime{2004, 3, 5, 14, 15};
-}
+TDateTime Now() { return TDateTime {2004, 3, 5, 14, 15}; }
 
 bool AllEmpty(const TAnswerSet& set) {
     for (const auto& text : set)
@@ -417,7 +409,7 @@ void RunTest(TEngine& engine) {
         if (AllEmpty(set)) {
             EXPECT_EQ(s.RightCount, right) << "question " << at;
         }
-        EXPECT_EQ(s.ResultLog[at], (TResultEntry{s.QuestionLines[at], set[k], set[5]}));
+        EXPECT_EQ(s.ResultLog[at], (TResultEntry {s.QuestionLines[at], set[k], set[5]}));
     }
     EXPECT_EQ(s.Position, s.QuestionCount + 1);
     EXPECT_EQ(s.RightCount, right);
@@ -492,8 +484,7 @@ void RowDetails(const TRow& row, const TExpect& e, const TTestState& s) {
                 EXPECT_EQ(s.PickedNumbers[13], 100) << "drawn from the first 100";
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -31,9 +31,7 @@
 namespace gmdss::reliability {
 namespace {
 
-TDateTime March5th2004At1415() {
-    return TDateTime{2004, 3, 5, 14, 15};
-}
+TDateTime March5th2004At1415() { return TDateTime {2004, 3, 5, 14, 15}; }
 
 // A finished level-1 exam of `questions` questions; `tag` makes its answers
 // its own.
@@ -177,7 +175,7 @@ TEST_F(ReportFaults, AWriterKilledHalfWayOrBeforeTheRenameLeavesNoReportAndBlock
         if (HasFatalFailure()) return;
         ++leftovers;
         // Only the temporary file stays behind: no partial report.
-        EXPECT_EQ(Reports(), std::vector<std::string>{earlierName});
+        EXPECT_EQ(Reports(), std::vector<std::string> {earlierName});
         EXPECT_EQ(Files().size(), 1u + static_cast<std::size_t>(leftovers));
         EXPECT_EQ(Read(earlierName), earlier_);
     }
@@ -223,7 +221,7 @@ TEST_F(ReportFaults, TemporaryNamesTakenAreSteppedOverUpToTheLastAttempt) {
         EXPECT_STREQ(e.what(), "I/O error 17");
     }
     EXPECT_EQ(names.Asked, TempNameAttempts);
-    EXPECT_EQ(Reports(), std::vector<std::string>{});
+    EXPECT_EQ(Reports(), std::vector<std::string> {});
     EXPECT_EQ(Files().size(), static_cast<std::size_t>(TempNameAttempts));
 
     fs::remove(PathFromUtf8(leftover(TempNameAttempts)));
@@ -282,7 +280,7 @@ TEST_F(SmallFileSystem, AFullDiskIsDiskFullWithNoPartialReportAndARetryAfterward
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "Disk full");
     }
-    EXPECT_EQ(Files(), (std::vector<std::string>{"filler", earlierName})) << "no report and no temporary file";
+    EXPECT_EQ(Files(), (std::vector<std::string> {"filler", earlierName})) << "no report and no temporary file";
     EXPECT_EQ(Read(earlierName), earlier_);
 
     fs::remove(reports_ + "/filler");
@@ -296,7 +294,7 @@ TEST_F(SmallFileSystem, AReadOnlyFileSystemFailsWithNoReportAndARetryAfterwardsS
     ASSERT_EQ(::mount(nullptr, reports_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     const TTestState s = Exam(12);
     EXPECT_THROW(WriteReport(Header(s), s, base_), EInOutError);
-    EXPECT_EQ(Files(), std::vector<std::string>{earlierName});
+    EXPECT_EQ(Files(), std::vector<std::string> {earlierName});
     EXPECT_EQ(Read(earlierName), earlier_);
 
     ASSERT_EQ(::mount(nullptr, reports_.c_str(), nullptr, MS_REMOUNT, nullptr), 0) << std::strerror(errno);
@@ -406,18 +404,18 @@ TEST_F(ReportFaults, SurnamesAndGroupsOfAnyShapeLandDirectlyInTheReportsFolder) 
         EXPECT_EQ(name.find('\0'), std::string::npos);
         // Exactly one new entry, a file, directly in the folder, under the
         // name returned; nothing anywhere else.
-        EXPECT_EQ(Files(), std::vector<std::string>{FileOf(name)});
+        EXPECT_EQ(Files(), std::vector<std::string> {FileOf(name)});
         EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(reports_ + "/" + FileOf(name))));
         EXPECT_EQ(Read(FileOf(name)), Content(h, s));
         std::vector<std::string> top;
         for (const auto& entry : fs::directory_iterator(PathFromUtf8(base_)))
             top.push_back(Utf8FromPath(entry.path().filename()));
-        EXPECT_EQ(top, std::vector<std::string>{ReportsFolderName()});
+        EXPECT_EQ(top, std::vector<std::string> {ReportsFolderName()});
     }
     std::vector<std::string> outside;
     for (const auto& entry : fs::directory_iterator(PathFromUtf8(scratch_.Path())))
         outside.push_back(Utf8FromPath(entry.path().filename()));
-    EXPECT_EQ(outside, std::vector<std::string>{"work"});
+    EXPECT_EQ(outside, std::vector<std::string> {"work"});
 }
 
 }  // namespace

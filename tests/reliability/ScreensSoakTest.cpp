@@ -149,14 +149,15 @@ void TScreensSoak::OneTest(int n) {
             CALL(Click(form2->Button2));
             break;
         default:  // two topic boxes: the exam button, or forward
-            for (int b = 0; b < 11; ++b) form2->CheckBoxes[static_cast<std::size_t>(b)]->setChecked(b == n % 11 || b == (n + 5) % 11);
+            for (int b = 0; b < 11; ++b)
+                form2->CheckBoxes[static_cast<std::size_t>(b)]->setChecked(b == n % 11 || b == (n + 5) % 11);
             CALL(Click(kind == 2 ? form2->Button3 : form2->Button2));
             break;
     }
     QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
     QVERIFY(form3->isVisible());
 
-    const std::array<QPushButton*, 4> options{form3->Button1, form3->Button2, form3->Button3, form3->Button4};
+    const std::array<QPushButton*, 4> options {form3->Button1, form3->Button2, form3->Button3, form3->Button4};
     CALL(Click(form3->Button5));
     while (!form3->Button9->isVisible()) {
         if (!options[0]->isEnabled()) {
@@ -201,8 +202,8 @@ void TScreensSoak::hundredTestsThroughTheScreens() {
         if (n == 30) heapAt30 = HeapInUse();
     }
     const std::size_t heapAt100 = HeapInUse();
-    std::printf("screens soak: 100 tests, %d reports; heap in use %zu B after 30, %zu B after 100\n", exams_,
-                heapAt30, heapAt100);
+    std::printf("screens soak: 100 tests, %d reports; heap in use %zu B after 30, %zu B after 100\n", exams_, heapAt30,
+                heapAt100);
     QCOMPARE(exams_, 50);
     // Caches settle slowly (some 50 bytes a test after the first hundred);
     // a leak of 2 KiB a test would already break this bound.

@@ -41,15 +41,15 @@ void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
     const TTestState& s = engine.State();
     const TQuestionView& v = engine.View();
     engine.CourseScreenShown();
-    TTopicTicks ticks{};
+    TTopicTicks ticks {};
     ticks[static_cast<std::size_t>(n % 11)] = true;
     ticks[static_cast<std::size_t>((n + 3) % 11)] = true;
     switch (n % 5) {
-        case 0: engine.StartTopicTest(0, 10, ticks); break;      // general diploma exam
-        case 1: engine.StartTopicTest(1, 10, ticks); break;      // restricted diploma exam
-        case 2: engine.StartRadioExam(2, ticks); break;          // radiotelephone exam
-        case 3: engine.StartTopicTest(0, n % 10, ticks); break;  // a topic, step by step
-        default: engine.StartTopicTest(2, n % 10, ticks); break; // two topic boxes
+        case 0: engine.StartTopicTest(0, 10, ticks); break;       // general diploma exam
+        case 1: engine.StartTopicTest(1, 10, ticks); break;       // restricted diploma exam
+        case 2: engine.StartRadioExam(2, ticks); break;           // radiotelephone exam
+        case 3: engine.StartTopicTest(0, n % 10, ticks); break;   // a topic, step by step
+        default: engine.StartTopicTest(2, n % 10, ticks); break;  // two topic boxes
     }
     ASSERT_GT(s.QuestionCount, 0);
 
@@ -70,8 +70,8 @@ void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
     }
     ASSERT_EQ(s.RightCount + s.WrongCount, s.QuestionCount);
 
-    const TProtocolHeader h =
-        MakeProtocolHeader(s, Cp("Иванов"), Cp("Иван"), Cp("Иванович"), Cp("Группа №") + std::to_string(n % 7), Minute(n));
+    const TProtocolHeader h = MakeProtocolHeader(s, Cp("Иванов"), Cp("Иван"), Cp("Иванович"),
+                                                 Cp("Группа №") + std::to_string(n % 7), Minute(n));
     ASSERT_EQ(ListingLines(h, s).size(), 7u + 4u * static_cast<std::size_t>(s.QuestionCount));
     ASSERT_FALSE(PrintItems(h, s).empty());
     if (ReportFileWanted(s)) {
@@ -105,9 +105,10 @@ TEST(Soak, AThousandTestsInARowKeepMemoryFlat) {
     }
     const std::size_t heapAt1000 = HeapInUse();
     const std::size_t rssAt1000 = ResidentBytes();
-    std::printf("soak: %d tests, %d timeouts, %d reports; heap in use %zu B after 100, %zu B after 1000; "
-                "resident %zu KiB after 100, %zu KiB after 1000\n",
-                day.tests, day.timeouts, day.reports, heapAt100, heapAt1000, rssAt100 / 1024, rssAt1000 / 1024);
+    std::printf(
+        "soak: %d tests, %d timeouts, %d reports; heap in use %zu B after 100, %zu B after 1000; "
+        "resident %zu KiB after 100, %zu KiB after 1000\n",
+        day.tests, day.timeouts, day.reports, heapAt100, heapAt1000, rssAt100 / 1024, rssAt1000 / 1024);
     RecordProperty("heap_after_100", static_cast<int>(heapAt100));
     RecordProperty("heap_after_1000", static_cast<int>(heapAt1000));
 
@@ -115,7 +116,8 @@ TEST(Soak, AThousandTestsInARowKeepMemoryFlat) {
     // The three exam kinds of every five tests leave a report each.
     EXPECT_EQ(day.reports, 600);
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(PathFromUtf8(work + "/" + ReportsFolderName()))) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(PathFromUtf8(work + "/" + ReportsFolderName())))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 600u);
     // Strings may keep a little more room than they did at test 100; a
     // leak of even a hundred bytes a test would show as 90,000.

@@ -49,19 +49,21 @@ protected:
     // and a report whose row is missing.
     void SetUp() override {
         const TTestState exam = Exam(1, {2, 9});
-        AppendRows(dir_.File("results/Журнал.csv"),
-                   {JournalRowOf(exam, TTrainee{}, {2024, 5, 17, 9, 5}),
-                    JournalRowOf(Finished(1, 3, 13, {1}), TTrainee{"Петров"}, {2024, 5, 17, 9, 30}),
-                    JournalRowOf(Exam(2, {1, 2, 3}), TTrainee{"Сидоров", "Сидор", "", "Группа 8"}, {2024, 5, 18, 11, 0})});
-        WriteReportOf(dir_.File("results"), exam, TTrainee{}, {2024, 5, 17, 9, 6});
-        WriteReportOf(dir_.File("results/station2"), Exam(3, {}), TTrainee{"Кузнецов"}, {2024, 5, 19, 8, 0});
+        AppendRows(
+            dir_.File("results/Журнал.csv"),
+            {JournalRowOf(exam, TTrainee {}, {2024, 5, 17, 9, 5}),
+             JournalRowOf(Finished(1, 3, 13, {1}), TTrainee {"Петров"}, {2024, 5, 17, 9, 30}),
+             JournalRowOf(Exam(2, {1, 2, 3}), TTrainee {"Сидоров", "Сидор", "", "Группа 8"}, {2024, 5, 18, 11, 0})});
+        WriteReportOf(dir_.File("results"), exam, TTrainee {}, {2024, 5, 17, 9, 6});
+        WriteReportOf(dir_.File("results/station2"), Exam(3, {}), TTrainee {"Кузнецов"}, {2024, 5, 19, 8, 0});
     }
     std::string Folder() const { return dir_.File("results"); }
     TTempDir dir_;
 };
 
 TEST_F(CommandLine, WritesTheTableAndTheStatisticsOfTheFolders) {
-    const TRun run = RunCli({"--csv", dir_.File("table.csv"), "--stats", dir_.File("stats.csv"), "--pass", "11", Folder()});
+    const TRun run =
+        RunCli({"--csv", dir_.File("table.csv"), "--stats", dir_.File("stats.csv"), "--pass", "11", Folder()});
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "Тестов: 4 (журналов: 1, отчетов: 2). В выборке: 4.\n");
@@ -72,7 +74,8 @@ TEST_F(CommandLine, WritesTheTableAndTheStatisticsOfTheFolders) {
     // What a spreadsheet shows, line by line.
     const std::string table = dir_.Read("table.csv");
     EXPECT_NE(table.find("\r\n2024-05-17;09:05;Иванов;Иван;Иванович;Группа 7;1;экзамен;12;10;2;1-1-002 1-1-009;"
-                         "station-7;83;не сдал;" + Folder() + "/Журнал.csv | " + Folder() + "/Отчеты/"),
+                         "station-7;83;не сдал;" +
+                         Folder() + "/Журнал.csv | " + Folder() + "/Отчеты/"),
               std::string::npos)
         << table;
     EXPECT_NE(table.find("\r\n2024-05-19;08:00;Кузнецов;Иван;Иванович;Группа 7;3;экзамен;12;12;0;;;100;сдал;" +
@@ -115,13 +118,14 @@ TEST_F(CommandLine, TopicTestsCountTheirBanksQuestionsAsAsked) {
     // Found among the results; then named, over a folder without one.
     testing::fs::copy_file(std::string(GMDSS_SAMPLE_DIR) + "/Question.txt", Folder() + "/Question.txt");
     AppendRows(dir_.File("other/Журнал.csv"),
-               {JournalRowOf(Finished(1, 3, static_cast<int>(topic.size()), {}), TTrainee{}, {2024, 5, 20, 9, 0})});
+               {JournalRowOf(Finished(1, 3, static_cast<int>(topic.size()), {}), TTrainee {}, {2024, 5, 20, 9, 0})});
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--stats", "-", "--topics", Folder(), dir_.File("other")},
-          std::vector<std::string>{"--stats", "-", "--topics", "--bank", GMDSS_SAMPLE_DIR, dir_.File("other")}}) {
+         {std::vector<std::string> {"--stats", "-", "--topics", Folder(), dir_.File("other")},
+          std::vector<std::string> {"--stats", "-", "--topics", "--bank", GMDSS_SAMPLE_DIR, dir_.File("other")}}) {
         const TRun run = RunCli(args);
         ASSERT_EQ(run.Code, 0) << run.Err;
-        for (const std::string& code : topic) EXPECT_NE(run.Out.find("\r\n" + code + ";1;0;0,000\r\n"), std::string::npos) << code;
+        for (const std::string& code : topic)
+            EXPECT_NE(run.Out.find("\r\n" + code + ";1;0;0,000\r\n"), std::string::npos) << code;
     }
     EXPECT_EQ(RunCli({"--stats", "-", "--bank", dir_.File("nowhere"), Folder()}).Code, 1);
 }
@@ -129,7 +133,8 @@ TEST_F(CommandLine, TopicTestsCountTheirBanksQuestionsAsAsked) {
 TEST_F(CommandLine, UnreadableInputIsExitOneNamingTheFileAndWritesNothing) {
     const TRun run = RunCli({"--csv", dir_.File("table.csv"), Folder(), dir_.File("missing")});
     EXPECT_EQ(run.Code, 1);
-    EXPECT_EQ(run.Err, "gmdss-results: не удалось прочитать «" + dir_.File("missing") + "»: нет такой папки или файла\n");
+    EXPECT_EQ(run.Err,
+              "gmdss-results: не удалось прочитать «" + dir_.File("missing") + "»: нет такой папки или файла\n");
     EXPECT_FALSE(dir_.Exists("table.csv"));
 
     const TRun output = RunCli({"--csv", dir_.File("no/such/folder.csv"), Folder()});
@@ -145,8 +150,8 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
     const std::string journalPath = Folder() + "/Журнал.csv";
     const std::string journal = dir_.Read("results/Журнал.csv");
     // A report under a name of its own, and a link to the journal.
-    const std::string report = WriteReportOf(dir_.File("results/station3"), Exam(2, {}), TTrainee{"Орлов"},
-                                             {2024, 5, 20, 10, 0});
+    const std::string report =
+        WriteReportOf(dir_.File("results/station3"), Exam(2, {}), TTrainee {"Орлов"}, {2024, 5, 20, 10, 0});
     fs::rename(PathFromUtf8(report), PathFromUtf8(Folder() + "/station3/report.dat"));
     // A link to the journal: where links cannot be made, a second name of the folder instead.
     std::error_code noLinks;
@@ -164,10 +169,11 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
         {Folder() + "/station3/report.dat",
          "«" + Folder() + "/station3/report.dat» — один из читаемых файлов, вывод заменил бы его"},
         {Folder() + "/Question.txt", "«" + Folder() + "/Question.txt» — файл банка вопросов, вывод заменил бы его"},
-        {Folder() + "/station2/table.CSV",
-         "«" + Folder() + "/station2/table.CSV» лежит в читаемой папке «" + Folder() + "» под именем журнала (*.csv)" + after},
-        {Folder() + "/station2/Отчеты/table.txt", "«" + Folder() + "/station2/Отчеты/table.txt» лежит в читаемой папке «" +
-                                                      Folder() + "» под именем отчета (*.txt в папке «Отчеты»)" + after},
+        {Folder() + "/station2/table.CSV", "«" + Folder() + "/station2/table.CSV» лежит в читаемой папке «" + Folder() +
+                                               "» под именем журнала (*.csv)" + after},
+        {Folder() + "/station2/Отчеты/table.txt",
+         "«" + Folder() + "/station2/Отчеты/table.txt» лежит в читаемой папке «" + Folder() +
+             "» под именем отчета (*.txt в папке «Отчеты»)" + after},
         // Hidden report files and a working folder under hidden parents are read too.
         {Folder() + "/Отчеты/.table.txt", "«" + Folder() + "/Отчеты/.table.txt» лежит в читаемой папке «" + Folder() +
                                               "» под именем отчета (*.txt в папке «Отчеты»)" + after},
@@ -196,12 +202,14 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
     const std::string both = dir_.File("both.csv");
     const TRun twice = RunCli({"--csv", both, "--stats", both, Folder()});
     EXPECT_EQ(twice.Code, 2);
-    EXPECT_EQ(twice.Err, "gmdss-results: «" + both + "» назван и для таблицы (--csv), и для статистики (--stats). "
-                         "Справка: gmdss-results --help\n");
+    EXPECT_EQ(twice.Err, "gmdss-results: «" + both +
+                             "» назван и для таблицы (--csv), и для статистики (--stats). "
+                             "Справка: gmdss-results --help\n");
     EXPECT_FALSE(fs::exists(PathFromUtf8(both)));
 
     // Hidden names other than the trainer's own are never read, and other names are no results.
-    for (const std::string& fine : {Folder() + "/.table.csv", Folder() + "/.local/table.csv", Folder() + "/table.txt"}) {
+    for (const std::string& fine :
+         {Folder() + "/.table.csv", Folder() + "/.local/table.csv", Folder() + "/table.txt"}) {
         EXPECT_EQ(RunCli({"--csv", fine, Folder()}).Code, 0) << fine;
         EXPECT_TRUE(fs::is_regular_file(PathFromUtf8(fine))) << fine;
     }
@@ -288,7 +296,8 @@ TEST(CommandLineUsage, TheOptionsThatAskForTheCommandLine) {
         {{"--version"}, true},
         {{"--", "--csv"}, false},  // a folder of that name
     };
-    for (const auto& [args, wanted] : cases) EXPECT_EQ(WantsCommandLine(args), wanted) << ::testing::PrintToString(args);
+    for (const auto& [args, wanted] : cases)
+        EXPECT_EQ(WantsCommandLine(args), wanted) << ::testing::PrintToString(args);
 }
 
 TEST(ResultsBank, QuestionsByCodeAndTopic) {
@@ -303,7 +312,8 @@ TEST(ResultsBank, QuestionsByCodeAndTopic) {
     for (const std::string& code : bank.TopicCodes(2, "10")) EXPECT_EQ(code.substr(0, 4), "2-0-");
     const auto letters = bank.TopicCodes(3, "АЛ");
     ASSERT_FALSE(letters.empty());
-    for (const std::string& code : letters) EXPECT_TRUE(code.rfind("3-А-", 0) == 0 || code.rfind("3-Л-", 0) == 0) << code;
+    for (const std::string& code : letters)
+        EXPECT_TRUE(code.rfind("3-А-", 0) == 0 || code.rfind("3-Л-", 0) == 0) << code;
     EXPECT_TRUE(bank.TopicCodes(1, "11").empty());
     TBank none;
     EXPECT_THROW(none.Load("/nonexistent"), EInOutError);

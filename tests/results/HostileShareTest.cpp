@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;  // the finished tests and files of ResultsFixtures.h
 
-const TDateTime kMorning{2024, 5, 17, 9, 5};
+const TDateTime kMorning {2024, 5, 17, 9, 5};
 
 std::string Journal(const std::vector<std::string>& rows) {
     std::string text = JournalHead();
@@ -41,7 +41,7 @@ std::string Journal(const std::vector<std::string>& rows) {
     return text;
 }
 
-std::string GoodRow() { return JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning); }
+std::string GoodRow() { return JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {}, kMorning); }
 
 // `bytes`, then nothing (a hole that costs no disk) up to `size` bytes.
 void WriteSparse(const std::string& path, const std::string& bytes, long long size) {
@@ -85,7 +85,7 @@ TChildRun InChild(long boundKb, const std::function<std::string()>& work) {
         ::close(pipeFds[0]);
         // A child's peak starts at what it holds when forked.
         const long start = StatusKb("VmSize:");
-        const rlimit bound{static_cast<rlim_t>(start + boundKb) * 1024, static_cast<rlim_t>(start + boundKb) * 1024};
+        const rlimit bound {static_cast<rlim_t>(start + boundKb) * 1024, static_cast<rlim_t>(start + boundKb) * 1024};
         std::string out;
         try {
             if (start < 0 || ::setrlimit(RLIMIT_AS, &bound) != 0) ::_exit(2);
@@ -104,7 +104,8 @@ TChildRun InChild(long boundKb, const std::function<std::string()>& work) {
     ::close(pipeFds[1]);
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -190,14 +191,14 @@ public:
 
 TEST(HostileShare, TheBoundsHoldForTheBytesReadWhateverTheSizeTold) {
     TTempDir dir;
-    const std::string path = WriteReportOf(dir.Path(), Exam(1, {}), TTrainee{}, kMorning);
+    const std::string path = WriteReportOf(dir.Path(), Exam(1, {}), TTrainee {}, kMorning);
     std::string grown = dir.Read(path.substr(dir.Path().size() + 1));
     grown.resize(static_cast<std::size_t>(ReportSizeLimit) + 1, '\n');
     dir.Write("Отчеты/grown.txt", grown);
     TSizeLies lies;
     const TLoadResult loaded = LoadFolders({dir.Path()}, lies);
     EXPECT_EQ(loaded.Reports, 1);
-    EXPECT_EQ(loaded.Skipped, (std::vector<std::string>{"«" + dir.File("Отчеты/grown.txt") +
+    EXPECT_EQ(loaded.Skipped, (std::vector<std::string> {"«" + dir.File("Отчеты/grown.txt") +
                                                          "»: файл больше, чем бывает отчет (4 МБ), и не прочитан"}));
 }
 
@@ -205,14 +206,14 @@ TEST(HostileShare, LinksOutAreNeverFollowedAndOnlyPlainFilesAreOpened) {
     TTempDir dir;
     const std::string share = dir.File("share");
     AppendRows(share + "/Журнал.csv", {GoodRow()});
-    WriteReportOf(share + "/st", Exam(2, {1}), TTrainee{}, kMorning);
+    WriteReportOf(share + "/st", Exam(2, {1}), TTrainee {}, kMorning);
     const std::pair<std::string, std::string> links[] = {
-        {"/proc", share + "/proc"},                        // a folder out: named
-        {"/proc/kmsg", share + "/st/Отчеты/kmsg.txt"},     // a report's place: named
-        {"/proc/self/status", share + "/status"},          // nobody's file out: not named
-        {share, share + "/loop"},                          // within: read where it lies
+        {"/proc", share + "/proc"},                     // a folder out: named
+        {"/proc/kmsg", share + "/st/Отчеты/kmsg.txt"},  // a report's place: named
+        {"/proc/self/status", share + "/status"},       // nobody's file out: not named
+        {share, share + "/loop"},                       // within: read where it lies
         {share + "/st", share + "/again"},
-        {"nowhere", share + "/st/Отчеты/gone.txt"},        // leads nowhere
+        {"nowhere", share + "/st/Отчеты/gone.txt"},  // leads nowhere
     };
     for (const auto& [target, link] : links) ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;
     // Pipes wait for a writer if opened: never opened.
@@ -229,13 +230,15 @@ TEST(HostileShare, LinksOutAreNeverFollowedAndOnlyPlainFilesAreOpened) {
         EXPECT_EQ(loaded.FoldersRead, 3);  // the share, "st" and its "Отчеты": nothing of /proc
         std::vector<std::string> skipped = loaded.Skipped;
         std::sort(skipped.begin(), skipped.end());
-        EXPECT_EQ(skipped, (std::vector<std::string>{
-                               "«" + given + "/proc»: ссылка ведет за пределы выбранных папок, в «/proc», и не прочитана",
-                               "«" + given + "/st/Журнал.csv»: не обычный файл, а устройство, канал или сокет",
-                               "«" + given + "/st/Отчеты/gone.txt»: ссылка никуда не ведет",
-                               "«" + given + "/st/Отчеты/kmsg.txt»: ссылка ведет за пределы выбранных папок, в "
-                                             "«/proc/kmsg», и не прочитана",
-                           }));
+        EXPECT_EQ(skipped,
+                  (std::vector<std::string> {
+                      "«" + given + "/proc»: ссылка ведет за пределы выбранных папок, в «/proc», и не прочитана",
+                      "«" + given + "/st/Журнал.csv»: не обычный файл, а устройство, канал или сокет",
+                      "«" + given + "/st/Отчеты/gone.txt»: ссылка никуда не ведет",
+                      "«" + given +
+                          "/st/Отчеты/kmsg.txt»: ссылка ведет за пределы выбранных папок, в "
+                          "«/proc/kmsg», и не прочитана",
+                  }));
         EXPECT_TRUE(loaded.Unreadable.empty());
     }
 }
@@ -294,7 +297,7 @@ TEST(HostileShare, AFolderTreeIsListedOnceAFolderAndOnlySoDeep) {
     // A report ten levels down is read.
     std::string path = root;
     for (int i = 0; i < 10; ++i) path += "/d";
-    WriteReportOf(path, Exam(1, {2}), TTrainee{"Глубоков"}, kMorning);
+    WriteReportOf(path, Exam(1, {2}), TTrainee {"Глубоков"}, kMorning);
     // Names so long that the path is too long long before the depth is.
     MakeDeepTree(root, 20, std::string(250, 'x'));
 
@@ -313,7 +316,7 @@ TEST(HostileShare, AFolderTreeIsListedOnceAFolderAndOnlySoDeep) {
     std::string longPath = root;
     while (longPath.size() < PATH_MAX) longPath += "/d";
     EXPECT_EQ(LoadFolders({longPath}).UnreadableGiven,
-              std::vector<std::string>{"«" + longPath + "»: путь слишком длинный (File name too long)"});
+              std::vector<std::string> {"«" + longPath + "»: путь слишком длинный (File name too long)"});
     // Deeper than remove_all reaches.
     RemoveTree(root);
     EXPECT_FALSE(fs::exists(PathFromUtf8(root)));
@@ -326,7 +329,7 @@ TEST(HostileShare, TheTrainersFilesAreFoundInHiddenPlacesAndNothingElseCounts) {
     AppendRows(work + "/Журнал.csv", {GoodRow()});
     const TTestState exam = Exam(1, {2});
     // A surname that begins with "." makes a hidden report file.
-    const std::string dotted = WriteReportOf(work, exam, TTrainee{".Точкин"}, kMorning);
+    const std::string dotted = WriteReportOf(work, exam, TTrainee {".Точкин"}, kMorning);
     ASSERT_EQ(PathFromUtf8(dotted).filename().string()[0], '.');
     for (const std::string& name : BankFiles()) dir.Write("home/.local/share/gmdss-trainer/" + name, "");
     dir.Write("home/.local/share/gmdss-trainer/print.pdf", "%PDF-1.4");
@@ -350,7 +353,7 @@ TEST(HostileShare, WhatATraineeMadeUnreadableIsPassedOverAndNamed) {
     TTempDir dir;
     const std::string share = dir.File("share");
     AppendRows(share + "/Журнал.csv", {GoodRow()});
-    const std::string locked = WriteReportOf(share, Exam(1, {}), TTrainee{}, kMorning);
+    const std::string locked = WriteReportOf(share, Exam(1, {}), TTrainee {}, kMorning);
     const std::string folder = share + "/closed";
     fs::create_directories(PathFromUtf8(folder));
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
@@ -358,9 +361,12 @@ TEST(HostileShare, WhatATraineeMadeUnreadableIsPassedOverAndNamed) {
 
     std::ostringstream out, err;
     EXPECT_EQ(RunCommandLine({"--csv", "-", share}, out, err), 0);
-    EXPECT_EQ(err.str(), "gmdss-results: не удалось прочитать «" + folder + "»: нет прав доступа\n"
-                         "gmdss-results: не удалось прочитать «" + locked + "»: нет прав доступа\n"
-                         "Тестов: 1 (журналов: 1, отчетов: 0). Не удалось прочитать: 2. В выборке: 1.\n");
+    EXPECT_EQ(err.str(), "gmdss-results: не удалось прочитать «" + folder +
+                             "»: нет прав доступа\n"
+                             "gmdss-results: не удалось прочитать «" +
+                             locked +
+                             "»: нет прав доступа\n"
+                             "Тестов: 1 (журналов: 1, отчетов: 0). Не удалось прочитать: 2. В выборке: 1.\n");
     EXPECT_NE(out.str().find("\r\n2024-05-17;09:05;Иванов"), std::string::npos);
     // A folder given that cannot be read is another matter.
     std::ostringstream none, given;

@@ -27,8 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;  // the finished tests and files of ResultsFixtures.h
 
-const TDateTime kMorning{2024, 5, 17, 9, 5};
-const TDateTime kLater{2024, 5, 17, 9, 40};
+const TDateTime kMorning {2024, 5, 17, 9, 5};
+const TDateTime kLater {2024, 5, 17, 9, 40};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(PathFromUtf8(path), std::ios::binary);
@@ -37,7 +37,8 @@ std::string ReadAll(const std::string& path) {
 
 std::vector<std::string> Codes(int level, std::initializer_list<int> numbers) {
     std::vector<std::string> codes;
-    for (int n : numbers) codes.push_back(Utf8FromCp1251(QuestionCode(Finished(level, 11, n, {}).ResultLog[n].QuestionLine)));
+    for (int n : numbers)
+        codes.push_back(Utf8FromCp1251(QuestionCode(Finished(level, 11, n, {}).ResultLog[n].QuestionLine)));
     return codes;
 }
 
@@ -46,7 +47,7 @@ std::vector<std::string> Codes(int level, std::initializer_list<int> numbers) {
 TEST(ReportRead, ARealReportReadsBackAsItsExam) {
     TTempDir dir;
     const TTestState s = Exam(1, {2, 5, 12});
-    const TTrainee trainee{"Петров", "Пётр", "Петрович", "Группа №5;\"А\""};
+    const TTrainee trainee {"Петров", "Пётр", "Петрович", "Группа №5;\"А\""};
     const std::string path = WriteReportOf(dir.Path(), s, trainee, kMorning);
     const auto read = ReadReport(ReadAll(path), path);
     ASSERT_TRUE(read);
@@ -72,8 +73,8 @@ TEST(ReportRead, NamesWithSpacesAreToldApartByTheFileName) {
         TTrainee Trainee;
     } cases[] = {
         {{"Римский-Корсаков", "Николай", "Андреевич", "Г1"}},
-        {{"Иванов ", "Иван", "Иванович", "Г1"}},     // a space typed after the surname
-        {{"Де Ла Торре", "Хуан", "", "Г1"}},         // no patronymic
+        {{"Иванов ", "Иван", "Иванович", "Г1"}},  // a space typed after the surname
+        {{"Де Ла Торре", "Хуан", "", "Г1"}},      // no patronymic
         // Where the first name ends is not to be told: the surname still is.
         {{"Иванов", "Анна Мария", "Петровна", "Г1"}},
     };
@@ -81,7 +82,7 @@ TEST(ReportRead, NamesWithSpacesAreToldApartByTheFileName) {
     int minute = 0;
     for (const auto& c : cases) {
         const TTestState s = Exam(2, {1});
-        const std::string path = WriteReportOf(dir.Path(), s, c.Trainee, TDateTime{2024, 5, 17, 10, minute++});
+        const std::string path = WriteReportOf(dir.Path(), s, c.Trainee, TDateTime {2024, 5, 17, 10, minute++});
         const auto read = ReadReport(ReadAll(path), path);
         ASSERT_TRUE(read) << c.Trainee.Surname;
         EXPECT_EQ(read->Test.Surname, c.Trainee.Surname);
@@ -96,7 +97,7 @@ TEST(ReportRead, NamesWithSpacesAreToldApartByTheFileName) {
 TEST(ReportRead, HalfAReportOrAnAlteredOneIsNone) {
     TTempDir dir;
     const TTestState s = Exam(3, {4});
-    const std::string path = WriteReportOf(dir.Path(), s, TTrainee{}, kMorning);
+    const std::string path = WriteReportOf(dir.Path(), s, TTrainee {}, kMorning);
     const std::string whole = ReadAll(path);
     ASSERT_TRUE(ReadReport(whole, path));
     auto replaced = [&whole](const std::string& from, const std::string& to) {
@@ -112,14 +113,16 @@ TEST(ReportRead, HalfAReportOrAnAlteredOneIsNone) {
         {"cut at a line end", whole.substr(0, whole.rfind("\r\n", whole.size() - 3) + 2)},
         {"no last line end", whole.substr(0, whole.size() - 2)},
         {"a line more", whole + "\r\n"},
-        {"LF line ends", [&] {
+        {"LF line ends",
+         [&] {
              std::string t = whole;
              for (std::size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 1);
              return t;
          }()},
         {"UTF-8", Utf8FromCp1251(whole)},
         {"counts that do not add up", replaced("Правильных:11", "Правильных:10")},
-        {"counts that miss the wrong answers", replaced("Правильных:11; Неправильных:1.", "Правильных:10; Неправильных:2.")},
+        {"counts that miss the wrong answers",
+         replaced("Правильных:11; Неправильных:1.", "Правильных:10; Неправильных:2.")},
         {"a count with a leading zero", replaced("Получено ответов: 12", "Получено ответов: 012")},
         {"an unknown level", replaced("радио телефониста", "радиста")},
         {"a label changed", replaced("Ответ слушателя: ", "Ответ: ")},
@@ -135,12 +138,12 @@ TEST(ReportRead, HalfAReportOrAnAlteredOneIsNone) {
 TEST(JournalRead, RowsTheTrainerWritesReadBack) {
     TTempDir dir;
     const std::string path = dir.File("Журнал.csv");
-    TTopicTicks ticks{};
+    TTopicTicks ticks {};
     ticks[2] = ticks[6] = true;
-    const TTrainee odd{"О'Нил;\"Шон\"", "Шон\r\nМакс", "", "Группа\t1"};
-    AppendRows(path, {JournalRowOf(Finished(1, 3, 14, {1, 2}), TTrainee{}, kMorning),
+    const TTrainee odd {"О'Нил;\"Шон\"", "Шон\r\nМакс", "", "Группа\t1"};
+    AppendRows(path, {JournalRowOf(Finished(1, 3, 14, {1, 2}), TTrainee {}, kMorning),
                       JournalRowOf(Finished(3, 1, 16, {}), odd, kLater, "класс-2", ticks),
-                      JournalRowOf(Exam(2, {}), TTrainee{}, kLater)});
+                      JournalRowOf(Exam(2, {}), TTrainee {}, kLater)});
     const std::string bytes = ReadAll(path);
     ASSERT_TRUE(LooksLikeJournal(bytes));
     const TJournalRead read = ReadJournal(bytes, path);
@@ -173,12 +176,12 @@ TEST(JournalRead, NamesThatBeginLikeFormulasReadBackAsTypedAndExportGuarded) {
     const struct {
         std::string Typed, Shown, Field;
     } cases[] = {
-        {"=1+1", "=1+1", "'=1+1"}, {"+7", "+7", "'+7"}, {"-x", "-x", "'-x"},     {"@a", "@a", "'@a"},
+        {"=1+1", "=1+1", "'=1+1"}, {"+7", "+7", "'+7"}, {"-x", "-x", "'-x"},        {"@a", "@a", "'@a"},
         {"'q", "'q", "''q"},       {"\tx", "?x", "?x"}, {"\rx", "\rx", "\"'\rx\""}, {"норм", "норм", "норм"},
     };
     std::string journal = JournalHead();
     for (const auto& c : cases)
-        journal += JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{c.Typed, "Иван", "Иванович", c.Typed}, kMorning);
+        journal += JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {c.Typed, "Иван", "Иванович", c.Typed}, kMorning);
     const TJournalRead read = ReadJournal(journal, "j");
     EXPECT_EQ(read.Skipped, 0);
     ASSERT_EQ(read.Rows.size(), std::size(cases));
@@ -191,17 +194,17 @@ TEST(JournalRead, NamesThatBeginLikeFormulasReadBackAsTypedAndExportGuarded) {
         EXPECT_NE(TableCsv(read.Rows, {i}, DefaultPassMark).find("\r\n" + fields), std::string::npos) << c.Typed;
     }
     // The filters see the names as typed.
-    for (const auto& [start, shown] : {std::pair{"=", 0u}, std::pair{"'", 4u}}) {
+    for (const auto& [start, shown] : {std::pair {"=", 0u}, std::pair {"'", 4u}}) {
         TFilter filter;
         filter.Surname = start;
-        EXPECT_EQ(Select(read.Rows, filter), std::vector<std::size_t>{shown}) << start;
+        EXPECT_EQ(Select(read.Rows, filter), std::vector<std::size_t> {shown}) << start;
     }
     // A question code of a strange bank is guarded in the statistics too.
     EXPECT_NE(StatsCsv({{"=1-1-01", 1, 1}}).find("\r\n'=1-1-01;1;1;1,000\r\n"), std::string::npos);
 }
 
 TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
-    const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
+    const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {}, kMorning);
     auto with = [&good](std::size_t column, const std::string& value) {
         std::vector<std::string> fields;
         std::size_t start = 0;
@@ -234,8 +237,8 @@ TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
         EXPECT_EQ(read.Rows.size(), 2u) << what;  // and the empty line is no row
     }
     // Level 3's letters: boxes only, in their order.
-    const std::string level3 = JournalRowOf(Finished(3, 1, 16, {}), TTrainee{}, kMorning, "s", [] {
-        TTopicTicks t{};
+    const std::string level3 = JournalRowOf(Finished(3, 1, 16, {}), TTrainee {}, kMorning, "s", [] {
+        TTopicTicks t {};
         t[0] = t[1] = true;
         return t;
     }());
@@ -263,9 +266,9 @@ TJournalRead ReadInPieces(const std::string& bytes, std::size_t piece) {
 }
 
 TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
-    const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
+    const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {}, kMorning);
     // Quotes, doubled quotes and a line end within a field, split anywhere.
-    const std::string odd = JournalRowOf(Finished(1, 4, 16, {}), TTrainee{"О'Нил;\"Шон\"", "Шон\r\nМакс"}, kLater);
+    const std::string odd = JournalRowOf(Finished(1, 4, 16, {}), TTrainee {"О'Нил;\"Шон\"", "Шон\r\nМакс"}, kLater);
     const std::string longest(JournalRowLimit - good.size() - 100, 'x');
     const std::string tooLong(JournalRowLimit, 'x');
     const struct {
@@ -275,10 +278,13 @@ TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
         int Skipped;
     } cases[] = {
         {"rows", JournalHead() + good + odd + "\r\n" + good, 3, 0},
-        {"LF and CR line ends", JournalHead() + good.substr(0, good.size() - 2) + "\n" + odd.substr(0, odd.size() - 2) + "\r", 2, 0},
+        {"LF and CR line ends",
+         JournalHead() + good.substr(0, good.size() - 2) + "\n" + odd.substr(0, odd.size() - 2) + "\r", 2, 0},
         {"a last row cut off", JournalHead() + good + odd.substr(0, odd.size() / 2), 1, 1},
-        {"a surname as long as a row may be", JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{longest}, kMorning), 1, 0},
-        {"a surname too long for a row", JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{tooLong}, kMorning) + good, 1, 1},
+        {"a surname as long as a row may be",
+         JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {longest}, kMorning), 1, 0},
+        {"a surname too long for a row",
+         JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {tooLong}, kMorning) + good, 1, 1},
         {"a line of a million fields", JournalHead() + std::string(1000000, ';') + "\r\n" + good, 1, 1},
         {"an unclosed quote", JournalHead() + good + "\"" + std::string(100000, 'x'), 1, 1},
         {"no journal", CsvRecord(TableColumns()) + good, 0, 0},
@@ -316,13 +322,13 @@ TEST_F(Folders, APrintedExamWithARowAndAReportIsOneTest) {
     const TTestState exam = Exam(1, {3, 7});
     // The journal guards a surname and group that begin like formulas; the
     // report holds them as typed.
-    for (const TTrainee& trainee : {TTrainee{}, TTrainee{"=X", "Иван", "Иванович", "+Группа"}}) {
+    for (const TTrainee& trainee : {TTrainee {}, TTrainee {"=X", "Иван", "Иванович", "+Группа"}}) {
         SCOPED_TRACE(trainee.Surname);
         const std::string share = Dir(trainee.Surname);
         AppendRows(share + "/Журнал.csv", {JournalRowOf(exam, trainee, kMorning)});
         // Printed ten minutes later, and again at half past.
-        const std::string report = WriteReportOf(share, exam, trainee, TDateTime{2024, 5, 17, 9, 15});
-        WriteReportOf(share, exam, trainee, TDateTime{2024, 5, 17, 9, 30});
+        const std::string report = WriteReportOf(share, exam, trainee, TDateTime {2024, 5, 17, 9, 15});
+        WriteReportOf(share, exam, trainee, TDateTime {2024, 5, 17, 9, 30});
         const TLoadResult loaded = Load({share});
         EXPECT_EQ(loaded.Journals, 1);
         EXPECT_EQ(loaded.Reports, 2);
@@ -337,8 +343,8 @@ TEST_F(Folders, APrintedExamWithARowAndAReportIsOneTest) {
 }
 
 TEST_F(Folders, CopiesOfAJournalCountOnceAndRepeatedRowsOfOneFileEach) {
-    const std::string row = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning);
-    const std::string other = JournalRowOf(Finished(1, 4, 14, {}), TTrainee{}, kMorning);
+    const std::string row = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {}, kMorning);
+    const std::string other = JournalRowOf(Finished(1, 4, 14, {}), TTrainee {}, kMorning);
     // The same topic test twice within a minute is two tests.
     AppendRows(Dir("share/Журнал.csv"), {row, row, other});
     AppendRows(Dir("copy/station1/Журнал.csv"), {row});
@@ -352,12 +358,12 @@ TEST_F(Folders, ReportsAndRowsPairOnlyWhenTheyAgreeAndTheRowCameFirst) {
     const TTestState exam = Exam(1, {3, 7});
     const TTestState other = Exam(1, {3, 8});
     AppendRows(Dir("j/Журнал.csv"), {
-                                         JournalRowOf(exam, TTrainee{}, kMorning),
-                                         JournalRowOf(exam, TTrainee{"Петров"}, kMorning),  // another trainee
-                                         JournalRowOf(exam, TTrainee{}, kLater),            // after the printing
-                                         JournalRowOf(other, TTrainee{}, kMorning),         // other answers
-                                     });
-    WriteReportOf(Dir("r"), exam, TTrainee{}, TDateTime{2024, 5, 17, 9, 20});
+                                        JournalRowOf(exam, TTrainee {}, kMorning),
+                                        JournalRowOf(exam, TTrainee {"Петров"}, kMorning),  // another trainee
+                                        JournalRowOf(exam, TTrainee {}, kLater),            // after the printing
+                                        JournalRowOf(other, TTrainee {}, kMorning),         // other answers
+                                    });
+    WriteReportOf(Dir("r"), exam, TTrainee {}, TDateTime {2024, 5, 17, 9, 20});
     const TLoadResult loaded = Load();
     ASSERT_EQ(loaded.Tests.size(), 4u);
     int withQuestions = 0;
@@ -369,7 +375,7 @@ TEST_F(Folders, ReportsAndRowsPairOnlyWhenTheyAgreeAndTheRowCameFirst) {
     EXPECT_EQ(withQuestions, 1);
 
     // A report whose row is missing is a test of its own, known by its report.
-    WriteReportOf(Dir("r"), other, TTrainee{"Сидоров"}, kLater);
+    WriteReportOf(Dir("r"), other, TTrainee {"Сидоров"}, kLater);
     const TLoadResult more = Load();
     ASSERT_EQ(more.Tests.size(), 5u);
     EXPECT_EQ(more.Tests.back().Surname, "Сидоров");
@@ -377,8 +383,8 @@ TEST_F(Folders, ReportsAndRowsPairOnlyWhenTheyAgreeAndTheRowCameFirst) {
 }
 
 TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
-    AppendRows(Dir("a/Журнал.csv"), {JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{}, kMorning), "broken;row\r\n"});
-    const std::string report = WriteReportOf(Dir("a/b"), Exam(2, {}), TTrainee{}, kMorning);
+    AppendRows(Dir("a/Журнал.csv"), {JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {}, kMorning), "broken;row\r\n"});
+    const std::string report = WriteReportOf(Dir("a/b"), Exam(2, {}), TTrainee {}, kMorning);
     const std::string half = ReadAll(report).substr(0, 300);
     dir_.Write("a/b/Отчеты/half.txt", half);
     dir_.Write("a/notes.txt", "заметки инструктора");
@@ -397,7 +403,7 @@ TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
     // The half report and the junk by the journal's name are the trainer's
     // by name and place; the notes, the PDF and the writer's temporary
     // file are nobody's business.
-    EXPECT_EQ(loaded.Skipped, (std::vector<std::string>{
+    EXPECT_EQ(loaded.Skipped, (std::vector<std::string> {
                                   "«" + Dir("a/.hidden/Журнал.csv") + "»: это не журнал и не отчет тренажера",
                                   "«" + Dir("a/b/Отчеты/half.txt") + "»: отчет поврежден или записан не до конца"}));
     EXPECT_TRUE(loaded.Unreadable.empty());
@@ -410,18 +416,19 @@ TEST_F(Folders, DamagedForeignHiddenAndBankFilesAreToldApart) {
 
 TEST_F(Folders, WhatCannotBeReadIsNamedWithItsReason) {
 #ifdef _WIN32
-    const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee{}, kMorning);
+    const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee {}, kMorning);
     const testing::THeldExclusively held(report);
     ASSERT_TRUE(held.Held());
 #else
     testing::TNoPermissionOverride asUser;
     if (!asUser.Dropped() && ::geteuid() == 0) GTEST_SKIP() << "root keeps its override here";
-    const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee{}, kMorning);
+    const std::string report = WriteReportOf(Dir("a"), Exam(2, {}), TTrainee {}, kMorning);
     ASSERT_EQ(::chmod(report.c_str(), 0), 0);
 #endif
     const TLoadResult loaded = Load({Dir("a"), Dir("missing")});
-    EXPECT_EQ(loaded.Unreadable, (std::vector<std::string>{"«" + report + "»: нет прав доступа"}));
-    EXPECT_EQ(loaded.UnreadableGiven, (std::vector<std::string>{"«" + Dir("missing") + "»: нет такой папки или файла"}));
+    EXPECT_EQ(loaded.Unreadable, (std::vector<std::string> {"«" + report + "»: нет прав доступа"}));
+    EXPECT_EQ(loaded.UnreadableGiven,
+              (std::vector<std::string> {"«" + Dir("missing") + "»: нет такой папки или файла"}));
     EXPECT_EQ(StatusLine(loaded), "Тестов: 0 (журналов: 0, отчетов: 0). Не удалось прочитать: 2.");
 #ifndef _WIN32
     ::chmod(report.c_str(), 0644);
@@ -430,8 +437,8 @@ TEST_F(Folders, WhatCannotBeReadIsNamedWithItsReason) {
 
 // ---- Filters, pass mark, statistics ---------------------------------------------
 
-TTestRecord Record(const std::string& date, const std::string& surname, const std::string& group, int level,
-                   bool exam, int right = 10) {
+TTestRecord Record(const std::string& date, const std::string& surname, const std::string& group, int level, bool exam,
+                   int right = 10) {
     TTestRecord t;
     t.Date = date;
     t.Time = "10:00";
@@ -448,8 +455,10 @@ TTestRecord Record(const std::string& date, const std::string& surname, const st
 
 TEST(Filters, DatesGroupSurnameLevelAndKind) {
     const std::vector<TTestRecord> tests = {
-        Record("2024-05-01", "Иванов", "Группа 7", 1, true),   Record("2024-05-10", "Иванова", "группа 7а", 2, false),
-        Record("2024-05-20", "Петров", "Группа 8", 3, true),   Record("2024-06-01", "Ёлкин", "ГМССБ-1", 1, false),
+        Record("2024-05-01", "Иванов", "Группа 7", 1, true),
+        Record("2024-05-10", "Иванова", "группа 7а", 2, false),
+        Record("2024-05-20", "Петров", "Группа 8", 3, true),
+        Record("2024-06-01", "Ёлкин", "ГМССБ-1", 1, false),
     };
     const struct {
         TFilter Filter;
@@ -463,7 +472,7 @@ TEST(Filters, DatesGroupSurnameLevelAndKind) {
         {{"", "", "7а", "", 0, TKind::All}, {1}},
         {{"", "", "", "иван", 0, TKind::All}, {0, 1}},
         {{"", "", "", "Ванов", 0, TKind::All}, {}},  // the beginning of the surname
-        {{"", "", "", "елк", 0, TKind::All}, {3}},    // "ё" is "е"
+        {{"", "", "", "елк", 0, TKind::All}, {3}},   // "ё" is "е"
         {{"", "", "", "", 1, TKind::All}, {0, 3}},
         {{"", "", "", "", 0, TKind::Exams}, {0, 2}},
         {{"", "", "", "", 0, TKind::Topics}, {1, 3}},
@@ -531,7 +540,8 @@ TEST(QuestionStats, AskedFromReportsAndTopicsWrongFromEveryTestHardestFirst) {
     // Only the shown tests count; without a bank a topic test adds its wrong questions alone.
     const auto shown = QuestionStats(tests, {2}, nullptr);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(std::make_tuple(shown[0].Code, shown[0].Asked, shown[0].Wrong), std::make_tuple(std::string("1-3-003"), 1, 1));
+    EXPECT_EQ(std::make_tuple(shown[0].Code, shown[0].Asked, shown[0].Wrong),
+              std::make_tuple(std::string("1-3-003"), 1, 1));
 }
 
 // ---- CSV ---------------------------------------------------------------------------

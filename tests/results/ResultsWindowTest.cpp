@@ -81,14 +81,16 @@ void TResultsWindowTest::initTestCase() {
         testing::fs::copy_file(std::string(GMDSS_SAMPLE_DIR) + "/" + name, centre + "/" + name);
     const TTestState first = Exam(1, {2, 9});
     const TTestState second = Exam(1, {2, 3, 4});
-    AppendRows(centre + "/Журнал.csv",
-               {JournalRowOf(first, TTrainee{}, {2024, 5, 17, 9, 5}, "класс-1"),
-                JournalRowOf(second, TTrainee{"Петров", "Пётр", "Петрович", "Группа 8"}, {2024, 5, 17, 9, 20}, "класс-2"),
-                JournalRowOf(Finished(1, 3, 14, {1}), TTrainee{"Сидоров"}, {2024, 5, 18, 10, 0}, "класс-1"),
-                JournalRowOf(Exam(2, {1}), TTrainee{"Алексеев"}, {2024, 5, 19, 11, 0}, "класс-3"),
-                JournalRowOf(Exam(1, {}), TTrainee{"Борисов", "Борис", "", "Группа 8"}, {2024, 5, 20, 12, 0}, "класс-2")});
-    WriteReportOf(centre + "/station1", first, TTrainee{}, {2024, 5, 17, 9, 6});
-    WriteReportOf(centre + "/station2", second, TTrainee{"Петров", "Пётр", "Петрович", "Группа 8"}, {2024, 5, 17, 9, 21});
+    AppendRows(
+        centre + "/Журнал.csv",
+        {JournalRowOf(first, TTrainee {}, {2024, 5, 17, 9, 5}, "класс-1"),
+         JournalRowOf(second, TTrainee {"Петров", "Пётр", "Петрович", "Группа 8"}, {2024, 5, 17, 9, 20}, "класс-2"),
+         JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {"Сидоров"}, {2024, 5, 18, 10, 0}, "класс-1"),
+         JournalRowOf(Exam(2, {1}), TTrainee {"Алексеев"}, {2024, 5, 19, 11, 0}, "класс-3"),
+         JournalRowOf(Exam(1, {}), TTrainee {"Борисов", "Борис", "", "Группа 8"}, {2024, 5, 20, 12, 0}, "класс-2")});
+    WriteReportOf(centre + "/station1", first, TTrainee {}, {2024, 5, 17, 9, 6});
+    WriteReportOf(centre + "/station2", second, TTrainee {"Петров", "Пётр", "Петрович", "Группа 8"},
+                  {2024, 5, 17, 9, 21});
     dir_.Write("centre/station2/Отчеты/broken.txt", Cp("Протокол экзамена\r\nна общий"));
 }
 
@@ -115,8 +117,8 @@ void TResultsWindowTest::theTableShowsEachTestOnceAndSortsByAnyColumn() {
                                    "Вопросов", "Правильных", "Неправильных", "Процент", "Итог", "Рабочее место"}));
     QStringList first;
     for (int c = 0; c < model->columnCount(); ++c) first << Cell(model, 0, c);
-    QCOMPARE(first, QStringList({"2024-05-17", "09:05", "Иванов", "Иван", "Иванович", "Группа 7", "1", "экзамен",
-                                 "12", "10", "2", "83", "сдал", "класс-1"}));
+    QCOMPARE(first, QStringList({"2024-05-17", "09:05", "Иванов", "Иван", "Иванович", "Группа 7", "1", "экзамен", "12",
+                                 "10", "2", "83", "сдал", "класс-1"}));
     QVERIFY(model->data(model->index(0, 0), Qt::ToolTipRole).toString().contains(Q(dir_.File("centre/station1"))));
     QCOMPARE(window_->StatusLabel->text(),
              QStringLiteral("Тестов: 5 (журналов: 1, отчетов: 2). Пропущено файлов: 1. Показано: 5."));
@@ -184,7 +186,7 @@ void TResultsWindowTest::thePassMarkDrivesTheVerdictAndIsRemembered() {
     window_.reset();
     TResultsWindow next(*settings_);
     QCOMPARE(next.PassMarkBox->value(), 12);
-    QCOMPARE(next.Folders(), QStringList{Folder()});
+    QCOMPARE(next.Folders(), QStringList {Folder()});
     QCOMPARE(next.Tests->rowCount(), 5);
     QCOMPARE(Cell(next.Tests, 0, TTestsModel::VerdictColumn), QStringLiteral("не сдал"));
 }
@@ -240,7 +242,8 @@ void TResultsWindowTest::exportsAndPrintsWhatIsShown() {
     // Saved over the journal being read, the table would take its rows away.
     const std::string journal = dir_.Read("centre/Журнал.csv");
     const QString over = Folder() + QStringLiteral("/Журнал.csv");
-    QCOMPARE(window_->ExportTo(true, over), QStringLiteral("«%1» — один из читаемых файлов, вывод заменил бы его.").arg(over));
+    QCOMPARE(window_->ExportTo(true, over),
+             QStringLiteral("«%1» — один из читаемых файлов, вывод заменил бы его.").arg(over));
     QCOMPARE(dir_.Read("centre/Журнал.csv"), journal);
     QCOMPARE(window_->ExportTo(false, stats), QString());
 
@@ -277,7 +280,7 @@ void TResultsWindowTest::aFolderIsRememberedOnlyOnceRead() {
     };
     window_->OpenFolders({other});
     QCOMPARE(whileRead, QStringList());
-    QCOMPARE(settings_->value(QStringLiteral("folders")).toStringList(), QStringList{other});
+    QCOMPARE(settings_->value(QStringLiteral("folders")).toStringList(), QStringList {other});
 #ifndef _WIN32
     QVERIFY2(window_->StatusLabel->toolTip().contains(QStringLiteral("ссылка ведет за пределы выбранных папок")),
              qPrintable(window_->StatusLabel->toolTip()));

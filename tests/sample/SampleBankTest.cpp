@@ -111,7 +111,7 @@ TEST_P(SampleDiploma, EveryTopicSelectsItsQuestionsWithAnswers) {
         const char code = static_cast<char>('0' + (topicIndex + 1) % 10);
         SCOPED_TRACE(std::string("topic code ") + code);
         Engine.CourseScreenShown();
-        Engine.StartTopicTest(c.Level - 1, topicIndex, TTopicTicks{});
+        Engine.StartTopicTest(c.Level - 1, topicIndex, TTopicTicks {});
         const int count = Engine.State().QuestionCount;
         EXPECT_GE(count, c.MinPerTopic);
         EXPECT_LT(count, MaxQuestions);
@@ -161,21 +161,20 @@ TEST_P(SampleDiploma, DrawnExamsGetTwelveAnsweredQuestions) {
         SCOPED_TRACE("clock " + std::to_string(ms));
         Clock.Ms = ms;
         Engine.CourseScreenShown();
-        Engine.StartTopicTest(c.Level - 1, 10, TTopicTicks{});
+        Engine.StartTopicTest(c.Level - 1, 10, TTopicTicks {});
         ASSERT_EQ(Engine.State().QuestionCount, ExamQuestionCount);
         for (int k = 1; k <= ExamQuestionCount; ++k) ExpectAnswered(k);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SampleDiploma,
-                         ::testing::Values(TDiplomaCase{1, 10, 137}, TDiplomaCase{2, 3, 48}),
+INSTANTIATE_TEST_SUITE_P(Levels, SampleDiploma, ::testing::Values(TDiplomaCase {1, 10, 137}, TDiplomaCase {2, 3, 48}),
                          [](const auto& param_info) { return "Level" + std::to_string(param_info.param.Level); });
 
 TEST_F(SampleBank, EveryLevel3BoxSelectsItsQuestionsWithAnswers) {
     int total = 0;
     for (std::size_t box = 0; box < TopicBoxes().size(); ++box) {
         SCOPED_TRACE("CheckBox" + std::to_string(box + 1));
-        TTopicTicks ticks{};
+        TTopicTicks ticks {};
         ticks[box] = true;
         Engine.CourseScreenShown();
         Engine.StartTopicTest(2, 10, ticks);
@@ -242,7 +241,7 @@ TEST(SampleBankCheck, NoLopsidedCue) {
     for (std::size_t level = 1; level <= 3; ++level) {
         for (std::size_t cue = 0; cue < bank::CueCount; ++cue) {
             EXPECT_FALSE(bank::Lopsided(result.Cues[level][cue])) << "level " << level << ", cue " << cue << "\n"
-                                                                 << listing.str();
+                                                                  << listing.str();
         }
     }
 }

@@ -47,7 +47,8 @@ std::vector<QWidget*> Controls(QWidget* screen) {
         if (dynamic_cast<TPicture*>(control) || dynamic_cast<QScrollBar*>(control) || control->isWindow()) continue;
         controls.push_back(control);
         if (control->metaObject() == &QFrame::staticMetaObject)
-            for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) controls.push_back(child);
+            for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                controls.push_back(child);
     }
     return controls;
 }
@@ -185,7 +186,8 @@ void TFitTest::zoomScalesEveryScreenToItsWindow() {
         for (const QSize& size : sizes) {
             screen->resize(size);
             const double factor = ZoomFactor(size, screen->DesignSize());
-            const QString where = QStringLiteral("%1 at %2x%3").arg(screen->objectName()).arg(size.width()).arg(size.height());
+            const QString where =
+                QStringLiteral("%1 at %2x%3").arg(screen->objectName()).arg(size.width()).arg(size.height());
             QCOMPARE(screen->ZoomFactor(), factor);
             QVERIFY2(factor > 1.2, qPrintable(where));
             const std::map<QString, TPlaced> layout = Layout(screen);
@@ -212,7 +214,8 @@ void TFitTest::zoomScalesEveryScreenToItsWindow() {
                     if (a >= b || !placedA.Visible || !placedB.Visible) continue;
                     const TMeet before = Meet(design.at(a).Rect, design.at(b).Rect);
                     const TMeet after = Meet(placedA.Rect, placedB.Rect);
-                    const bool labels = IsLabel(screen->findChild<QWidget*>(a)) || IsLabel(screen->findChild<QWidget*>(b));
+                    const bool labels =
+                        IsLabel(screen->findChild<QWidget*>(a)) || IsLabel(screen->findChild<QWidget*>(b));
                     QVERIFY2(before == TMeet::Overlap || after != TMeet::Overlap,
                              qPrintable(where + ": " + a + " over " + b));
                     if (!labels)
@@ -222,7 +225,8 @@ void TFitTest::zoomScalesEveryScreenToItsWindow() {
             }
         }
         // Restored to the design size, and zoomed out at a large one.
-        for (const auto& [size, zoom] : {std::pair{screen->DesignSize(), true}, std::pair{QSize(1920, 1080), false}}) {
+        for (const auto& [size, zoom] :
+             {std::pair {screen->DesignSize(), true}, std::pair {QSize(1920, 1080), false}}) {
             screen->SetZoom(zoom);
             screen->resize(size);
             QCOMPARE(screen->ZoomFactor(), 1.0);
@@ -336,9 +340,10 @@ void TFitTest::f1ShowsTheScreensHelp() {
         QTest::keyClick(c.Focus, Qt::Key_F1);
         QCOMPARE(texts_.size(), 1);
         QVERIFY2(texts_[0].startsWith(U(c.Purpose)), qPrintable(texts_[0]));
-        QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Information});
-        for (const QString& part : {U(c.Key), U("F1 — эта справка"), U("«") + reports + U("»"),
-                                    U("версия ") + QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()))})
+        QCOMPARE(icons_, QList<QMessageBox::Icon> {QMessageBox::Information});
+        for (const QString& part :
+             {U(c.Key), U("F1 — эта справка"), U("«") + reports + U("»"),
+              U("версия ") + QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()))})
             QVERIFY2(details_[0].contains(part), qPrintable(part + " in " + details_[0]));
     }
     // Shift+F1 is not the help.
@@ -354,7 +359,7 @@ void TFitTest::f1ShowsTheScreensHelp() {
     form1->resize(1920, 1080);
     boxFonts_.clear();
     QTest::keyClick(form1->Edit1, Qt::Key_F1);
-    QCOMPARE(boxFonts_, QList<int>{Scaled(11, form1->ZoomFactor())});
+    QCOMPARE(boxFonts_, QList<int> {Scaled(11, form1->ZoomFactor())});
     QVERIFY(boxFonts_[0] >= 19);
 }
 
@@ -372,7 +377,7 @@ void TFitTest::startSettingsAndArguments() {
     QVERIFY(userFile.open(QIODevice::WriteOnly));
     userFile.write("centre_line2 = Тренажеры\nzoom = когда-нибудь\n");
     userFile.close();
-    const TSettingsFiles files{QFile::encodeName(system).toStdString(), QFile::encodeName(user).toStdString(), ""};
+    const TSettingsFiles files {QFile::encodeName(system).toStdString(), QFile::encodeName(user).toStdString(), ""};
 
     const struct {
         std::vector<std::string> Args;
@@ -383,14 +388,15 @@ void TFitTest::startSettingsAndArguments() {
 
     const TStart start = ReadStart({}, files);
     QCOMPARE(start.Flow.CentreLines,
-             (std::array<std::string, 3>{"Балтийский морской учебный центр", "Тренажеры", "Центр"}));
+             (std::array<std::string, 3> {"Балтийский морской учебный центр", "Тренажеры", "Центр"}));
     QCOMPARE(ReadStart({}, {"", "", ""}).Flow.CentreLines,
-             (std::array<std::string, 3>{"Сарвинский", "Тренажерный", "Центр"}));
+             (std::array<std::string, 3> {"Сарвинский", "Тренажерный", "Центр"}));
     ShowSettingsNotices(start.Notices);
     QTRY_COMPARE(texts_.size(), 1);
-    QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Warning});
+    QCOMPARE(icons_, QList<QMessageBox::Icon> {QMessageBox::Warning});
     QVERIFY2(texts_[0].contains(U("значения по умолчанию")), qPrintable(texts_[0]));
-    QCOMPARE(details_[0], U("«") + user + U("», строка 2: значение zoom «когда-нибудь» не понято: нужно true или false."));
+    QCOMPARE(details_[0],
+             U("«") + user + U("», строка 2: значение zoom «когда-нибудь» не понято: нужно true или false."));
     ShowSettingsNotices({});
     QTest::qWait(10);
     QCOMPARE(texts_.size(), 1);
@@ -430,7 +436,8 @@ void TFitTest::aCentreLineOfAnyLengthFits() {
             form1->ShowScreen();
             if (zoom) form1->resize(window);
             const double factor = form1->ZoomFactor();
-            const QString where = QStringLiteral("%1 at %2x%3").arg(c.Line.size()).arg(window.width()).arg(window.height());
+            const QString where =
+                QStringLiteral("%1 at %2x%3").arg(c.Line.size()).arg(window.width()).arg(window.height());
             const QLabel* label = form1->Label4;
             QCOMPARE(label->pos(), QPoint(Scaled(104, factor), Scaled(8, factor)));
             QVERIFY2(label->geometry().right() < Scaled(form1->DesignSize().width(), factor),
@@ -439,8 +446,10 @@ void TFitTest::aCentreLineOfAnyLengthFits() {
             QVERIFY2(label->font().pixelSize() >= Scaled(12, factor) && label->font().pixelSize() < Scaled(80, factor),
                      qPrintable(where));
             QCOMPARE(label->text().endsWith(QChar(0x2026)), c.Cut);
-            if (!c.Cut) QCOMPARE(label->text(), QString::fromStdString(c.Line));
-            else QVERIFY(QString::fromStdString(c.Line).startsWith(label->text().chopped(1)));
+            if (!c.Cut)
+                QCOMPARE(label->text(), QString::fromStdString(c.Line));
+            else
+                QVERIFY(QString::fromStdString(c.Line).startsWith(label->text().chopped(1)));
             QCOMPARE(form1->Label5->font().pixelSize(), Scaled(80, factor));
             QCOMPARE(form1->Label5->text(), U("Тренажерный"));
         }

@@ -42,10 +42,10 @@
 using namespace gmdss;
 
 // Stops the test when a helper has failed.
-#define CALL(expr)                                  \
-    do {                                            \
-        expr;                                       \
-        if (QTest::currentTestFailed()) return;     \
+#define CALL(expr)                              \
+    do {                                        \
+        expr;                                   \
+        if (QTest::currentTestFailed()) return; \
     } while (false)
 
 namespace {
@@ -112,8 +112,8 @@ void WriteBank(const QString& dir) {
     for (int n = 1; n <= 14; ++n) {
         const std::string no = std::to_string(n);
         bank.push_back("3.А." + Num3(n) + " Вопрос " + no + " радиотелефониста?");
-        answers3.insert(answers3.end(), {Num3(n), "Да " + no, "Нет " + no + "а", "Нет " + no + "б",
-                                         "Нет " + no + "в", "Да " + no});
+        answers3.insert(answers3.end(),
+                        {Num3(n), "Да " + no, "Нет " + no + "а", "Нет " + no + "б", "Нет " + no + "в", "Да " + no});
     }
     WriteCp(dir + "/Question.txt", bank);
     WriteCp(dir + "/Ansver1.txt", answers1);
@@ -253,21 +253,20 @@ void TScreensTest::cleanup() {
 
 QStringList TScreensTest::VisibleScreens() const {
     QStringList visible;
-    for (QWidget* form : std::initializer_list<QWidget*>{flow_->Form1(), flow_->Form2(), flow_->Form3(), flow_->Form4()})
+    for (QWidget* form :
+         std::initializer_list<QWidget*> {flow_->Form1(), flow_->Form2(), flow_->Form3(), flow_->Form4()})
         if (form->isVisible()) visible << form->objectName();
     return visible;
 }
 
-QStringList TScreensTest::Reports() const {
-    return QDir(Dir() + U("/Отчеты")).entryList(QDir::Files);
-}
+QStringList TScreensTest::Reports() const { return QDir(Dir() + U("/Отчеты")).entryList(QDir::Files); }
 
 // Answers every question of the run on screen, right or wrong as asked.
 void TScreensTest::AnswerAll(bool stepByStep, const std::function<bool(int)>& right) {
     TForm3* form = flow_->Form3();
     const TTestState& state = flow_->Engine().State();
-    const std::array<QPushButton*, 4> buttons{form->Button1, form->Button2, form->Button3, form->Button4};
-    const std::array<QPlainTextEdit*, 4> memos{form->Memo2, form->Memo3, form->Memo4, form->Memo5};
+    const std::array<QPushButton*, 4> buttons {form->Button1, form->Button2, form->Button3, form->Button4};
+    const std::array<QPlainTextEdit*, 4> memos {form->Memo2, form->Memo3, form->Memo4, form->Memo5};
     QCOMPARE(form->Button5->text(), U("Старт"));
     CALL(Click(form->Button5));
     for (int i = 1; i <= state.QuestionCount; ++i) {
@@ -330,12 +329,12 @@ void TScreensTest::platformConversionsAndFaces() {
 
 void TScreensTest::startUpShowsOnlyTheTitleScreen() {
     TForm1* form1 = flow_->Form1();
-    QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form1"});
     QVERIFY(form1->windowState().testFlag(Qt::WindowMaximized));
     const Qt::WindowFlags flags = form1->windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint) && flags.testFlag(Qt::WindowTitleHint));
-    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                  Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint})
+    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowCloseButtonHint})
         QVERIFY(!flags.testFlag(button));
     QCOMPARE(form1->windowTitle(), U("Титульный лист"));
     QCOMPARE(form1->Edit4->text(), QLocale::system().language() == QLocale::C
@@ -349,9 +348,8 @@ void TScreensTest::startUpShowsOnlyTheTitleScreen() {
     QVERIFY(!QApplication::quitOnLastWindowClosed());
     // One icon on all four, in the sizes window decorations draw.
     QCOMPARE(form1->windowIcon().availableSizes(),
-             (QList<QSize>{QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48),
-                           QSize(64, 64)}));
-    for (TScreen* form : std::initializer_list<TScreen*>{flow_->Form2(), flow_->Form3(), flow_->Form4()})
+             (QList<QSize> {QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+    for (TScreen* form : std::initializer_list<TScreen*> {flow_->Form2(), flow_->Form3(), flow_->Form4()})
         QCOMPARE(form->windowIcon().cacheKey(), form1->windowIcon().cacheKey());
     // The photographs decode when first drawn.
     for (TPicture* image : {flow_->Form2()->Image1, flow_->Form2()->Image2, flow_->Form2()->Image3}) {
@@ -381,9 +379,9 @@ void TScreensTest::levelOneExamFromTitleToReport() {
     Type(form1->Edit5, U("Группа 7/2"));
 
     CALL(Click(form1->Button1));
-    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
     CALL(Click(flow_->Form2()->Button2));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     QCOMPARE(form3->Edit4->text(), U("12"));
     CALL(AnswerAll(false, [](int i) { return i % 2 == 1; }));
     QCOMPARE(form3->Edit1->text(), U("6"));
@@ -391,7 +389,7 @@ void TScreensTest::levelOneExamFromTitleToReport() {
     QVERIFY(!form3->Button5->isEnabled());
 
     CALL(Click(form3->Button10));
-    QCOMPARE(VisibleScreens(), QStringList{"Form4"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form4"});
     const QStringList listing = flow_->Form4()->Memo1->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(listing.size(), 7 + 4 * 12);
     QCOMPARE(listing[0], U("Протокол экзамена"));
@@ -400,14 +398,14 @@ void TScreensTest::levelOneExamFromTitleToReport() {
     QCOMPARE(listing[4], U("Дата: 05-03-04; Время:14-15"));
     QCOMPARE(listing[5], U("Получено ответо: 12; Правильных:6; Неправильных:6."));
     CALL(Click(flow_->Form4()->Button1));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
 
     // A printer that fails ends the click: no report.
     printDialog_.Confirm = true;
     printDialog_.Path = Dir() + "/no such folder/protocol.pdf";
     CALL(Click(form3->Button9));
-    QCOMPARE(errors_, QStringList{U("Printing failed.")});
-    QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QCOMPARE(errors_, QStringList {U("Printing failed.")});
+    QCOMPARE(icons_, QList<QMessageBox::Icon> {QMessageBox::Critical});
     QVERIFY2(advice_[0].contains(U("«") + QDir::toNativeSeparators(printDialog_.Path) + U("»")) &&
                  advice_[0].contains(U("выберите в диалоге печати другую папку")),
              qPrintable(advice_[0]));
@@ -416,9 +414,9 @@ void TScreensTest::levelOneExamFromTitleToReport() {
     printDialog_.Confirm = false;
     CALL(Click(form3->Button9));
     QCOMPARE(errors_.size(), 1);
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     const QString name = U("Петров_NГруппа 7_2Date_05-03-04Time_14-15.txt");
-    QCOMPARE(Reports(), QStringList{name});
+    QCOMPARE(Reports(), QStringList {name});
     QFile report(Dir() + U("/Отчеты/") + name);
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QByteArray bytes = report.readAll();
@@ -436,10 +434,10 @@ void TScreensTest::levelThreeExamFromTitleToReport() {
     TForm3* form3 = flow_->Form3();
     CALL(Click(form1->RadioGroup1->Item(2)));
     CALL(Click(form1->Button1));
-    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
     CALL(Click(form2->CheckBoxes[0]));
     CALL(Click(form2->Button3));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     QVERIFY(flow_->Engine().State().RadioExamFlag);
     // No forward-button test yet this run: the exam goes step by step.
     CALL(AnswerAll(true, [](int i) { return i != 3; }));
@@ -484,23 +482,25 @@ void TScreensTest::courseScreenSetUpPerLevelAndCleanUp() {
     for (const TCase& c : cases) {
         CALL(Click(form1->RadioGroup1->Item(c.Index)));
         CALL(Click(form1->Button1));
-        QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+        QCOMPARE(VisibleScreens(), QStringList {"Form2"});
         QCOMPARE(form2->windowTitle(), U(c.Caption));
         QCOMPARE(form2->Label1->text(), U(" Выберите тему для закрепления материала"));
         QCOMPARE(form2->Label2->text(), U(c.Prompt));
-        for (QWidget* image : std::initializer_list<QWidget*>{form2->Image1, form2->Image2, form2->Image3})
+        for (QWidget* image : std::initializer_list<QWidget*> {form2->Image1, form2->Image2, form2->Image3})
             QCOMPARE(image->isVisible(), image == c.Image);
         QCOMPARE(c.Image->geometry(), form2->rect());
         QCOMPARE(form2->RadioGroup1->isVisible(), c.TopicList);
         QCOMPARE(form2->Panel1->isVisible(), !c.TopicList);
         QCOMPARE(form2->Button3->isVisible(), !c.TopicList);
         QVERIFY(form2->Button1->isVisible() && form2->Button2->isVisible() && form2->Panel2->isVisible());
-        if (c.TopicList) QCOMPARE(form2->RadioGroup1->ItemIndex(), 10);
-        else for (QCheckBox* box : form2->CheckBoxes) QVERIFY(!box->isChecked());
+        if (c.TopicList)
+            QCOMPARE(form2->RadioGroup1->ItemIndex(), 10);
+        else
+            for (QCheckBox* box : form2->CheckBoxes) QVERIFY(!box->isChecked());
 
         CALL(Click(form2->Button1));
-        QCOMPARE(VisibleScreens(), QStringList{"Form1"});
-        for (QWidget* control : std::initializer_list<QWidget*>{form2->RadioGroup1, form2->Panel1, form2->Button3,
+        QCOMPARE(VisibleScreens(), QStringList {"Form1"});
+        for (QWidget* control : std::initializer_list<QWidget*> {form2->RadioGroup1, form2->Panel1, form2->Button3,
                                                                  form2->Image1, form2->Image2, form2->Image3})
             QVERIFY(control->isHidden());
     }
@@ -512,7 +512,7 @@ void TScreensTest::backToTopicsResetsQuestionCount() {
     TTestState& state = TEngineTestAccess::State(flow_->Engine());
     QCOMPARE(state.QuestionCount, 12);
     CALL(Click(form3->Button7));
-    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
     QCOMPARE(state.QuestionCount, 0);
     for (QPlainTextEdit* memo : {form3->Memo1, form3->Memo2, form3->Memo3, form3->Memo4, form3->Memo5})
         QVERIFY(memo->toPlainText().isEmpty());
@@ -525,7 +525,7 @@ void TScreensTest::backToTopicsResetsQuestionCount() {
     // "Назад" right away shuffles nothing.
     const auto answers = state.AnswerSets;
     CALL(Click(flow_->Form2()->Button1));
-    QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form1"});
     QVERIFY(state.AnswerSets == answers);
 }
 
@@ -541,7 +541,7 @@ void TScreensTest::everyViewFieldIsBound() {
 
     view.SetQuestionText(Cp("Что такое ЦИВ?"));
     QCOMPARE(form->Memo1->toPlainText(), U("Что такое ЦИВ?"));
-    const std::array<QPlainTextEdit*, 4> memos{form->Memo2, form->Memo3, form->Memo4, form->Memo5};
+    const std::array<QPlainTextEdit*, 4> memos {form->Memo2, form->Memo3, form->Memo4, form->Memo5};
     for (int k = 1; k <= 4; ++k) {
         view.SetOptionText(k, Cp("Вариант ") + std::to_string(k));
         QCOMPARE(memos[static_cast<std::size_t>(k - 1)]->toPlainText(), U("Вариант ") + QString::number(k));
@@ -556,8 +556,9 @@ void TScreensTest::everyViewFieldIsBound() {
         for (QPushButton* button : {form->Button7, form->Button8, form->Button9, form->Button10})
             QCOMPARE(button->isVisibleTo(form), on);
     }
-    const std::pair<TIndicator, QColor> lamps[] = {
-        {TIndicator::Right, QColor(colors::Lime)}, {TIndicator::Wrong, QColor(colors::Red)}, {TIndicator::Neutral, BtnFace()}};
+    const std::pair<TIndicator, QColor> lamps[] = {{TIndicator::Right, QColor(colors::Lime)},
+                                                   {TIndicator::Wrong, QColor(colors::Red)},
+                                                   {TIndicator::Neutral, BtnFace()}};
     for (const auto& [indicator, colour] : lamps) {
         view.SetIndicator(indicator);
         QCOMPARE(form->Shape1->BrushColor(), colour);
@@ -637,8 +638,11 @@ void TScreensTest::hiddenScreensFitLabelsAndTakeFontsWhenShown() {
         QWidget* Control;
         int Pixels;
         bool Bold;
-    } fonts[] = {{form3->Memo1, 19, false}, {form3->Memo2, 16, true}, {form3->Edit1, 16, true},
-                 {form3->Edit3, 32, false}, {flow_->Form4()->Memo1, 16, false}};
+    } fonts[] = {{form3->Memo1, 19, false},
+                 {form3->Memo2, 16, true},
+                 {form3->Edit1, 16, true},
+                 {form3->Edit3, 32, false},
+                 {flow_->Form4()->Memo1, 16, false}};
     for (const auto& f : fonts) {
         QCOMPARE(f.Control->font().pixelSize(), f.Pixels);
         QCOMPARE(f.Control->font().bold(), f.Bold);
@@ -673,15 +677,15 @@ void TScreensTest::returnFromResultAndFreshListing() {
     const QString first = form4->Memo1->toPlainText();
     QCOMPARE(first.count(QLatin1Char('\n')) + 1, 55);
     CALL(Click(form4->Button1));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     for (QPushButton* button : {form3->Button7, form3->Button8, form3->Button9, form3->Button10})
         QVERIFY(button->isVisible());
     CALL(Click(form3->Button10));
-    QCOMPARE(VisibleScreens(), QStringList{"Form4"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form4"});
     QCOMPARE(form4->Memo1->toPlainText(), first);
     // A close request on the result screen acts as "Возврат".
     form4->close();
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     QCOMPARE(terminations_, 0);
 }
 
@@ -689,11 +693,11 @@ void TScreensTest::refusedRadioExamKeepsCourseScreen() {
     CALL(Click(flow_->Form1()->RadioGroup1->Item(2)));
     CALL(Click(flow_->Form1()->Button1));
     CALL(Click(flow_->Form2()->Button3));
-    QCOMPARE(errors_, QStringList{ErrorBoxText(TEngine::ExamRefusalText())});
+    QCOMPARE(errors_, QStringList {ErrorBoxText(TEngine::ExamRefusalText())});
     // A notice, not a failure.
-    QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Information});
-    QCOMPARE(advice_, QStringList{QString()});
-    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    QCOMPARE(icons_, QList<QMessageBox::Icon> {QMessageBox::Information});
+    QCOMPARE(advice_, QStringList {QString()});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
 }
 
 void TScreensTest::printedProtocolAsPdf() {
@@ -712,7 +716,7 @@ void TScreensTest::printedProtocolAsPdf() {
     printDialog_.Path = Dir() + "/protocol.pdf";
     CALL(Click(form3->Button9));
     QVERIFY(errors_.isEmpty());
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     // A topic test leaves no report.
     QVERIFY(Reports().isEmpty());
 
@@ -743,7 +747,7 @@ void TScreensTest::printedProtocolAsPdf() {
 void TScreensTest::closeRequestsAndExitButtons() {
     flow_->Form1()->close();
     QCOMPARE(terminations_, 1);
-    QCOMPARE(VisibleScreens(), QStringList{"Form1"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form1"});
     CALL(Click(flow_->Form1()->Button2));
     QCOMPARE(terminations_, 2);
     CALL(Click(flow_->Form1()->Button1));
@@ -754,7 +758,7 @@ void TScreensTest::closeRequestsAndExitButtons() {
     QCOMPARE(terminations_, 4);
     CALL(Click(flow_->Form3()->Button6));
     QCOMPARE(terminations_, 5);
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
 }
 
 // The print dialog's range picks the pages printed.
@@ -863,20 +867,30 @@ void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
         QStringList Advice;
         const char* Screen;
     } cases[] = {
-        {"bank missing", [](const QString& dir) { QVERIFY(QFile::remove(dir + "/Question.txt")); }, false,
-         "File not found.", {U("Файл «Question.txt» не найден в рабочей папке"), U("скопируйте его туда")}, "Form2"},
+        {"bank missing",
+         [](const QString& dir) { QVERIFY(QFile::remove(dir + "/Question.txt")); },
+         false,
+         "File not found.",
+         {U("Файл «Question.txt» не найден в рабочей папке"), U("скопируйте его туда")},
+         "Form2"},
         {"answers a folder",
          [](const QString& dir) {
              QVERIFY(QFile::remove(dir + "/Ansver1.txt"));
              QVERIFY(QDir(dir).mkdir("Ansver1.txt"));
          },
-         false, "Is a directory.", {U("на месте файла «Ansver1.txt» лежит папка"), U("уберите ее")}, "Form2"},
+         false,
+         "Is a directory.",
+         {U("на месте файла «Ansver1.txt» лежит папка"), U("уберите ее")},
+         "Form2"},
         {"bank a folder",
          [](const QString& dir) {
              QVERIFY(QFile::remove(dir + "/Question.txt"));
              QVERIFY(QDir(dir).mkdir("Question.txt"));
          },
-         false, "Is a directory.", {U("на месте файла «Question.txt» лежит папка"), U("уберите ее")}, "Form2"},
+         false,
+         "Is a directory.",
+         {U("на месте файла «Question.txt» лежит папка"), U("уберите ее")},
+         "Form2"},
         // Refused before a byte is read: one line of either would fill the
         // memory.
         {"bank a device",
@@ -884,18 +898,30 @@ void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
              QVERIFY(QFile::remove(dir + "/Question.txt"));
              QVERIFY(QFile::link("/dev/zero", dir + "/Question.txt"));
          },
-         false, "Not a regular file.", {U("«Question.txt» в рабочей папке"), U("не обычный файл, а устройство")},
+         false,
+         "Not a regular file.",
+         {U("«Question.txt» в рабочей папке"), U("не обычный файл, а устройство")},
          "Form2"},
         {"answers too large",
-         [](const QString& dir) { QVERIFY(QFile::resize(dir + "/Ansver1.txt", 65 * 1024 * 1024)); }, false,
-         "File too large.", {U("Файл «Ansver1.txt» в рабочей папке"), U("больше 64 МБ")}, "Form2"},
-        {"reports missing", [reports](const QString& dir) { QVERIFY(QDir(dir).rmdir(reports)); }, true,
-         "Path not found.", {U("нет папки «Отчеты» — создайте ее"), U("«Распечатка результата»")}, "Form3"},
+         [](const QString& dir) { QVERIFY(QFile::resize(dir + "/Ansver1.txt", 65 * 1024 * 1024)); },
+         false,
+         "File too large.",
+         {U("Файл «Ansver1.txt» в рабочей папке"), U("больше 64 МБ")},
+         "Form2"},
+        {"reports missing",
+         [reports](const QString& dir) { QVERIFY(QDir(dir).rmdir(reports)); },
+         true,
+         "Path not found.",
+         {U("нет папки «Отчеты» — создайте ее"), U("«Распечатка результата»")},
+         "Form3"},
         {"reports read-only",
          [reports](const QString& dir) {
              QVERIFY(QFile::setPermissions(dir + "/" + reports, QFile::ReadOwner | QFile::ExeOwner));
          },
-         true, "Access denied.", {U("запись в папку «Отчеты» рабочей папки"), U("разрешите ее")}, "Form3"},
+         true,
+         "Access denied.",
+         {U("запись в папку «Отчеты» рабочей папки"), U("разрешите ее")},
+         "Form3"},
     };
     for (const auto& c : cases) {
         cleanup();
@@ -910,11 +936,11 @@ void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
             CALL(Click(flow_->Form1()->Button1));
             CALL(Click(flow_->Form2()->Button2));
         }
-        QCOMPARE(errors_, QStringList{U(c.Text)});
-        QCOMPARE(icons_, QList<QMessageBox::Icon>{QMessageBox::Critical});
-        for (const QString& part : c.Advice + QStringList{U("«") + QDir::toNativeSeparators(Dir()) + U("»")})
+        QCOMPARE(errors_, QStringList {U(c.Text)});
+        QCOMPARE(icons_, QList<QMessageBox::Icon> {QMessageBox::Critical});
+        for (const QString& part : c.Advice + QStringList {U("«") + QDir::toNativeSeparators(Dir()) + U("»")})
             QVERIFY2(advice_[0].contains(part), qPrintable(QString(c.Name) + ": " + advice_[0]));
-        QCOMPARE(VisibleScreens(), QStringList{c.Screen});
+        QCOMPARE(VisibleScreens(), QStringList {c.Screen});
     }
 }
 
@@ -931,7 +957,7 @@ void TScreensTest::otherErrorsGetARussianSentence() {
     flow.Run();
     CALL(Click(flow.Form1()->Button1));
     CALL(Click(flow.Form2()->Button2));
-    QCOMPARE(errors_, QStringList{U("I/O error %1.").arg(ENAMETOOLONG)});
+    QCOMPARE(errors_, QStringList {U("I/O error %1.").arg(ENAMETOOLONG)});
     QVERIFY2(advice_[0].startsWith(U("Путь к рабочей папке «")) && advice_[0].contains(U("слишком длинный")),
              qPrintable(advice_[0]));
     QCOMPARE(ReportAdvice({}, ENAMETOOLONG),
@@ -953,7 +979,7 @@ void TScreensTest::otherErrorsGetARussianSentence() {
         errors_.clear();
         advice_.clear();
         RunGuarded(c.Throw);
-        QCOMPARE(errors_, QStringList{U(c.Text)});
+        QCOMPARE(errors_, QStringList {U(c.Text)});
         QVERIFY2(advice_[0].contains(U(c.Says)), qPrintable(advice_[0]));
     }
 }
@@ -966,12 +992,12 @@ void TScreensTest::wholeLevelOneExamByKeys() {
     CALL(WaitActive(flow_->Form1()));
     QCOMPARE(QApplication::focusWidget(), flow_->Form1()->Button1);
     CALL(Press(Qt::Key_Return));
-    QCOMPARE(VisibleScreens(), QStringList{"Form2"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
     CALL(WaitActive(flow_->Form2()));
     // The topic list has the focus, on "Экзамен": Enter is "Вперед".
     QCOMPARE(QApplication::focusWidget(), flow_->Form2()->RadioGroup1->Item(10));
     CALL(Press(Qt::Key_Enter, Qt::KeypadModifier));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     CALL(WaitActive(form3));
     QCOMPARE(QApplication::focusWidget(), form3->Button5);
     QCOMPARE(form3->Button5->text(), U("Старт"));
@@ -999,15 +1025,15 @@ void TScreensTest::wholeLevelOneExamByKeys() {
     QCOMPARE(state.RightCount + state.WrongCount, 12);
 
     CALL(Press(Qt::Key_Return));
-    QCOMPARE(VisibleScreens(), QStringList{"Form4"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form4"});
     CALL(WaitActive(flow_->Form4()));
     CALL(Press(Qt::Key_Return));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     CALL(WaitActive(form3));
     QCOMPARE(QApplication::focusWidget(), form3->Button10);
     // The end-of-test buttons in reading order, then the small "Выход".
-    for (QWidget* next : std::initializer_list<QWidget*>{form3->Button9, form3->Button7, form3->Button8,
-                                                         form3->Button6, form3->Button10}) {
+    for (QWidget* next : std::initializer_list<QWidget*> {form3->Button9, form3->Button7, form3->Button8,
+                                                          form3->Button6, form3->Button10}) {
         CALL(Press(Qt::Key_Tab));
         QCOMPARE(QApplication::focusWidget(), next);
     }
@@ -1059,7 +1085,7 @@ void TScreensTest::keyboardThroughCourseAndRun() {
         CALL(Press(Qt::Key_Tab));
         chain << QApplication::focusWidget();
     }
-    QCOMPARE(chain, (QSet<QWidget*>{form3->Button5, form3->Button6}));
+    QCOMPARE(chain, (QSet<QWidget*> {form3->Button5, form3->Button6}));
 
     // Level 3: Space ticks the first topic box, which has the focus.
     form3->Button7->show();  // the way back, as at the end of a test
@@ -1072,7 +1098,7 @@ void TScreensTest::keyboardThroughCourseAndRun() {
     CALL(Press(Qt::Key_Space));
     QVERIFY(form2->CheckBoxes[0]->isChecked());
     CALL(Press(Qt::Key_Return));
-    QCOMPARE(VisibleScreens(), QStringList{"Form3"});
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
     QCOMPARE(form3->Edit4->text(), U("14"));
 }
 
@@ -1102,10 +1128,14 @@ void TScreensTest::focusFrameAndAccessibleNames() {
     QVERIFY2(marked(item) - itemUnfocused >= FocusFrameWidth * 20, "radio item");
 
     const std::pair<QWidget*, const char*> named[] = {
-        {form1->Edit1, "Фамилия"},           {form1->Edit2, "Имя"},
-        {form1->Edit3, "Отчество"},          {form1->Edit5, "Введите номер группы"},
-        {flow_->Form3()->Edit1, "Правильно"}, {flow_->Form3()->Edit2, "Неправильно"},
-        {flow_->Form3()->Edit4, "Всего вопросов"}, {flow_->Form3()->Edit3, "Осталось секунд"},
+        {form1->Edit1, "Фамилия"},
+        {form1->Edit2, "Имя"},
+        {form1->Edit3, "Отчество"},
+        {form1->Edit5, "Введите номер группы"},
+        {flow_->Form3()->Edit1, "Правильно"},
+        {flow_->Form3()->Edit2, "Неправильно"},
+        {flow_->Form3()->Edit4, "Всего вопросов"},
+        {flow_->Form3()->Edit3, "Осталось секунд"},
     };
     for (const auto& [edit, name] : named) {
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(edit);

@@ -48,7 +48,8 @@ std::vector<std::string> SampleOptions() {
     std::vector<std::string> texts;
     for (const char* name : {"Ansver1.txt", "Ansver2.txt", "Ansver3.txt"}) {
         const std::vector<std::string> lines = FileLines(name);
-        for (std::size_t at = 0; at + 5 < lines.size(); at += 6) texts.insert(texts.end(), &lines[at + 1], &lines[at + 5]);
+        for (std::size_t at = 0; at + 5 < lines.size(); at += 6)
+            texts.insert(texts.end(), &lines[at + 1], &lines[at + 5]);
     }
     return texts;
 }
@@ -137,8 +138,10 @@ int TTextFitTest::CutOff(bool question, const std::vector<std::string>& texts, s
     const TForm3* form = flow_->Form3();
     int cut = 0;
     for (const std::string& text : texts) {
-        if (question) view.SetQuestionText(text);
-        else view.SetOptionText(2, text);
+        if (question)
+            view.SetQuestionText(text);
+        else
+            view.SetOptionText(2, text);
         if (ShownInFull(question ? form->Memo1 : form->Memo3)) continue;
         if (cut++ == 0) first = text;
     }

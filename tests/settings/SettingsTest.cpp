@@ -60,7 +60,7 @@ TEST(Settings, ZoomWordsAndTheLastLineWins) {
     const struct {
         const char* Value;
         bool Zoom;
-    } cases[] = {{"true", true}, {"TRUE", true}, {"1", true}, {"yes", true}, {"on", true},
+    } cases[] = {{"true", true},   {"TRUE", true},   {"1", true},  {"yes", true}, {"on", true},
                  {"false", false}, {"False", false}, {"0", false}, {"no", false}, {"off", false}};
     for (const auto& c : cases) {
         const TTrainerSettings s = Read(std::string("zoom = ") + (c.Zoom ? "false" : "true") + "\nzoom = " + c.Value);
@@ -116,7 +116,7 @@ TEST(Settings, TheUsersFileWinsKeyByKey) {
     TTempDir dir;
     dir.Write("system.conf", "centre_line1 = Общий\ncentre_line2 = Общий 2\nzoom = true\nzoom = да\n");
     dir.Write("user.conf", "centre_line1 = Свой\nzoom = false\n");
-    TSettingsFiles files{dir.File("system.conf"), dir.File("user.conf"), "/home/ivan"};
+    TSettingsFiles files {dir.File("system.conf"), dir.File("user.conf"), "/home/ivan"};
     const TTrainerSettings s = ReadSettings(files);
     EXPECT_EQ(s.CentreLines[0], "Свой");
     EXPECT_EQ(s.CentreLines[1], "Общий 2");
@@ -157,8 +157,9 @@ TEST(Settings, OnlyARegularFileIsRead) {
     ASSERT_EQ(::mkfifo(dir.File("fifo.conf").c_str(), 0600), 0);
     ASSERT_EQ(::symlink("/dev/urandom", dir.File("link.conf").c_str()), 0);
     for (const std::string& file : {dir.File("fifo.conf"), dir.File("link.conf"), std::string("/dev/urandom")}) {
-        std::future<TTrainerSettings> read =
-            std::async(std::launch::async, [&] { return ReadSettings({file, "", ""}); });
+        std::future<TTrainerSettings> read = std::async(std::launch::async, [&] {
+            return ReadSettings({file, "", ""});
+        });
         // Only a guard against hanging the suite: a blocked read is let go
         // by a writer, and the test fails.
         if (read.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {

@@ -34,8 +34,8 @@ public:
     bool Dropped() const { return dropped_; }
 
 private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
+    __user_cap_header_struct header_ {};
+    __user_cap_data_struct saved_[2] {};
     bool dropped_ = false;
 };
 

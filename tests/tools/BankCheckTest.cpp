@@ -17,7 +17,8 @@ void SetNumber(TBank& bank, long long line, const std::string& number) {
 }
 
 std::string ReplaceAll(std::string s, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -288,8 +289,8 @@ TEST(BankCheck, CleanBankHasNoFindingsAndCountsTopics) {
     EXPECT_EQ(result.AnswerEntries[1], 137);
     EXPECT_EQ(result.AnswerEntries[3], 22);
     // Every option of the clean bank is as long as the others.
-    EXPECT_EQ(result.KeyedEntries, (std::array<int, 4>{0, 137, 48, 22}));
-    EXPECT_EQ(result.LongestKeys, (std::array<int, 4>{}));
+    EXPECT_EQ(result.KeyedEntries, (std::array<int, 4> {0, 137, 48, 22}));
+    EXPECT_EQ(result.LongestKeys, (std::array<int, 4> {}));
     EXPECT_NE(listing.str().find("Уровень 1 — вопросов: 137; по темам: 1: 14,"), std::string::npos) << listing.str();
     EXPECT_NE(listing.str().find("  Правильный ответ длиннее каждого неверного варианта: уровень 1 — 0 из 137 (0 %), "
                                  "уровень 2 — 0 из 48 (0 %), уровень 3 — 0 из 22 (0 %)\n"),
@@ -320,8 +321,9 @@ TEST(BankCheck, FindingTellsLineWhatAndEffectInRussian) {
 // installed with the programs, whose folder is named when known; the
 // launcher gives the same advice.
 TEST(BankCheck, AMissingFileIsToBeTakenFromTheSample) {
-    EXPECT_EQ(RestoreAdvice(""), "положите в папку исправный файл: из своей копии банка или из образца, "
-                                 "установленного вместе с программой.");
+    EXPECT_EQ(RestoreAdvice(""),
+              "положите в папку исправный файл: из своей копии банка или из образца, "
+              "установленного вместе с программой.");
     EXPECT_EQ(RestoreAdvice("/usr/share/gmdss-trainer/sample"),
               "положите в папку исправный файл: из своей копии банка или из образца, установленного вместе с "
               "программой в папку «/usr/share/gmdss-trainer/sample/».");
@@ -423,7 +425,8 @@ TEST(BankCheck, WarningsAreMarkedAndLeaveTheExitClean) {
         auto& a = bank.Answers[2];
         const std::size_t at = bank.Entry(2, number);
         for (int k = 1; k <= 4; ++k) {
-            if (a[at + static_cast<std::size_t>(k)] == a[at + 5]) a[at + static_cast<std::size_t>(k)] += Cp(", и ещё пояснение");
+            if (a[at + static_cast<std::size_t>(k)] == a[at + 5])
+                a[at + static_cast<std::size_t>(k)] += Cp(", и ещё пояснение");
         }
         a[at + 5] += Cp(", и ещё пояснение");
     }

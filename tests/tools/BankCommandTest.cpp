@@ -100,7 +100,8 @@ TEST(BankCommand, AFolderWithACyrillicNameIsChecked) {
     const std::string folder = dir.File("Банк вопросов №1");
     std::filesystem::create_directory(PathFromUtf8(folder));
     for (const std::string& name : BankFiles())
-        std::filesystem::copy_file(PathFromUtf8(std::string(GMDSS_SAMPLE_DIR) + "/" + name), PathFromUtf8(folder + "/" + name));
+        std::filesystem::copy_file(PathFromUtf8(std::string(GMDSS_SAMPLE_DIR) + "/" + name),
+                                   PathFromUtf8(folder + "/" + name));
     const TRun run = RunExe({"check", folder});
     EXPECT_EQ(run.Code, 0) << run.Out;
     EXPECT_NE(run.Out.find("Замечаний нет."), std::string::npos) << run.Out;
@@ -122,8 +123,7 @@ long PeakKilobytes(const std::vector<std::string>& args, int code) {
     if (spawned != 0) return -1;
     int status = 0;
     struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != code)
-        return -1;
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != code) return -1;
     return usage.ru_maxrss;
 }
 
@@ -161,10 +161,11 @@ TEST(BankCommand, TheAdviceForAMissingFileNamesTheInstalledSample) {
     std::filesystem::create_directories(sample);
     std::filesystem::copy_file(GMDSS_BANK_EXE, bin / "gmdss-bank");
     std::filesystem::create_directory(dir.File("bank"));
-    const std::string advice = "Question.txt: файл не открывается: File not found\n"
-                               "    → любой тест любого уровня останавливается с сообщением «File not found.» "
-                               "Исправление: положите в папку исправный файл: из своей копии банка или из образца, "
-                               "установленного вместе с программой";
+    const std::string advice =
+        "Question.txt: файл не открывается: File not found\n"
+        "    → любой тест любого уровня останавливается с сообщением «File not found.» "
+        "Исправление: положите в папку исправный файл: из своей копии банка или из образца, "
+        "установленного вместе с программой";
     const gmdss::testing::TProgramRun installed =
         gmdss::testing::RunProgram((bin / "gmdss-bank").string(), {"check", dir.File("bank")});
     EXPECT_NE(installed.Out.find(advice + " в папку «" + sample.string() + "/».\n"), std::string::npos)

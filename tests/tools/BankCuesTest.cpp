@@ -26,8 +26,8 @@ const TCueCase kCueCases[] = {
     {"Если судно не может само", TCue::Hedge, true},
     {"Ответ, если есть", TCue::Hedge, true},
     {"Обычно-то так", TCue::Hedge, true},
-    {"Обычное дело", TCue::Hedge, false},           // a longer word
-    {"ТОЛЬКО днем", TCue::Absolute, true},         // any letter case
+    {"Обычное дело", TCue::Hedge, false},   // a longer word
+    {"ТОЛЬКО днем", TCue::Absolute, true},  // any letter case
     {"В любом порту", TCue::Absolute, true},
     {"Столько же, сколько раньше", TCue::Absolute, false},  // "только" inside a word
     {"Сразу после приема", TCue::Absolute, true},
@@ -45,14 +45,14 @@ class BankCueWord : public ::testing::TestWithParam<TCueCase> {};
 TEST_P(BankCueWord, FoundAsAWholeWordInAnyCase) {
     const TCueCase& c = GetParam();
     const std::string option = Cp(c.Option);
-    const std::array<std::string, 5> entry{option, "a", "b", "c", option};
+    const std::array<std::string, 5> entry {option, "a", "b", "c", option};
     EXPECT_EQ(HasCue(c.Cue, option, entry), c.Has);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BankCueWord, ::testing::ValuesIn(kCueCases));
 
 TEST(BankCues, LengthRankCountsTies) {
-    const std::array<std::string, 5> entry{"aaaa", "bbbb", "cc", "d", "aaaa"};
+    const std::array<std::string, 5> entry {"aaaa", "bbbb", "cc", "d", "aaaa"};
     EXPECT_TRUE(HasCue(TCue::NotShorter, entry[0], entry));
     EXPECT_TRUE(HasCue(TCue::NotShorter, entry[1], entry));  // tied with the longest
     EXPECT_FALSE(HasCue(TCue::NotShorter, entry[2], entry));

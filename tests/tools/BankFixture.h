@@ -43,8 +43,10 @@ struct TBank {
     void WriteTo(const TTempDir& dir) const {
         for (const std::string name : {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"}) {
             const auto raw = Raw.find(name);
-            if (raw == Raw.end()) dir.Write(name, Bytes(name));
-            else if (raw->second) dir.Write(name, *raw->second);
+            if (raw == Raw.end())
+                dir.Write(name, Bytes(name));
+            else if (raw->second)
+                dir.Write(name, *raw->second);
         }
     }
 

@@ -42,7 +42,7 @@ TEST(BankNormalize, Utf8WithMixedLineEndsBecomesCp1251WithCrLfAndBack) {
     // Already CP1251 with CR LF: nothing changes.
     ASSERT_EQ(RunTool({"normalize", dir.File("out.txt"), dir.File("again.txt")}).Code, ExitClean);
     EXPECT_EQ(dir.Read("again.txt"), expected);
-    EXPECT_EQ(Others(dir, {"in.txt", "out.txt", "again.txt"}), std::vector<std::string>{});
+    EXPECT_EQ(Others(dir, {"in.txt", "out.txt", "again.txt"}), std::vector<std::string> {});
 }
 
 TEST(BankNormalize, Cp1251WithBareLineFeedsGetsCrLfOnly) {
@@ -115,7 +115,7 @@ TEST(BankNormalize, CharacterWithoutCp1251FormIsRefusedWithLineAndColumn) {
         EXPECT_EQ(run.Code, ExitProblems);
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
         EXPECT_FALSE(dir.Exists("out.txt"));
-        EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string>{});
+        EXPECT_EQ(Others(dir, {"in.txt"}), std::vector<std::string> {});
     }
 }
 
@@ -184,7 +184,7 @@ TEST(BankNormalize, InPlaceThroughALinkConvertsItsFileAndTheLinkStays) {
     EXPECT_TRUE(S_ISLNK(LinkStatus(dir.File("link.txt")).st_mode));
     EXPECT_EQ(dir.Read("Question.txt"), Cp("строка\r\n"));
     EXPECT_EQ(LinkStatus(dir.File("Question.txt")).st_mode & 07777, 0640u);
-    EXPECT_EQ(Others(dir, {"Question.txt", "link.txt"}), std::vector<std::string>{});
+    EXPECT_EQ(Others(dir, {"Question.txt", "link.txt"}), std::vector<std::string> {});
 }
 
 // Root replaces a file of the trainees' group with one of the same owner,
@@ -230,7 +230,8 @@ TEST(BankNormalize, AReadOnlyFolderIsRefusedWithTheReasonInRussian) {
         runs.push_back(RunTool({"normalize", dir.File("Question.txt"), dir.File("out.txt")}));
     }
     ::chmod(dir.Path().c_str(), 0755);
-    for (const auto& [run, out] : {std::pair{runs[0], dir.File("Question.txt")}, std::pair{runs[1], dir.File("out.txt")}}) {
+    for (const auto& [run, out] :
+         {std::pair {runs[0], dir.File("Question.txt")}, std::pair {runs[1], dir.File("out.txt")}}) {
         EXPECT_EQ(run.Code, ExitCannotRun);
         EXPECT_EQ(run.Err, "gmdss-bank normalize: «" + out + "» не записан: нет права создавать файлы в папке «" +
                                dir.Path() + "», а новый файл пишется в ней рядом со старым и заменяет его (" +

@@ -22,11 +22,18 @@ protected:
                                       "1-0-004 Документы станции",
                                   }));
         dir.Write("Ansver1.txt", CpLines({
-                                     "001", "Цифровой избирательный вызов", "Радиотелекс", "АРБ", "НАВТЕКС",
-                                     "Цифровой избирательный вызов",
-                                     "002", "а", "б", "в", "г", "а",
-                                     "003", "1", "2", "16", "70", "16",
-                                     "004", "Журнал", "Лицензия", "Диплом", "Все три", "Все три",
+                                     "001",         "Цифровой избирательный вызов",
+                                     "Радиотелекс", "АРБ",
+                                     "НАВТЕКС",     "Цифровой избирательный вызов",
+                                     "002",         "а",
+                                     "б",           "в",
+                                     "г",           "а",
+                                     "003",         "1",
+                                     "2",           "16",
+                                     "70",          "16",
+                                     "004",         "Журнал",
+                                     "Лицензия",    "Диплом",
+                                     "Все три",     "Все три",
                                  }));
         dir.Write("Ansver2.txt", "");
         dir.Write("Ansver3.txt", "");
@@ -114,8 +121,11 @@ TEST(BankPreviewExam, RadioExamOverTwelveLinesAsksThemAllInBankOrder) {
     const auto& answers = bank.Answers[3];
     for (int k = 1; k <= 12; ++k) {
         const std::size_t at = static_cast<std::size_t>(k - 1) * 6;
-        expected += std::to_string(k) + ". " + Utf8FromCp1251(bank.Question[static_cast<std::size_t>(185 + k - 1)]) + "\n";
-        for (int e = 1; e <= 4; ++e) expected += "   " + std::to_string(e) + ") " + Utf8FromCp1251(answers[at + static_cast<std::size_t>(e)]) + "\n";
+        expected +=
+            std::to_string(k) + ". " + Utf8FromCp1251(bank.Question[static_cast<std::size_t>(185 + k - 1)]) + "\n";
+        for (int e = 1; e <= 4; ++e)
+            expected +=
+                "   " + std::to_string(e) + ") " + Utf8FromCp1251(answers[at + static_cast<std::size_t>(e)]) + "\n";
         expected += "   = " + Utf8FromCp1251(answers[at + 5]) + "\n";
     }
     expected += "Вопросов: 12\n";
