@@ -17,6 +17,7 @@ GMDSS_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils  # the printing tests read their PDFs back
   clang libclang-rt-dev  # libFuzzer and LeakSanitizer
+  clang-format  # CI checks the sources' layout
   # The .deb: dpkg-shlibdeps lists its library dependencies; lintian checks it.
   dpkg-dev lintian
 )
