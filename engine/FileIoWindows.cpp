@@ -166,7 +166,9 @@ std::string Utf8FromWide(const wchar_t* text) {
 }  // namespace
 
 int TFileSystem::CreateNew(const std::string& path) {
-    return Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, TIfFolder::Fail);
+    // Shared for writing too: a journal just made here is opened at once by
+    // the other stations appending to it.
+    return Open(path, GENERIC_WRITE, ShareAll, CREATE_NEW, TIfFolder::Fail);
 }
 
 int TFileSystem::OpenRead(const std::string& path) {
