@@ -68,7 +68,7 @@ if(TARGET gmdss-trainer)
           RENAME ${GMDSS_ICON_NAME}.svg)
 endif()
 
-# gmdss-bank installs itself (tools/CMakeLists.txt) into the same bin/.
+# gmdss-bank installs itself (bank/CMakeLists.txt) into the same bin/.
 
 # Debian wants manual pages and the changelog compressed, at the highest
 # level and without a time stamp, so that every build of a release gives
