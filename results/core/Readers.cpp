@@ -366,10 +366,18 @@ void TJournalReader::EndRecord() {
 }
 
 bool TJournalReader::Feed(std::string_view bytes) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    // The byte-order mark, which may come a byte at a time; bytes that
-    // began like it and then differ are text after all.
+    const char* p = FeedBom(bytes.data(), bytes.data() + bytes.size());
+    const char* const end = bytes.data() + bytes.size();
+    while (p < end && head_ != THead::Foreign) {
+        const bool lost = (tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted);
+        p = lost ? SkipLostRecord(p, end) : Step(p, end);
+    }
+    return head_ != THead::Foreign;
+}
+
+// The byte-order mark, which may come a byte at a time; bytes that began
+// like it and then differ are text after all.
+const char* TJournalReader::FeedBom(const char* p, const char* end) {
     while (!started_ && p < end) {
         if (*p == Utf8Bom[bomMatched_]) {
             ++p;
@@ -380,85 +388,89 @@ bool TJournalReader::Feed(std::string_view bytes) {
         const std::size_t matched = std::exchange(bomMatched_, 0);
         if (matched > 0) Feed(Utf8Bom.substr(0, matched));
     }
-    while (p < end && head_ != THead::Foreign) {
-        if ((tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted)) {
-            // The record is lost already: only where it ends matters, and
-            // a quote that opens a field, within which a line end is text.
-            bool fieldStart = state_ == TState::FieldStart;
-            const char* stop = p;
-            for (; stop < end; ++stop) {
-                const char c = *stop;
-                if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
-                fieldStart = c == ';';
-            }
-            p = stop;
-            if (p == end) {
-                state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
-            } else if (*p++ == '"') {
+    return p;
+}
+
+// The record is lost already: only where it ends matters, and a quote that
+// opens a field, within which a line end is text.
+const char* TJournalReader::SkipLostRecord(const char* p, const char* end) {
+    bool fieldStart = state_ == TState::FieldStart;
+    const char* stop = p;
+    for (; stop < end; ++stop) {
+        const char c = *stop;
+        if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
+        fieldStart = c == ';';
+    }
+    p = stop;
+    if (p == end) {
+        state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
+    } else if (*p++ == '"') {
+        state_ = TState::Quoted;
+    } else {
+        EndRecord();
+        state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+    }
+    return p;
+}
+
+// One step of the state machine from `p`, which is before `end`.
+const char* TJournalReader::Step(const char* p, const char* end) {
+    switch (state_) {
+        case TState::AfterCr:
+            if (*p == '\n') ++p;
+            state_ = TState::FieldStart;
+            return p;
+        case TState::FieldStart:
+            StartField();
+            if (*p == '"') {
+                Count(1);
+                ++p;
                 state_ = TState::Quoted;
             } else {
-                EndRecord();
-                state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+                state_ = TState::Unquoted;
             }
-            continue;
-        }
-        switch (state_) {
-            case TState::AfterCr:
-                if (*p == '\n') ++p;
-                state_ = TState::FieldStart;
-                break;
-            case TState::FieldStart:
-                StartField();
-                if (*p == '"') {
-                    Count(1);
-                    ++p;
-                    state_ = TState::Quoted;
-                } else {
-                    state_ = TState::Unquoted;
-                }
-                break;
-            case TState::Unquoted: {
-                const char* stop = p;
-                while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
-                Take(p, static_cast<std::size_t>(stop - p));
-                p = stop;
-                if (p == end) break;
-                const char c = *p++;
-                if (c == '"') {
-                    stray_ = true;
-                    Take(p - 1, 1);
-                } else if (c == ';') {
-                    Count(1);
-                    state_ = TState::FieldStart;
-                } else {
-                    EndRecord();
-                    state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
-                }
-                break;
-            }
-            case TState::Quoted: {
-                const char* quote = std::find(p, end, '"');
-                Take(p, static_cast<std::size_t>(quote - p));
-                p = quote;
-                if (p == end) break;
-                ++p;
+            return p;
+        case TState::Unquoted: {
+            const char* stop = p;
+            while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
+            Take(p, static_cast<std::size_t>(stop - p));
+            p = stop;
+            if (p == end) return p;
+            const char c = *p++;
+            if (c == '"') {
+                stray_ = true;
+                Take(p - 1, 1);
+            } else if (c == ';') {
                 Count(1);
-                state_ = TState::QuoteSeen;
-                break;
+                state_ = TState::FieldStart;
+            } else {
+                EndRecord();
+                state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
             }
-            case TState::QuoteSeen:
-                if (*p == '"') {  // a doubled quote
-                    Take(p, 1);
-                    ++p;
-                    state_ = TState::Quoted;
-                } else {
-                    if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
-                    state_ = TState::Unquoted;
-                }
-                break;
+            return p;
         }
+        case TState::Quoted: {
+            const char* quote = std::find(p, end, '"');
+            Take(p, static_cast<std::size_t>(quote - p));
+            p = quote;
+            if (p == end) return p;
+            ++p;
+            Count(1);
+            state_ = TState::QuoteSeen;
+            return p;
+        }
+        case TState::QuoteSeen:
+            if (*p == '"') {  // a doubled quote
+                Take(p, 1);
+                ++p;
+                state_ = TState::Quoted;
+            } else {
+                if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
+                state_ = TState::Unquoted;
+            }
+            return p;
     }
-    return head_ != THead::Foreign;
+    return p;
 }
 
 TJournalRead TJournalReader::Finish() {
