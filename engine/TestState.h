@@ -62,7 +62,10 @@ struct TTestState {
     TArray1<std::string, MaxQuestions> QuestionLines;
     TArray1<TAnswerSet, MaxQuestions> AnswerSets;
     std::int32_t QuestionCount = 0;
-    TArray1<std::int32_t, 13> PickedNumbers;  // 1..12 drawn, 13 the pool size
+    // The exam's drawn question numbers at 1..ExamQuestionCount, ascending,
+    // and in the slot after them the size of the pool they were drawn from.
+    static constexpr int PickedPoolSlot = ExamQuestionCount + 1;
+    TArray1<std::int32_t, PickedPoolSlot> PickedNumbers;
     bool RadioExamFlag = false;
     // Its run.
     std::int32_t Position = 0;

@@ -143,6 +143,84 @@ std::vector<std::string> SplitForPrint(const std::string& text) {
     return pieces;
 }
 
+namespace {
+
+TPrintItem TextItem(int y, int fontSize, std::string text, bool underline = false) {
+    TPrintItem item;
+    item.X = PrintX;
+    item.Y = y;
+    item.FontSize = fontSize;
+    item.Underline = underline;
+    item.Text = std::move(text);
+    return item;
+}
+
+void AddPrintHeader(std::vector<TPrintItem>& items, const TProtocolHeader& header) {
+    // The header, line by line: Y and font size.
+    constexpr struct {
+        int Y;
+        int FontSize;
+    } kHeaderPlaces[] = {{40, 20}, {80, 14}, {120, 12}, {150, 12}, {180, 12}, {210, 12}, {GridTop, 12}};
+    const std::vector<std::string> headerLines = HeaderLines(header, " ", kPrintCounts);
+    for (std::size_t i = 0; i < headerLines.size(); ++i)
+        items.push_back(TextItem(kHeaderPlaces[i].Y, kHeaderPlaces[i].FontSize, headerLines[i]));
+}
+
+// A question block's printed lines, each with its underline.
+using TPrintBlock = std::vector<std::pair<std::string, bool>>;
+
+TPrintBlock PrintBlock(int n, const TResultEntry& e) {
+    static const std::string question = "  " + Cp(kQuestion);
+    static const std::string wrong = Cp(kPrintGivenWrong);
+    static const std::string right = Cp(kPrintGivenRight);
+    static const std::string correct = Cp(kCorrect);
+    const bool isWrong = e.GivenAnswer != e.CorrectAnswer;
+    const std::string body =
+        e.QuestionLine.size() > QuestionCodeLength ? e.QuestionLine.substr(QuestionCodeLength) : std::string();
+    TPrintBlock lines;
+    for (auto& piece : SplitForPrint(std::to_string(n) + question + body)) lines.emplace_back(piece, false);
+    for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer)) lines.emplace_back(piece, isWrong);
+    if (isWrong) {
+        for (auto& piece : SplitForPrint(correct + e.CorrectAnswer)) lines.emplace_back(piece, false);
+    }
+    return lines;
+}
+
+// Where the question lines go: the grid line counted over the whole
+// document, and the one the current page begins with.
+class TPrintGrid {
+public:
+    explicit TPrintGrid(std::vector<TPrintItem>& items) : items_(items) {}
+
+    void Place(TPrintBlock block) {
+        const int lastLine = lineCounter_ + static_cast<int>(block.size()) - 1;
+        if (lastLine - lineOffset_ > LastGridLine && !pageEmpty_) {
+            TPrintItem pageBreak;
+            pageBreak.PageBreak = true;
+            items_.push_back(pageBreak);
+            lineOffset_ = lineCounter_;
+        }
+        pageEmpty_ = false;
+        for (auto& [pieceText, underline] : block) {
+            items_.push_back(
+                TextItem((lineCounter_ - lineOffset_) * GridStep + GridTop, 12, std::move(pieceText), underline));
+            ++lineCounter_;
+        }
+    }
+
+    void PlaceSignature() {
+        items_.push_back(TextItem((lineCounter_ - lineOffset_) * GridStep + SignatureGap, 12, Cp(kSignature)));
+    }
+
+private:
+    std::vector<TPrintItem>& items_;
+    int lineCounter_ = 1;
+    int lineOffset_ = 0;
+    bool pageEmpty_ = true;  // no question line on the current page yet
+};
+
+}  // namespace
+
 // Page rule: a break falls only between two question blocks. Before a block
 // is placed, if its last line would stand below grid line 39 of the current
 // page, a page break comes first and LineOffset takes the value of
@@ -154,62 +232,10 @@ std::vector<std::string> SplitForPrint(const std::string& text) {
 // signature always stands three grid steps below the last question line.
 std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestState& state) {
     std::vector<TPrintItem> items;
-    auto text = [&items](int y, int size, std::string s, bool underline = false) {
-        TPrintItem item;
-        item.X = PrintX;
-        item.Y = y;
-        item.FontSize = size;
-        item.Underline = underline;
-        item.Text = std::move(s);
-        items.push_back(std::move(item));
-    };
-
-    // The header, line by line: Y and font size.
-    constexpr struct {
-        int Y;
-        int FontSize;
-    } kHeaderPlaces[] = {{40, 20}, {80, 14}, {120, 12}, {150, 12}, {180, 12}, {210, 12}, {GridTop, 12}};
-    const std::vector<std::string> headerLines = HeaderLines(header, " ", kPrintCounts);
-    for (std::size_t i = 0; i < headerLines.size(); ++i)
-        text(kHeaderPlaces[i].Y, kHeaderPlaces[i].FontSize, headerLines[i]);
-
-    int lineCounter = 1;
-    int lineOffset = 0;
-    bool pageEmpty = true;  // no question line on the current page yet
-    const std::string question = "  " + Cp(kQuestion);
-    const std::string wrong = Cp(kPrintGivenWrong);
-    const std::string right = Cp(kPrintGivenRight);
-    const std::string correct = Cp(kCorrect);
-
-    for (int n = 1; n <= header.AskedCount; ++n) {
-        const TResultEntry& e = state.ResultLog[n];
-        const bool isWrong = e.GivenAnswer != e.CorrectAnswer;
-        const std::string body =
-            e.QuestionLine.size() > QuestionCodeLength ? e.QuestionLine.substr(QuestionCodeLength) : std::string();
-
-        // The block's lines, each with its underline.
-        std::vector<std::pair<std::string, bool>> lines;
-        for (auto& piece : SplitForPrint(std::to_string(n) + question + body)) lines.emplace_back(piece, false);
-        for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer)) lines.emplace_back(piece, isWrong);
-        if (isWrong) {
-            for (auto& piece : SplitForPrint(correct + e.CorrectAnswer)) lines.emplace_back(piece, false);
-        }
-
-        const int lastLine = lineCounter + static_cast<int>(lines.size()) - 1;
-        if (lastLine - lineOffset > LastGridLine && !pageEmpty) {
-            TPrintItem pageBreak;
-            pageBreak.PageBreak = true;
-            items.push_back(pageBreak);
-            lineOffset = lineCounter;
-        }
-        pageEmpty = false;
-        for (auto& [pieceText, underline] : lines) {
-            text((lineCounter - lineOffset) * GridStep + GridTop, 12, std::move(pieceText), underline);
-            ++lineCounter;
-        }
-    }
-
-    text((lineCounter - lineOffset) * GridStep + SignatureGap, 12, Cp(kSignature));
+    AddPrintHeader(items, header);
+    TPrintGrid grid(items);
+    for (int n = 1; n <= header.AskedCount; ++n) grid.Place(PrintBlock(n, state.ResultLog[n]));
+    grid.PlaceSignature();
     return items;
 }
 

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "FileIo.h"
+#include "Journal.h"
 #include "Records.h"
 
 namespace gmdss::results {
 
 // The table's columns: the journal's, then these three.
-enum class TExtraColumn { Percent = 13, Verdict, Source };
+enum class TExtraColumn { Percent = JournalColumnCount, Verdict, Source };
 const std::vector<std::string>& TableColumns();
 // The texts of one test under TableColumns.
 std::vector<std::string> TableFields(const TTestRecord& test, int passMark);

@@ -186,6 +186,124 @@ void SplitName(const std::string& nameLine, TProtocolHeader& header, const std::
     }
 }
 
+// The lines of a report, each without its CR LF; none when there are more
+// than a report of MaxQuestions has, or too few for its head and caption.
+std::optional<std::vector<std::string_view>> SplitReportLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    const std::size_t mostLines = 7 + 3 * static_cast<std::size_t>(MaxQuestions);
+    for (std::size_t start = 0; start < bytes.size();) {
+        if (lines.size() == mostLines) return std::nullopt;
+        const std::size_t end = bytes.find("\r\n", start);
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    if (lines.size() < 7 || lines[6] != ReportTexts().ListCaption) return std::nullopt;
+    return lines;
+}
+
+// What the first six lines of a report hold.
+struct TReportHead {
+    TProtocolHeader Header;
+    std::string NameLine;
+    std::vector<int> When;  // day, month, year, hour, minute
+};
+
+// The level line into `state.Level`, the name and group lines.
+bool ReadLevelAndName(const std::vector<std::string_view>& lines, TTestState& state, TReportHead& head) {
+    state.Level = 0;
+    for (int level = 1; level <= 3; ++level)
+        if (lines[1] == LevelInfo(level).ProtocolPhrase) state.Level = level;
+    if (state.Level == 0) return false;
+    head.Header.LevelPhrase = std::string(lines[1]);
+    if (!Between(lines[2], ReportTexts().Name, ", ", head.NameLine) ||
+        std::count(head.NameLine.begin(), head.NameLine.end(), ' ') < 2)
+        return false;
+    head.Header.Group = std::string(lines[3]);
+    return true;
+}
+
+// The date and time line.
+bool ReadWhen(std::string_view line, TReportHead& head) {
+    const TReportTexts& texts = ReportTexts();
+    std::vector<int>& when = head.When;
+    std::size_t pos = 0;
+    if (!Expect(line, pos, texts.Date) || !PairsAt(line, pos, 3, when) || !Expect(line, pos, texts.Time) ||
+        !PairsAt(line, pos, 2, when) || pos != line.size())
+        return false;
+    if (when[0] < 1 || when[0] > 31 || when[1] < 1 || when[1] > 12 || when[3] > 23 || when[4] > 59) return false;
+    head.Header.DateText = TwoDigits(when[0]) + "-" + TwoDigits(when[1]) + "-" + TwoDigits(when[2]);
+    head.Header.TimeText = TwoDigits(when[3]) + "-" + TwoDigits(when[4]);
+    return true;
+}
+
+// The counts line, which must agree with the number of lines.
+bool ReadCounts(const std::vector<std::string_view>& lines, TProtocolHeader& header) {
+    const TReportTexts& texts = ReportTexts();
+    const std::string_view line = lines[5];
+    std::size_t pos = 0;
+    if (!Expect(line, pos, texts.Counts) || !CountAt(line, pos, header.AskedCount) || !Expect(line, pos, texts.Right) ||
+        !CountAt(line, pos, header.RightCount) || !Expect(line, pos, texts.Wrong) ||
+        !CountAt(line, pos, header.WrongCount) || !Expect(line, pos, ".") || pos != line.size())
+        return false;
+    return header.AskedCount <= MaxQuestions && header.RightCount + header.WrongCount == header.AskedCount &&
+           lines.size() == 7 + 3 * static_cast<std::size_t>(header.AskedCount);
+}
+
+bool ReadReportHead(const std::vector<std::string_view>& lines, TTestState& state, TReportHead& head) {
+    return ReadLevelAndName(lines, state, head) && ReadWhen(lines[4], head) && ReadCounts(lines, head.Header);
+}
+
+// The question entries, three lines each, into `state.ResultLog`, and their
+// codes into `test`; their wrong answers must be as many as the head says.
+bool ReadReportEntries(const std::vector<std::string_view>& lines, const TProtocolHeader& header, TTestState& state,
+                       TTestRecord& test) {
+    const TReportTexts& texts = ReportTexts();
+    int wrong = 0;
+    for (int n = 1; n <= header.AskedCount; ++n) {
+        TResultEntry& e = state.ResultLog[n];
+        const std::size_t at = 7 + 3 * static_cast<std::size_t>(n - 1);
+        if (!Between(lines[at], texts.Question, "; ", e.QuestionLine) ||
+            !Between(lines[at + 1], texts.Given, ";", e.GivenAnswer) ||
+            !Between(lines[at + 2], texts.Correct, ";", e.CorrectAnswer))
+            return false;
+        // As the journal holds it, so that the two agree.
+        const std::string code = CsvText(Utf8FromCp1251(QuestionCode(e.QuestionLine)));
+        test.AskedCodes.push_back(code);
+        if (e.GivenAnswer != e.CorrectAnswer) {
+            ++wrong;
+            test.WrongCodes.push_back(code);
+        }
+    }
+    return wrong == header.WrongCount;
+}
+
+// The record of an exam as the journal would hold it.
+void FillReportRecord(const TReportHead& head, int level, const std::string& source, TTestRecord& test) {
+    const TProtocolHeader& header = head.Header;
+    const std::vector<int>& when = head.When;
+    test.Date = "20" + TwoDigits(when[2]) + "-" + TwoDigits(when[1]) + "-" + TwoDigits(when[0]);
+    test.Time = TwoDigits(when[3]) + ":" + TwoDigits(when[4]);
+    test.Surname = CsvText(Utf8FromCp1251(header.Surname));
+    test.FirstName = CsvText(Utf8FromCp1251(header.FirstName));
+    test.Patronymic = CsvText(Utf8FromCp1251(header.Patronymic));
+    test.Group = CsvText(Utf8FromCp1251(header.Group));
+    test.Level = level;
+    test.Test = ExamText();
+    test.Exam = true;
+    test.Questions = header.AskedCount;
+    test.Right = header.RightCount;
+    test.Wrong = header.WrongCount;
+    test.Source = source;
+}
+
+// Of all but the date and time line, which changes with each printing.
+std::string ReportKey(std::string_view bytes, std::string_view dateLine) {
+    const std::size_t dateStart = static_cast<std::size_t>(dateLine.data() - bytes.data());
+    const std::hash<std::string_view> hash;
+    return std::to_string(hash(bytes.substr(0, dateStart))) + "-" +
+           std::to_string(hash(bytes.substr(dateStart + dateLine.size())));
+}
+
 }  // namespace
 
 // ";"-separated CSV with RFC 4180 quotes, one byte at a time but for the
@@ -248,10 +366,18 @@ void TJournalReader::EndRecord() {
 }
 
 bool TJournalReader::Feed(std::string_view bytes) {
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    // The byte-order mark, which may come a byte at a time; bytes that
-    // began like it and then differ are text after all.
+    const char* p = FeedBom(bytes.data(), bytes.data() + bytes.size());
+    const char* const end = bytes.data() + bytes.size();
+    while (p < end && head_ != THead::Foreign) {
+        const bool lost = (tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted);
+        p = lost ? SkipLostRecord(p, end) : Step(p, end);
+    }
+    return head_ != THead::Foreign;
+}
+
+// The byte-order mark, which may come a byte at a time; bytes that began
+// like it and then differ are text after all.
+const char* TJournalReader::FeedBom(const char* p, const char* end) {
     while (!started_ && p < end) {
         if (*p == Utf8Bom[bomMatched_]) {
             ++p;
@@ -262,85 +388,89 @@ bool TJournalReader::Feed(std::string_view bytes) {
         const std::size_t matched = std::exchange(bomMatched_, 0);
         if (matched > 0) Feed(Utf8Bom.substr(0, matched));
     }
-    while (p < end && head_ != THead::Foreign) {
-        if ((tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted)) {
-            // The record is lost already: only where it ends matters, and
-            // a quote that opens a field, within which a line end is text.
-            bool fieldStart = state_ == TState::FieldStart;
-            const char* stop = p;
-            for (; stop < end; ++stop) {
-                const char c = *stop;
-                if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
-                fieldStart = c == ';';
-            }
-            p = stop;
-            if (p == end) {
-                state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
-            } else if (*p++ == '"') {
+    return p;
+}
+
+// The record is lost already: only where it ends matters, and a quote that
+// opens a field, within which a line end is text.
+const char* TJournalReader::SkipLostRecord(const char* p, const char* end) {
+    bool fieldStart = state_ == TState::FieldStart;
+    const char* stop = p;
+    for (; stop < end; ++stop) {
+        const char c = *stop;
+        if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
+        fieldStart = c == ';';
+    }
+    p = stop;
+    if (p == end) {
+        state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
+    } else if (*p++ == '"') {
+        state_ = TState::Quoted;
+    } else {
+        EndRecord();
+        state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+    }
+    return p;
+}
+
+// One step of the state machine from `p`, which is before `end`.
+const char* TJournalReader::Step(const char* p, const char* end) {
+    switch (state_) {
+        case TState::AfterCr:
+            if (*p == '\n') ++p;
+            state_ = TState::FieldStart;
+            return p;
+        case TState::FieldStart:
+            StartField();
+            if (*p == '"') {
+                Count(1);
+                ++p;
                 state_ = TState::Quoted;
             } else {
-                EndRecord();
-                state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+                state_ = TState::Unquoted;
             }
-            continue;
-        }
-        switch (state_) {
-            case TState::AfterCr:
-                if (*p == '\n') ++p;
-                state_ = TState::FieldStart;
-                break;
-            case TState::FieldStart:
-                StartField();
-                if (*p == '"') {
-                    Count(1);
-                    ++p;
-                    state_ = TState::Quoted;
-                } else {
-                    state_ = TState::Unquoted;
-                }
-                break;
-            case TState::Unquoted: {
-                const char* stop = p;
-                while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
-                Take(p, static_cast<std::size_t>(stop - p));
-                p = stop;
-                if (p == end) break;
-                const char c = *p++;
-                if (c == '"') {
-                    stray_ = true;
-                    Take(p - 1, 1);
-                } else if (c == ';') {
-                    Count(1);
-                    state_ = TState::FieldStart;
-                } else {
-                    EndRecord();
-                    state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
-                }
-                break;
-            }
-            case TState::Quoted: {
-                const char* quote = std::find(p, end, '"');
-                Take(p, static_cast<std::size_t>(quote - p));
-                p = quote;
-                if (p == end) break;
-                ++p;
+            return p;
+        case TState::Unquoted: {
+            const char* stop = p;
+            while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
+            Take(p, static_cast<std::size_t>(stop - p));
+            p = stop;
+            if (p == end) return p;
+            const char c = *p++;
+            if (c == '"') {
+                stray_ = true;
+                Take(p - 1, 1);
+            } else if (c == ';') {
                 Count(1);
-                state_ = TState::QuoteSeen;
-                break;
+                state_ = TState::FieldStart;
+            } else {
+                EndRecord();
+                state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
             }
-            case TState::QuoteSeen:
-                if (*p == '"') {  // a doubled quote
-                    Take(p, 1);
-                    ++p;
-                    state_ = TState::Quoted;
-                } else {
-                    if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
-                    state_ = TState::Unquoted;
-                }
-                break;
+            return p;
         }
+        case TState::Quoted: {
+            const char* quote = std::find(p, end, '"');
+            Take(p, static_cast<std::size_t>(quote - p));
+            p = quote;
+            if (p == end) return p;
+            ++p;
+            Count(1);
+            state_ = TState::QuoteSeen;
+            return p;
+        }
+        case TState::QuoteSeen:
+            if (*p == '"') {  // a doubled quote
+                Take(p, 1);
+                ++p;
+                state_ = TState::Quoted;
+            } else {
+                if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
+                state_ = TState::Unquoted;
+            }
+            return p;
     }
-    return head_ != THead::Foreign;
+    return p;
 }
 
 TJournalRead TJournalReader::Finish() {
@@ -369,93 +499,25 @@ bool LooksLikeReport(std::string_view bytes) {
 }
 
 std::optional<TReportRead> ReadReport(std::string_view bytes, const std::string& source) {
-    const TReportTexts& texts = ReportTexts();
     if (!LooksLikeReport(bytes) || bytes.substr(bytes.size() - 2) != "\r\n") return std::nullopt;
-    std::vector<std::string_view> lines;
-    // Never more lines than a report of MaxQuestions has, whatever the file.
-    const std::size_t mostLines = 7 + 3 * static_cast<std::size_t>(MaxQuestions);
-    for (std::size_t start = 0; start < bytes.size();) {
-        if (lines.size() == mostLines) return std::nullopt;
-        const std::size_t end = bytes.find("\r\n", start);
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    if (lines.size() < 7 || lines[6] != texts.ListCaption) return std::nullopt;
-
-    // Large, and only its level and its first AskedCount entries are read:
-    // made once.
+    const std::optional<std::vector<std::string_view>> lines = SplitReportLines(bytes);
+    if (!lines) return std::nullopt;
+    // Reused, not made per report: it is large (every array of a test), and
+    // a folder may hold thousands of reports. Each call sets all it reads
+    // (the level, the position, the entries up to it), so nothing passes
+    // from one report to the next; one per thread, so that readers on two
+    // threads never share it.
     thread_local TTestState state;
-    state.Level = 0;
-    for (int level = 1; level <= 3; ++level)
-        if (lines[1] == LevelInfo(level).ProtocolPhrase) state.Level = level;
-    if (state.Level == 0) return std::nullopt;
-    TProtocolHeader header;
-    header.LevelPhrase = std::string(lines[1]);
-    std::string nameLine;
-    if (!Between(lines[2], texts.Name, ", ", nameLine) || std::count(nameLine.begin(), nameLine.end(), ' ') < 2)
-        return std::nullopt;
-    header.Group = std::string(lines[3]);
-
-    std::vector<int> when;  // day, month, year, hour, minute
-    std::size_t pos = 0;
-    if (!Expect(lines[4], pos, texts.Date) || !PairsAt(lines[4], pos, 3, when) || !Expect(lines[4], pos, texts.Time) ||
-        !PairsAt(lines[4], pos, 2, when) || pos != lines[4].size())
-        return std::nullopt;
-    if (when[0] < 1 || when[0] > 31 || when[1] < 1 || when[1] > 12 || when[3] > 23 || when[4] > 59) return std::nullopt;
-    header.DateText = TwoDigits(when[0]) + "-" + TwoDigits(when[1]) + "-" + TwoDigits(when[2]);
-    header.TimeText = TwoDigits(when[3]) + "-" + TwoDigits(when[4]);
-
-    pos = 0;
-    if (!Expect(lines[5], pos, texts.Counts) || !CountAt(lines[5], pos, header.AskedCount) ||
-        !Expect(lines[5], pos, texts.Right) || !CountAt(lines[5], pos, header.RightCount) ||
-        !Expect(lines[5], pos, texts.Wrong) || !CountAt(lines[5], pos, header.WrongCount) ||
-        !Expect(lines[5], pos, ".") || pos != lines[5].size())
-        return std::nullopt;
-    if (header.AskedCount > MaxQuestions || header.RightCount + header.WrongCount != header.AskedCount ||
-        lines.size() != 7 + 3 * static_cast<std::size_t>(header.AskedCount))
-        return std::nullopt;
-
+    TReportHead head;
+    if (!ReadReportHead(*lines, state, head)) return std::nullopt;
     TReportRead read;
-    TTestRecord& test = read.Test;
-    int wrong = 0;
-    for (int n = 1; n <= header.AskedCount; ++n) {
-        TResultEntry& e = state.ResultLog[n];
-        const std::size_t at = 7 + 3 * static_cast<std::size_t>(n - 1);
-        if (!Between(lines[at], texts.Question, "; ", e.QuestionLine) ||
-            !Between(lines[at + 1], texts.Given, ";", e.GivenAnswer) ||
-            !Between(lines[at + 2], texts.Correct, ";", e.CorrectAnswer))
-            return std::nullopt;
-        // As the journal holds it, so that the two agree.
-        const std::string code = CsvText(Utf8FromCp1251(QuestionCode(e.QuestionLine)));
-        test.AskedCodes.push_back(code);
-        if (e.GivenAnswer != e.CorrectAnswer) {
-            ++wrong;
-            test.WrongCodes.push_back(code);
-        }
-    }
-    if (wrong != header.WrongCount) return std::nullopt;
-    state.Position = header.AskedCount + 1;
-    SplitName(nameLine, header, FileNameOf(source));
+    if (!ReadReportEntries(*lines, head.Header, state, read.Test)) return std::nullopt;
+    state.Position = head.Header.AskedCount + 1;
+    SplitName(head.NameLine, head.Header, FileNameOf(source));
     // Whole: every line is the one the protocol writes for these values.
-    if (ReportLines(header, state) != std::vector<std::string>(lines.begin(), lines.end())) return std::nullopt;
-
-    test.Date = "20" + TwoDigits(when[2]) + "-" + TwoDigits(when[1]) + "-" + TwoDigits(when[0]);
-    test.Time = TwoDigits(when[3]) + ":" + TwoDigits(when[4]);
-    test.Surname = CsvText(Utf8FromCp1251(header.Surname));
-    test.FirstName = CsvText(Utf8FromCp1251(header.FirstName));
-    test.Patronymic = CsvText(Utf8FromCp1251(header.Patronymic));
-    test.Group = CsvText(Utf8FromCp1251(header.Group));
-    test.Level = state.Level;
-    test.Test = ExamText();
-    test.Exam = true;
-    test.Questions = header.AskedCount;
-    test.Right = header.RightCount;
-    test.Wrong = header.WrongCount;
-    test.Source = source;
-    const std::size_t dateStart = static_cast<std::size_t>(lines[4].data() - bytes.data());
-    const std::hash<std::string_view> hash;
-    read.Key = std::to_string(hash(bytes.substr(0, dateStart))) + "-" +
-               std::to_string(hash(bytes.substr(dateStart + lines[4].size())));
+    if (ReportLines(head.Header, state) != std::vector<std::string>(lines->begin(), lines->end())) return std::nullopt;
+    FillReportRecord(head, state.Level, source, read.Test);
+    read.Key = ReportKey(bytes, (*lines)[4]);
     return read;
 }
 

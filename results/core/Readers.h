@@ -51,6 +51,9 @@ private:
     void Take(const char* from, std::size_t count);
     void StartField();
     void EndRecord();
+    const char* FeedBom(const char* p, const char* end);
+    const char* SkipLostRecord(const char* p, const char* end);
+    const char* Step(const char* p, const char* end);
 
     std::string source_;
     THead head_ = THead::Unknown;

@@ -143,10 +143,17 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     resize(1280, 800);
 }
 
+// The bar over the tabs: the filters of the table and the exams' pass mark.
 QWidget* TResultsWindow::MakeFilterBar() {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
+    MakeFilterFields(bar);
+    MakePassMarkBox(bar);
+    LayOutFilterBar(bar);
+    ConnectFilterBar();
+    return bar;
+}
+
+void TResultsWindow::MakeFilterFields(QWidget* bar) {
     auto dateEdit = [bar](const char* name) {
         auto* edit = new QDateEdit(bar);
         edit->setObjectName(QString::fromLatin1(name));
@@ -159,11 +166,11 @@ QWidget* TResultsWindow::MakeFilterBar() {
     FromDate = dateEdit("FromDate");
     ToBox = new QCheckBox(QStringLiteral("по"), bar);
     ToDate = dateEdit("ToDate");
-    GroupBox = new QComboBox(bar);
-    GroupBox->setObjectName(QStringLiteral("GroupBox"));
-    GroupBox->setEditable(true);
-    GroupBox->setMinimumContentsLength(12);
-    GroupBox->lineEdit()->setPlaceholderText(QStringLiteral("все"));
+    GroupCombo = new QComboBox(bar);
+    GroupCombo->setObjectName(QStringLiteral("GroupCombo"));
+    GroupCombo->setEditable(true);
+    GroupCombo->setMinimumContentsLength(12);
+    GroupCombo->lineEdit()->setPlaceholderText(QStringLiteral("все"));
     SurnameEdit = new QLineEdit(bar);
     SurnameEdit->setObjectName(QStringLiteral("SurnameEdit"));
     SurnameEdit->setPlaceholderText(QStringLiteral("начало фамилии"));
@@ -172,7 +179,13 @@ QWidget* TResultsWindow::MakeFilterBar() {
     LevelBox->addItems({QStringLiteral("все"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     KindBox = new QComboBox(bar);
     KindBox->setObjectName(QStringLiteral("KindBox"));
-    KindBox->addItems({QStringLiteral("все"), QStringLiteral("экзамены"), QStringLiteral("по темам")});
+    // Each entry carries the kind it selects.
+    KindBox->addItem(QStringLiteral("все"), QVariant::fromValue(TKind::All));
+    KindBox->addItem(QStringLiteral("экзамены"), QVariant::fromValue(TKind::Exams));
+    KindBox->addItem(QStringLiteral("по темам"), QVariant::fromValue(TKind::Topics));
+}
+
+void TResultsWindow::MakePassMarkBox(QWidget* bar) {
     PassMarkBox = new QSpinBox(bar);
     PassMarkBox->setObjectName(QStringLiteral("PassMarkBox"));
     PassMarkBox->setRange(0, MaxPassMark);
@@ -181,7 +194,11 @@ QWidget* TResultsWindow::MakeFilterBar() {
         std::clamp(settings_.value(QStringLiteral("passMark"), DefaultPassMark).toInt(), 0, MaxPassMark));
     PassMarkBox->setToolTip(QStringLiteral("Сколько правильных ответов из 12 нужно, чтобы сдать экзамен"));
     Tests->SetPassMark(PassMarkBox->value());
+}
 
+void TResultsWindow::LayOutFilterBar(QWidget* bar) {
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
     auto label = [bar](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, bar);
         l->setBuddy(buddy);
@@ -192,8 +209,8 @@ QWidget* TResultsWindow::MakeFilterBar() {
     row->addWidget(ToBox);
     row->addWidget(ToDate);
     row->addSpacing(12);
-    row->addWidget(label(QStringLiteral("&Группа:"), GroupBox));
-    row->addWidget(GroupBox);
+    row->addWidget(label(QStringLiteral("&Группа:"), GroupCombo));
+    row->addWidget(GroupCombo);
     row->addWidget(label(QStringLiteral("&Фамилия:"), SurnameEdit));
     row->addWidget(SurnameEdit);
     row->addWidget(label(QStringLiteral("&Уровень:"), LevelBox));
@@ -203,13 +220,15 @@ QWidget* TResultsWindow::MakeFilterBar() {
     row->addStretch(1);
     row->addWidget(label(QStringLiteral("&Проходной балл экзамена:"), PassMarkBox));
     row->addWidget(PassMarkBox);
+}
 
+void TResultsWindow::ConnectFilterBar() {
     connect(FromBox, &QCheckBox::toggled, FromDate, &QWidget::setEnabled);
     connect(ToBox, &QCheckBox::toggled, ToDate, &QWidget::setEnabled);
     for (QCheckBox* box : {FromBox, ToBox}) connect(box, &QCheckBox::toggled, this, &TResultsWindow::ApplyFilter);
     for (QDateEdit* edit : {FromDate, ToDate})
         connect(edit, &QDateEdit::dateChanged, this, &TResultsWindow::ApplyFilter);
-    connect(GroupBox, &QComboBox::currentTextChanged, this, &TResultsWindow::ApplyFilter);
+    connect(GroupCombo, &QComboBox::currentTextChanged, this, &TResultsWindow::ApplyFilter);
     connect(SurnameEdit, &QLineEdit::textChanged, this, &TResultsWindow::ApplyFilter);
     for (QComboBox* box : {LevelBox, KindBox})
         connect(box, &QComboBox::currentIndexChanged, this, &TResultsWindow::ApplyFilter);
@@ -219,7 +238,6 @@ QWidget* TResultsWindow::MakeFilterBar() {
         Tests->SetPassMark(mark);
         RefreshStatus();
     });
-    return bar;
 }
 
 void TResultsWindow::MakeMenus() {
@@ -278,13 +296,13 @@ void TResultsWindow::Reload() {
     }
     std::set<QString> groups;
     for (const TTestRecord& test : loaded.Tests) groups.insert(Q(test.Group));
-    const QString group = GroupBox->currentText();
-    GroupBox->blockSignals(true);
-    GroupBox->clear();
-    GroupBox->addItem(QString());
-    for (const QString& g : groups) GroupBox->addItem(g);
-    GroupBox->setEditText(group);
-    GroupBox->blockSignals(false);
+    const QString group = GroupCombo->currentText();
+    GroupCombo->blockSignals(true);
+    GroupCombo->clear();
+    GroupCombo->addItem(QString());
+    for (const QString& g : groups) GroupCombo->addItem(g);
+    GroupCombo->setEditText(group);
+    GroupCombo->blockSignals(false);
 
     const QString chosen = settings_.value(QStringLiteral("bankDir")).toString();
     const QString bankDir = chosen.isEmpty() ? foundBank_ : chosen;
@@ -309,10 +327,10 @@ TFilter TResultsWindow::CurrentFilter() const {
     TFilter filter;
     if (FromBox->isChecked()) filter.From = S(FromDate->date().toString(QString::fromLatin1(kDateFormat)));
     if (ToBox->isChecked()) filter.To = S(ToDate->date().toString(QString::fromLatin1(kDateFormat)));
-    filter.Group = S(GroupBox->currentText().trimmed());
+    filter.Group = S(GroupCombo->currentText().trimmed());
     filter.Surname = S(SurnameEdit->text().trimmed());
-    filter.Level = LevelBox->currentIndex();
-    filter.Kind = static_cast<TKind>(KindBox->currentIndex());
+    filter.Level = LevelBox->currentIndex();  // the entries after "все" are the levels 1..3
+    filter.Kind = KindBox->currentData().value<TKind>();
     return filter;
 }
 

@@ -68,7 +68,7 @@ public:
     QDateEdit* FromDate;
     QCheckBox* ToBox;
     QDateEdit* ToDate;
-    QComboBox* GroupBox;
+    QComboBox* GroupCombo;
     QLineEdit* SurnameEdit;
     QComboBox* LevelBox;
     QComboBox* KindBox;
@@ -78,6 +78,10 @@ public:
 
 private:
     QWidget* MakeFilterBar();
+    void MakeFilterFields(QWidget* bar);
+    void MakePassMarkBox(QWidget* bar);
+    void LayOutFilterBar(QWidget* bar);
+    void ConnectFilterBar();
     void MakeMenus();
     void Reload();
     void ApplyFilter();

@@ -154,9 +154,9 @@ void TResultsWindowTest::theFiltersNarrowTheTableAndTheStatistics() {
     QVERIFY(window_->Stats->rowCount() < allQuestions);
     window_->LevelBox->setCurrentIndex(0);
     window_->KindBox->setCurrentIndex(0);
-    window_->GroupBox->setEditText(QStringLiteral("группа 8"));
+    window_->GroupCombo->setEditText(QStringLiteral("группа 8"));
     QCOMPARE(model->rowCount(), 2);
-    window_->GroupBox->setEditText({});
+    window_->GroupCombo->setEditText({});
     window_->SurnameEdit->setText(QStringLiteral("си"));
     QCOMPARE(model->rowCount(), 1);
     window_->SurnameEdit->clear();
@@ -167,7 +167,7 @@ void TResultsWindowTest::theFiltersNarrowTheTableAndTheStatistics() {
     QCOMPARE(model->rowCount(), 2);
     QVERIFY(window_->StatusLabel->text().endsWith(QStringLiteral("Показано: 2.")));
     // The group list offers the groups read.
-    QCOMPARE(window_->GroupBox->findText(QStringLiteral("Группа 8")) > 0, true);
+    QCOMPARE(window_->GroupCombo->findText(QStringLiteral("Группа 8")) > 0, true);
 }
 
 void TResultsWindowTest::thePassMarkDrivesTheVerdictAndIsRemembered() {
