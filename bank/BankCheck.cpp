@@ -51,12 +51,6 @@ std::string TopicLabel(int level, int index) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The characters a line has at 1-based positions pos..pos+len-1.
-std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
-    if (line.size() < pos) return {};
-    return std::string_view(line).substr(pos - 1, len);
-}
-
 // What a question whose answers are not found does to the score: an empty
 // option cannot be chosen, so the question can only run out of time, and
 // counts as answered wrong. Most effects end in this phrase.
@@ -439,8 +433,8 @@ private:
                 "ни один тест её не выбирает");
             return;
         }
-        const char levelDigit = line[0];
-        const char code = line[2];
+        const char levelDigit = BankLineLevel(line)[0];
+        const char code = BankLineTopic(line)[0];
         const int box = BoxOf(code);
         if (levelDigit == '1' || levelDigit == '2') {
             const int level = levelDigit - '0';
@@ -489,8 +483,8 @@ private:
         CountTopic(3, box, no, line);
         ++result_.LevelLines[3];
         Add(BankFile(), no, TRule::LetterWithoutLevel3,
-            "буква темы " + Quote(std::string(1, line[2])) + " в позиции 3, а в позиции 1 " +
-                Quote(std::string(1, line[0])) + " вместо «3»: " + Quote(line),
+            "буква темы " + Quote(BankLineTopic(line)) + " в позиции 3, а в позиции 1 " + Quote(BankLineLevel(line)) +
+                " вместо «3»: " + Quote(line),
             "флажок темы выбирает этот вопрос, но после «Вперед» его ответы не находятся: " + kAllLost);
     }
 
@@ -498,7 +492,8 @@ private:
     void CountTopic(int level, int index, long long no, const std::string& line) {
         int& count = result_.TopicLines[static_cast<std::size_t>(level)][static_cast<std::size_t>(index)];
         if (++count == MaxQuestions + 1) overflow_[{level, index}].FirstLine = no;
-        if (line.size() > 8) CheckShownLength(BankFile(), no, std::string_view(line).substr(8), true);
+        const std::string_view text = BankLineText(line);
+        if (!text.empty()) CheckShownLength(BankFile(), no, text, true);
     }
 
     // A text the question screen cuts off.
@@ -516,8 +511,8 @@ private:
 
     void CheckNumber(int level, long long no, const std::string& line) {
         const std::string& file = BankFile();
-        const std::string_view number = Field(line, 5, 3);
-        if (!IsThreeDigits(number)) {
+        const std::string_view number = BankLineNumber(line);
+        if (!IsQuestionNumber(number)) {
             std::string what = "номер вопроса в позициях 5–7 ";
             what += number.empty() ? std::string("отсутствует") : Quote(number) + " — не три цифры";
             std::string effect = level == 3
@@ -670,7 +665,7 @@ private:
         while (Next(src, entry.NumberLine)) {
             const std::string& line = entry.NumberLine;
             entry.Malformed = false;
-            if (IsThreeDigits(line)) {
+            if (IsQuestionNumber(line)) {
                 entry.Number = line;
             } else if (NumberLike(line, entry.Number)) {
                 entry.Malformed = true;
@@ -755,7 +750,7 @@ private:
         for (int k = 0; k < entry.Got; ++k) {
             const std::string& text = entry.Lines[static_cast<std::size_t>(k)];
             std::size_t idx = 0;
-            if (IsThreeDigits(text) && Find(*bank, text, idx)) {
+            if (IsQuestionNumber(text) && Find(*bank, text, idx)) {
                 Add(file, entry.Start + 1 + k, TRule::OptionLikeNumber,
                     std::string(k == 4 ? "правильный ответ" : "вариант") + " «" + text +
                         "» — ровно три цифры, как номер вопроса " + text + " уровня " + std::to_string(src.Level),
@@ -848,7 +843,8 @@ private:
                     break;
                 }
             }
-            if (IsThreeDigits(correct)) what += " — похоже, в записи не хватает строки, и это номер следующей записи";
+            if (IsQuestionNumber(correct))
+                what += " — похоже, в записи не хватает строки, и это номер следующей записи";
             Add(file, start + 5, TRule::AnswerMatchesNone, what,
                 "любой ответ на этот вопрос засчитывается как неверный");
             return -1;

@@ -72,10 +72,6 @@ bool LooksUtf8(std::string_view bytes) {
     return cyrillic;
 }
 
-bool IsThreeDigits(std::string_view s) {
-    return s.size() == 3 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 int BoxOf(char c) {
     const auto& boxes = TopicBoxes();
     const auto box = std::find_if(boxes.begin(), boxes.end(), [c](const TTopicBox& b) { return b.Letter == c; });

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BankLine.h"  // the bank line and answer entry formats
 #include "Engine.h"
 #include "Text.h"  // the code page and UTF-8 steps every command uses
 
@@ -38,8 +39,6 @@ void WriteCp1251(std::ostream& out, std::string_view cp1251);
 // those pairs are "Р" or "С" followed by a punctuation mark, which
 // Russian text practically never has.
 bool LooksUtf8(std::string_view bytes);
-
-bool IsThreeDigits(std::string_view s);
 
 // The level-3 topic box (0..10) whose letter is the CP1251 byte `c`, or -1.
 int BoxOf(char c);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "BankLine.h"
 #include "Errors.h"
 #include "LineReader.h"
 #include "Text.h"
@@ -12,13 +13,6 @@
 namespace gmdss {
 
 namespace {
-
-// The characters a line actually has at 1-based positions pos..pos+len-1:
-// shorter, or empty, on a short line, so that it never equals a whole key.
-inline std::string_view Field(const std::string& line, std::size_t pos, std::size_t len) {
-    if (line.size() < pos) return {};
-    return std::string_view(line).substr(pos - 1, len);
-}
 
 // Exact equality, same length and bytes. The keys are one to three
 // characters: compare them in place rather than through a library call
@@ -183,7 +177,7 @@ int TEngine::CollectTopicLines() {
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (Same(Field(line, 3, 1), key) && Same(Field(line, 1, 1), level)) state_.QuestionLines[++kept] = line;
+        if (Same(BankLineTopic(line), key) && Same(BankLineLevel(line), level)) state_.QuestionLines[++kept] = line;
     }
     return kept;
 }
@@ -197,7 +191,7 @@ int TEngine::CollectExamLines() {
     std::string key = FormatQuestionNumber(state_.PickedNumbers[i]);
     while (!reader.AtEnd() && i <= ExamQuestionCount) {
         reader.ReadLine(line);
-        if (Same(Field(line, 5, 3), key) && Same(Field(line, 1, 1), level)) {
+        if (Same(BankLineNumber(line), key) && Same(BankLineLevel(line), level)) {
             state_.QuestionLines[i] = line;
             if (++i <= ExamQuestionCount) key = FormatQuestionNumber(state_.PickedNumbers[i]);
         }
@@ -216,7 +210,8 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
-        if (line.size() >= 3 && wanted[static_cast<unsigned char>(line[2])]) state_.QuestionLines[++kept] = line;
+        const std::string_view topic = BankLineTopic(line);
+        if (!topic.empty() && wanted[static_cast<unsigned char>(topic[0])]) state_.QuestionLines[++kept] = line;
     }
     return kept;
 }
@@ -230,9 +225,9 @@ void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkL
     while (!reader.AtEnd() && j <= limit) {
         reader.ReadLine(line);
         const std::string& question = state_.QuestionLines[j];
-        if (Same(line, Field(question, 5, 3)) && (!checkLevel || Same(Field(question, 1, 1), level))) {
-            // The five lines of the entry, read on even past the end of the file.
-            for (int e = 1; e <= 5; ++e) reader.ReadLine(state_.AnswerSets[j][e]);
+        if (Same(line, BankLineNumber(question)) && (!checkLevel || Same(BankLineLevel(question), level))) {
+            // The entry is taken even when the file ends inside it.
+            ReadAnswerEntry(reader, state_.AnswerSets[j]);
             ++j;
         }
     }
@@ -289,7 +284,7 @@ void TEngine::ShowNextQuestion() {
     view_.SetIndicator(TIndicator::Neutral);
     view_.SetAdvanceCaption(NextCaption());
     const std::string& line = state_.QuestionLines[state_.Position];
-    view_.SetQuestionText(line.size() > 8 ? line.substr(8) : std::string());
+    view_.SetQuestionText(std::string(BankLineText(line)));
     const TAnswerSet& set = state_.AnswerSets[state_.Position];
     for (int k = 1; k <= 4; ++k) view_.SetOptionText(k, set[k]);
 }

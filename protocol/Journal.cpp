@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "BankLine.h"
 #include "Errors.h"
 #include "Paths.h"
 #include "Text.h"
@@ -12,8 +13,6 @@
 namespace gmdss {
 
 namespace {
-
-constexpr std::size_t QuestionCodeLength = 7;
 
 // What a spreadsheet would take for the start of a formula, and the guard
 // itself. A tab is a "?" by the time it is looked at; it stays in the list
@@ -69,7 +68,7 @@ const std::string& JournalExamText() {
     return text;
 }
 
-std::string QuestionCode(const std::string& questionLine) { return questionLine.substr(0, QuestionCodeLength); }
+std::string QuestionCode(const std::string& questionLine) { return std::string(BankLineCode(questionLine)); }
 
 std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
                                        const TDateTime& now, const std::string& station) {

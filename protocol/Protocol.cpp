@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "BankLine.h"
 #include "Text.h"
 
 namespace gmdss {
@@ -81,10 +82,9 @@ void AppendEntry(std::vector<std::string>& lines, const TResultEntry& e, const s
 // Grid of the printed question lines.
 constexpr int PrintX = 100;
 constexpr int GridStep = 30;
-constexpr int GridTop = 240;       // Y of grid line 0: the list caption on page one
-constexpr int LastGridLine = 39;   // the lowest grid line a question line may take
-constexpr int SignatureGap = 300;  // three grid steps below the last question line
-constexpr int QuestionCodeLength = 8;
+constexpr int GridTop = 240;            // Y of grid line 0: the list caption on page one
+constexpr int LastGridLine = 39;        // the lowest grid line a question line may take
+constexpr int SignatureGap = 300;       // three grid steps below the last question line
 constexpr std::size_t PieceLimit = 90;  // texts this long or longer are broken
 constexpr std::size_t BreakFloor = 75;  // the lowest position looked at for a space
 
@@ -175,8 +175,7 @@ TPrintBlock PrintBlock(int n, const TResultEntry& e) {
     static const std::string right = Cp(kPrintGivenRight);
     static const std::string correct = Cp(kCorrect);
     const bool isWrong = e.GivenAnswer != e.CorrectAnswer;
-    const std::string body =
-        e.QuestionLine.size() > QuestionCodeLength ? e.QuestionLine.substr(QuestionCodeLength) : std::string();
+    const std::string body = std::string(BankLineText(e.QuestionLine));
     TPrintBlock lines;
     for (auto& piece : SplitForPrint(std::to_string(n) + question + body)) lines.emplace_back(piece, false);
     for (auto& piece : SplitForPrint((isWrong ? wrong : right) + e.GivenAnswer)) lines.emplace_back(piece, isWrong);

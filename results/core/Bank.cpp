@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <utility>
 
+#include "BankLine.h"
 #include "Errors.h"
 #include "FileIo.h"
-#include "Journal.h"
 #include "LineReader.h"
 #include "TestState.h"
 #include "Text.h"
@@ -20,7 +21,8 @@ namespace {
 // plain file of a bank's size is read (the sample's largest is 37 KB).
 constexpr long long BankFileLimit = 64LL << 20;
 
-std::vector<std::string> FileLines(const std::string& path) {
+// Throws EInOutError unless `path` is a plain file of a bank's size.
+void CheckBankFile(const std::string& path) {
     TFileSystem& fs = SystemFileSystem();
     const int fd = fs.OpenToCheck(path);
     if (fd < 0) throw InOutErrorFromErrno(errno, path);
@@ -28,6 +30,10 @@ std::vector<std::string> FileLines(const std::string& path) {
     const long long size = fs.Size(fd);
     fs.Close(fd);
     if (!plain || size > BankFileLimit) throw InOutErrorFromErrno(plain ? EFBIG : EINVAL, path);
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    CheckBankFile(path);
     TLineReader reader;
     reader.Open(path);
     std::vector<std::string> lines;
@@ -35,8 +41,27 @@ std::vector<std::string> FileLines(const std::string& path) {
     return lines;
 }
 
-bool IsNumber(const std::string& line) {
-    return line.size() == 3 && std::all_of(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; });
+using TAnswerEntries = std::map<std::pair<int, int>, std::vector<std::string>>;
+
+// The complete entries of one level's answer file, in UTF-8; an entry cut
+// off by the end of the file is left out, and so are the lines after it.
+// Throws EInOutError when the file cannot be read.
+void ReadAnswerFile(const std::string& path, int level, TAnswerEntries& answers) {
+    CheckBankFile(path);
+    TLineReader reader;
+    reader.Open(path);
+    TAnswerEntries read;
+    std::string line;
+    TAnswerSet set;
+    while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        if (!IsQuestionNumber(line)) continue;
+        if (ReadAnswerEntry(reader, set) < 5) break;
+        std::vector<std::string>& entry = read[{level, std::stoi(line)}];
+        for (int k = 1; k <= 5; ++k) entry.push_back(Utf8FromCp1251(set[k]));
+    }
+    // Only a file read to its end gives its level answers.
+    answers.merge(read);
 }
 
 }  // namespace
@@ -45,33 +70,22 @@ void TBank::Load(const std::string& folder) {
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     std::vector<TBankQuestion> questions;
     for (const std::string& line : FileLines(prefix + QuestionFileName())) {
-        if (line.size() < 8 || line[0] < '1' || line[0] > '3' || !IsNumber(line.substr(4, 3))) continue;
+        const std::optional<TBankLine> decoded = DecodeBankLine(line);
+        if (!decoded) continue;
         TBankQuestion q;
-        q.Code = Utf8FromCp1251(QuestionCode(line));
-        q.Level = line[0] - '0';
-        q.Topic = line[2];
-        q.Number = std::stoi(line.substr(4, 3));
-        q.Text = Utf8FromCp1251(line.substr(8));
+        q.Code = Utf8FromCp1251(decoded->Code);
+        q.Level = decoded->Level;
+        q.Topic = decoded->Topic;
+        q.Number = decoded->Number;
+        q.Text = Utf8FromCp1251(decoded->Text);
         questions.push_back(std::move(q));
     }
-    // The answer entries of each level by number: the number alone on a
-    // line, the four options and the correct answer.
-    std::map<std::pair<int, int>, std::vector<std::string>> answers;
+    // The answer entries of each level by number.
+    TAnswerEntries answers;
     for (int level = 1; level <= 3; ++level) {
-        std::vector<std::string> lines;
         try {
-            lines = FileLines(prefix + BankFiles()[static_cast<std::size_t>(level)]);
+            ReadAnswerFile(prefix + BankFiles()[static_cast<std::size_t>(level)], level, answers);
         } catch (const EInOutError&) {
-            continue;
-        }
-        for (std::size_t i = 0; i + 5 < lines.size();) {
-            if (!IsNumber(lines[i])) {
-                ++i;
-                continue;
-            }
-            std::vector<std::string>& entry = answers[{level, std::stoi(lines[i])}];
-            for (std::size_t k = 1; k <= 5; ++k) entry.push_back(Utf8FromCp1251(lines[i + k]));
-            i += 6;
         }
     }
     for (TBankQuestion& q : questions) {
