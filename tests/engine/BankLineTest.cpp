@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "BankLine.h"
+
+namespace gmdss {
+namespace {
+
+struct TDecodeCase {
+    std::string Line;
+    bool Decoded;
+    int Level;
+    char Topic;
+    int Number;
+    std::string Code;
+    std::string Text;
+};
+
+TEST(BankLine, DecodesOnlyAWellFormedLevelAndNumber) {
+    const TDecodeCase cases[] = {
+        {"1-3-029 Question", true, 1, '3', 29, "1-3-029", "Question"},
+        {"3-\xC1-100 ", true, 3, '\xC1', 100, "3-\xC1-100", ""},  // an empty text
+        {"2x0y999zText", true, 2, '0', 999, "2x0y999", "Text"},   // separators never read
+        {"1-3-029", false, 0, 0, 0, "", ""},                      // shorter than 8
+        {"4-3-029 Q", false, 0, 0, 0, "", ""},
+        {"0-3-029 Q", false, 0, 0, 0, "", ""},
+        {"1-3-02a Q", false, 0, 0, 0, "", ""},
+        {"", false, 0, 0, 0, "", ""},
+    };
+    for (const TDecodeCase& c : cases) {
+        const std::optional<TBankLine> d = DecodeBankLine(c.Line);
+        ASSERT_EQ(d.has_value(), c.Decoded) << c.Line;
+        if (!d) continue;
+        EXPECT_EQ(d->Level, c.Level) << c.Line;
+        EXPECT_EQ(d->Topic, c.Topic) << c.Line;
+        EXPECT_EQ(d->Number, c.Number) << c.Line;
+        EXPECT_EQ(std::string(d->Code), c.Code) << c.Line;
+        EXPECT_EQ(std::string(d->Text), c.Text) << c.Line;
+    }
+}
+
+TEST(BankLine, FieldsOfAShortLineAreWhatItHas) {
+    EXPECT_EQ(BankLineTopic("1-"), "");
+    EXPECT_EQ(BankLineNumber("1-3-02"), "02");
+    EXPECT_EQ(BankLineCode("1-3"), "1-3");
+    EXPECT_EQ(BankLineText("1-3-029 "), "");
+    EXPECT_EQ(BankLineText("1-3-029 x"), "x");
+    EXPECT_EQ(QuestionCodeWithSeparatorLength, QuestionCodeLength + 1);
+}
+
+}  // namespace
+}  // namespace gmdss
