@@ -4,7 +4,7 @@
 
 #include "Paths.h"
 #include "BankCommon.h"
-#include "Version.h"
+#include "HelpVersion.h"
 
 namespace gmdss::bank {
 

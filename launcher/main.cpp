@@ -6,7 +6,7 @@
 
 #include "LaunchDialogs.h"
 #include "Launcher.h"
-#include "Version.h"
+#include "HelpVersion.h"
 
 #ifndef GMDSS_SAMPLE_FROM_BIN
 #error "GMDSS_SAMPLE_FROM_BIN: the installed sample bank relative to the program's folder"

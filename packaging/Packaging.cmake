@@ -10,25 +10,13 @@
 # gmdss-results (results/) has an entry of its own with the same icon, and
 # the instructor's guide in Russian goes with both.
 
-set(GMDSS_APP_ID gmdss-trainer)
-set(GMDSS_SAMPLE_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/${GMDSS_APP_ID}/sample)
-
-# The launcher and gmdss-bank find the sample bank relative to their own
-# folder, so the installed tree can be moved as a whole. The tests read the
-# same property.
-file(RELATIVE_PATH sample_from_bin
-     /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${GMDSS_SAMPLE_INSTALL_DIR})
-if(TARGET gmdss-bank)
-  set_property(TARGET gmdss-bank PROPERTY GMDSS_SAMPLE_FROM_BIN ${sample_from_bin})
-  target_compile_definitions(gmdss-bank PRIVATE GMDSS_SAMPLE_FROM_BIN="$<TARGET_PROPERTY:gmdss-bank,GMDSS_SAMPLE_FROM_BIN>")
-endif()
+# GMDSS_APP_ID and GMDSS_SAMPLE_INSTALL_DIR come from the top-level
+# CMakeLists.txt, where the launcher and gmdss-bank take their way to the
+# sample bank from.
 
 if(TARGET gmdss-trainer)
   install(TARGETS gmdss-trainer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-  set_property(TARGET gmdss-trainer-launch PROPERTY GMDSS_SAMPLE_FROM_BIN ${sample_from_bin})
-  target_compile_definitions(gmdss-trainer-launch PRIVATE
-    GMDSS_SAMPLE_FROM_BIN="$<TARGET_PROPERTY:GMDSS_SAMPLE_FROM_BIN>")
   install(TARGETS gmdss-trainer-launch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
   # sample/README.md is for developers; the package carries the Russian

@@ -19,8 +19,6 @@
 
 namespace gmdss {
 
-namespace {
-
 std::string TwoDigits(int value) {
     value %= 100;
     if (value < 0) value += 100;
@@ -29,6 +27,8 @@ std::string TwoDigits(int value) {
     text[1] = static_cast<char>('0' + value % 10);
     return text;
 }
+
+namespace {
 
 // The protocol's words, in UTF-8 as they read; each rendering adds its own
 // spacing around them.
@@ -246,7 +246,7 @@ bool ReportFileWanted(const TTestState& state) {
 }
 
 const std::string& ReportsFolder() {
-    static const std::string folder = Cp("Отчеты");
+    static const std::string folder = Cp(kReportsFolderName);
     return folder;
 }
 

@@ -3,6 +3,7 @@
 // screen, printer, file or clock, and rendered three ways: the on-screen
 // listing, the printed document and the report file.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TestState.h"
@@ -58,9 +59,14 @@ std::vector<std::string> SplitForPrint(const std::string& text);
 // each new page starts its question lines at Y = 240.
 std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestState& state);
 
+// A number's last two digits, "05" for 5, as the report writes dates and times.
+std::string TwoDigits(int value);
+
 // Whether the finished test leaves a report file.
 bool ReportFileWanted(const TTestState& state);
-// "Отчеты": the folder, under the working folder, that holds the reports.
+// "Отчеты": the folder, under the working folder, that holds the reports;
+// the name as the file system takes it (UTF-8), and in CP1251.
+inline constexpr std::string_view kReportsFolderName = "Отчеты";
 const std::string& ReportsFolder();
 std::string SafeNamePart(const std::string& text);
 // SafeNamePart, and then what Windows refuses in a name: < > " | ? * and

@@ -9,7 +9,7 @@
 #include "Flow.h"
 #include "Platform.h"
 #include "Start.h"
-#include "Version.h"
+#include "HelpVersion.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "BankTool.h"
 #include "Journal.h"
 #include "LineReader.h"
+#include "Protocol.h"
 #include "TestState.h"
 #include "Text.h"
 #include "WorkFolder.h"
@@ -219,21 +220,22 @@ void AddBankProblems(const std::string& dir, const std::string& sampleDir, TFold
 // temporary file and a rename: the folder must exist and take new files.
 // A file made and removed again is the one sure test, whoever runs it.
 std::optional<TProblem> ReportsProblem(const std::string& dir) {
-    const fs::path folder = fs::path(dir) / kReportsFolder;
+    const fs::path folder = fs::path(dir) / kReportsFolderName;
     const std::string lost = ": протоколы экзаменов не сохранятся, при печати появится сообщение «Path not found»";
     std::error_code ec;
     const auto status = fs::status(folder, ec);
     if (!fs::exists(status)) {
-        return TProblem {kReportsFolder, "папки «Отчеты» нет" + lost, "создайте в рабочей папке папку «Отчеты»."};
+        return TProblem {std::string(kReportsFolderName), "папки «Отчеты» нет" + lost,
+                         "создайте в рабочей папке папку «Отчеты»."};
     }
     if (!fs::is_directory(status)) {
-        return TProblem {kReportsFolder, "«Отчеты» — файл, а не папка" + lost,
+        return TProblem {std::string(kReportsFolderName), "«Отчеты» — файл, а не папка" + lost,
                          "уберите этот файл и создайте на его месте папку «Отчеты»."};
     }
     const fs::path probe = folder / (".gmdss-trainer-launch-" + std::to_string(::getpid()) + ".tmp");
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return TProblem {kReportsFolder,
+        return TProblem {std::string(kReportsFolderName),
                          "в папку «Отчеты» нельзя записать (" + SystemReason(errno) +
                              "): протоколы экзаменов не сохранятся, при печати появится сообщение «Access denied»",
                          "дайте тем, кто работает с тренажером, право записи в папку «Отчеты»."};

@@ -1,6 +1,7 @@
 #include "WorkFolder.h"
 
 #include "Errors.h"
+#include "Protocol.h"
 #include "TestState.h"
 #include "Text.h"
 
@@ -14,8 +15,6 @@
 namespace gmdss::launcher {
 
 namespace fs = std::filesystem;
-
-const char* const kReportsFolder = "Отчеты";
 
 namespace {
 
@@ -125,7 +124,7 @@ bool MakeOnFirstUse(const std::string& folder, const std::string& sampleDir) {
                                    SystemReason(ec.value()) + ". Переустановите пакет gmdss-trainer.");
             }
         }
-        if (::mkdir((staging / kReportsFolder).c_str(), 0777) != 0) CannotMake(folder, SystemReason(errno));
+        if (::mkdir((staging / kReportsFolderName).c_str(), 0777) != 0) CannotMake(folder, SystemReason(errno));
         if (::rename(staging.c_str(), target.c_str()) != 0) {
             const int error = errno;
             // Another launcher made the folder meanwhile: that one is used.

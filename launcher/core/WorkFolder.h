@@ -38,9 +38,6 @@ std::string SystemReason(int error);
 // Whether a window can be shown: otherwise everything goes to stderr only.
 bool HasDisplay(const TEnvironment& env);
 
-// The reports folder; the bank files are the engine's table (BankFiles).
-extern const char* const kReportsFolder;  // "Отчеты"
-
 struct TWorkFolder {
     std::string Path;
     // The user's own folder under the data home, which the launcher makes

@@ -14,7 +14,7 @@
 #include "Records.h"
 #include "TestState.h"
 #include "Text.h"
-#include "Version.h"
+#include "HelpVersion.h"
 
 namespace gmdss::results {
 

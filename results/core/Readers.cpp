@@ -146,10 +146,6 @@ bool PairsAt(std::string_view line, std::size_t& pos, int pairs, std::vector<int
     return true;
 }
 
-std::string TwoDigits(int value) {
-    return std::string {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -23,7 +23,7 @@
 #include "NoPermissionOverride.h"
 #endif
 
-#include "Fixtures.h"
+#include "ProtocolFixtures.h"
 #include "Journal.h"
 #include "JournalWriter.h"
 #include "Programs.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixtures.h"
+#include "ProtocolFixtures.h"
 
 namespace gmdss {
 namespace {

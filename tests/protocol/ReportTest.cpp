@@ -21,7 +21,7 @@
 #include "NoPermissionOverride.h"
 #endif
 
-#include "Fixtures.h"
+#include "ProtocolFixtures.h"
 #include "Errors.h"
 #include "Paths.h"
 #include "ReportWriter.h"
