@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QSysInfo>
 #include <QTextCursor>
-#include <cstdlib>
 
 #include "Advice.h"
 #include "Errors.h"
@@ -69,23 +68,8 @@ T* OwnOrGiven(T* given, std::unique_ptr<T>& own) {
 
 std::string JournalPath(const TFlowSettings& settings) {
     if (!settings.JournalFile.empty()) return settings.JournalFile;
-    const char* variable = std::getenv("GMDSS_JOURNAL_FILE");
-    if (variable && *variable) return variable;
     const std::string& dir = settings.WorkDir;
     return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + Utf8FromCp1251(JournalFileName());
-}
-
-std::string SpoolFolder(const TFlowSettings& settings) {
-    if (!settings.SpoolFolder.empty()) return settings.SpoolFolder;
-#ifdef Q_OS_WIN
-    return JournalSpoolFolder(qEnvironmentVariable("LOCALAPPDATA").toStdString(), "");
-#else
-    const auto variable = [](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value ? value : "");
-    };
-    return JournalSpoolFolder(variable("XDG_STATE_HOME"), variable("HOME"));
-#endif
 }
 
 }  // namespace
@@ -117,7 +101,7 @@ TFlow::TFlow(const TFlowSettings& settings)
         screen->setWindowIcon(icon);
         screen->SetZoom(settings.Zoom);
     }
-    const std::string spoolFolder = SpoolFolder(settings);
+    const std::string& spoolFolder = settings.SpoolFolder;
     TForm1* deliverTo = form1_.get();
     TFileSystem& fs = settings.JournalFileSystem ? *settings.JournalFileSystem : SystemFileSystem();
     journalWriter_ = std::make_unique<TJournalWriter>(

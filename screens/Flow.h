@@ -44,8 +44,9 @@ struct TFlowSettings {
     // The folder of the bank files and of "Отчеты", a file-system path;
     // empty for the working folder.
     std::string WorkDir;
-    // The results journal, a file-system path; empty: GMDSS_JOURNAL_FILE,
-    // or "Журнал.csv" in WorkDir when that is not set either.
+    // The results journal, a file-system path; empty: "Журнал.csv" in
+    // WorkDir. The flow reads no environment: GMDSS_JOURNAL_FILE comes
+    // here through ReadStart.
     std::string JournalFile;
     // The computer's name in the journal; empty: the host name.
     std::string Station;
@@ -57,9 +58,9 @@ struct TFlowSettings {
     std::array<std::string, 3> CentreLines {DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
     // Every screen's layout scaled to fit its window.
     bool Zoom = false;
-    // Where rows wait that the journal did not take; empty:
-    // ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on Windows
-    // %LOCALAPPDATA%\gmdss-trainer).
+    // Where rows wait that the journal did not take; empty: nowhere. The
+    // program's is ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on
+    // Windows %LOCALAPPDATA%\gmdss-trainer), set by ReadStart.
     std::string SpoolFolder;
     // The journal's file operations, its lock's clock and pauses among
     // them; left empty, the system's.
