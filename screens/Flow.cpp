@@ -82,6 +82,7 @@ TFlow::TFlow(const TFlowSettings& settings)
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
       printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
+      ticks_(settings.Ticks),
       engine_(std::make_unique<TEngine>(*clock_, *this)) {
     engine_->BankDir = workDir_;
     // Hiding a screen never ends the program; only Terminate does.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Engine.h"
 #include "JournalWriter.h"
@@ -40,6 +41,29 @@ public:
     virtual bool Execute(QPrinter& printer, QWidget* parent, int pageCount) = 0;
 };
 
+// The one-second tick of the question screen's countdown. Start is called
+// once, by the question screen; the screen's own QTimer (Timer1) serves
+// when none is given.
+class ITickSource {
+public:
+    virtual ~ITickSource() = default;
+    virtual void Start(std::function<void()> tick) = 0;
+};
+
+// Ticks when told to, and only then: for tests, and for any caller that
+// drives the countdown itself.
+class TManualTicks : public ITickSource {
+public:
+    void Start(std::function<void()> tick) override { tick_ = std::move(tick); }
+    bool Started() const { return static_cast<bool>(tick_); }
+    void Tick() {
+        if (tick_) tick_();
+    }
+
+private:
+    std::function<void()> tick_;
+};
+
 struct TFlowSettings {
     // The folder of the bank files and of "Отчеты", a file-system path;
     // empty for the working folder.
@@ -54,6 +78,8 @@ struct TFlowSettings {
     IClock* Clock = nullptr;
     IWallClock* WallClock = nullptr;
     IPrintDialog* PrintDialog = nullptr;
+    // Left empty, the question screen's Timer1, every second.
+    ITickSource* Ticks = nullptr;
     // The title screen's three large lines, the training centre's name (UTF-8).
     std::array<std::string, 3> CentreLines {DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
     // Every screen's layout scaled to fit its window.
@@ -85,6 +111,8 @@ public:
     TForm3* Form3() const { return form3_.get(); }
     TForm4* Form4() const { return form4_.get(); }
     TDateTime Now();
+    // The countdown's tick source given, or null for Timer1.
+    ITickSource* Ticks() const { return ticks_; }
     const std::array<std::string, 3>& CentreLines() const { return centreLines_; }
 
     // F1 on a screen: what the screen is for and its keys (UTF-8), with
@@ -134,6 +162,7 @@ private:
     IClock* clock_;
     IWallClock* wallClock_;
     IPrintDialog* printDialog_;
+    ITickSource* ticks_;
     std::unique_ptr<TEngine> engine_;
     std::unique_ptr<QPrinter> printer_;
     // Last, so that the screens go before the engine they mirror.

@@ -138,6 +138,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     TFixedWallClock wallClock_;
+    TManualTicks ticks_;
     TGatedFileSystem fs_;
     std::unique_ptr<TFlow> flow_;
 };
@@ -164,9 +165,9 @@ void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
                                                    .JournalFile = journalFile,
                                                    .Station = "station-7",
                                                    .WallClock = &wallClock_,
+                                                   .Ticks = &ticks_,
                                                    .SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString(),
                                                    .JournalFileSystem = &fs_});
-    flow_->Form3()->Timer1->stop();
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));
     flow_->Form1()->Edit5->setText(U("Группа 7"));
