@@ -12,6 +12,8 @@
 #include <QTextCursor>
 
 #include "Advice.h"
+#include "Application.h"
+#include "Cp1251.h"
 #include "Errors.h"
 #include "JpegImage.h"
 #include "Journal.h"

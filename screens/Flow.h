@@ -1,7 +1,9 @@
 #pragma once
 // The program's start-up and the moves between its four screens. It owns
-// the one engine and the four screens; every screen handler forwards to
-// one of its operations, which reach the engine or the protocol.
+// the one engine and the four screens. The question screen's own buttons
+// and tick (answer, next question, countdown) call the engine directly;
+// every other handler forwards to one of the flow's operations, which
+// reach the engine or the protocol.
 #include <QString>
 #include <array>
 #include <chrono>

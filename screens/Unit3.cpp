@@ -2,6 +2,11 @@
 
 #include <QShortcut>
 
+#include "Application.h"
+#include "Colors.h"
+#include "Controls.h"
+#include "Cp1251.h"
+#include "Fonts.h"
 #include "Captions.h"
 #include "Engine.h"
 #include "Flow.h"

@@ -10,7 +10,8 @@
 #include <array>
 
 #include "QuestionView.h"
-#include "Platform.h"
+#include "Screen.h"
+#include "Shape.h"
 
 namespace gmdss {
 
