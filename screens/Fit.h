@@ -33,7 +33,6 @@ public:
     TFit(QWidget* screen, QSize design);
 
     void SetZoom(bool on);
-    bool Zoom() const { return zoom_; }
     // The factor the controls stand at now; 1 with the zoom off.
     double Factor() const { return factor_; }
     // After the screen's size changed.

@@ -10,9 +10,10 @@
 #include <QPrinter>
 #include <QSysInfo>
 #include <QTextCursor>
-#include <cstdlib>
 
 #include "Advice.h"
+#include "Application.h"
+#include "Cp1251.h"
 #include "Errors.h"
 #include "JpegImage.h"
 #include "Journal.h"
@@ -69,23 +70,8 @@ T* OwnOrGiven(T* given, std::unique_ptr<T>& own) {
 
 std::string JournalPath(const TFlowSettings& settings) {
     if (!settings.JournalFile.empty()) return settings.JournalFile;
-    const char* variable = std::getenv("GMDSS_JOURNAL_FILE");
-    if (variable && *variable) return variable;
     const std::string& dir = settings.WorkDir;
     return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + Utf8FromCp1251(JournalFileName());
-}
-
-std::string SpoolFolder(const TFlowSettings& settings) {
-    if (!settings.SpoolFolder.empty()) return settings.SpoolFolder;
-#ifdef Q_OS_WIN
-    return JournalSpoolFolder(qEnvironmentVariable("LOCALAPPDATA").toStdString(), "");
-#else
-    const auto variable = [](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value ? value : "");
-    };
-    return JournalSpoolFolder(variable("XDG_STATE_HOME"), variable("HOME"));
-#endif
 }
 
 }  // namespace
@@ -98,6 +84,7 @@ TFlow::TFlow(const TFlowSettings& settings)
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
       printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
+      ticks_(settings.Ticks),
       engine_(std::make_unique<TEngine>(*clock_, *this)) {
     engine_->BankDir = workDir_;
     // Hiding a screen never ends the program; only Terminate does.
@@ -117,7 +104,7 @@ TFlow::TFlow(const TFlowSettings& settings)
         screen->setWindowIcon(icon);
         screen->SetZoom(settings.Zoom);
     }
-    const std::string spoolFolder = SpoolFolder(settings);
+    const std::string& spoolFolder = settings.SpoolFolder;
     TForm1* deliverTo = form1_.get();
     TFileSystem& fs = settings.JournalFileSystem ? *settings.JournalFileSystem : SystemFileSystem();
     journalWriter_ = std::make_unique<TJournalWriter>(

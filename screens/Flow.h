@@ -1,13 +1,16 @@
 #pragma once
 // The program's start-up and the moves between its four screens. It owns
-// the one engine and the four screens; every screen handler forwards to
-// one of its operations, which reach the engine or the protocol.
+// the one engine and the four screens. The question screen's own buttons
+// and tick (answer, next question, countdown) call the engine directly;
+// every other handler forwards to one of the flow's operations, which
+// reach the engine or the protocol.
 #include <QString>
 #include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Engine.h"
 #include "JournalWriter.h"
@@ -40,12 +43,36 @@ public:
     virtual bool Execute(QPrinter& printer, QWidget* parent, int pageCount) = 0;
 };
 
+// The one-second tick of the question screen's countdown. Start is called
+// once, by the question screen; the screen's own QTimer (Timer1) serves
+// when none is given.
+class ITickSource {
+public:
+    virtual ~ITickSource() = default;
+    virtual void Start(std::function<void()> tick) = 0;
+};
+
+// Ticks when told to, and only then: for tests, and for any caller that
+// drives the countdown itself.
+class TManualTicks : public ITickSource {
+public:
+    void Start(std::function<void()> tick) override { tick_ = std::move(tick); }
+    bool Started() const { return static_cast<bool>(tick_); }
+    void Tick() {
+        if (tick_) tick_();
+    }
+
+private:
+    std::function<void()> tick_;
+};
+
 struct TFlowSettings {
     // The folder of the bank files and of "Отчеты", a file-system path;
     // empty for the working folder.
     std::string WorkDir;
-    // The results journal, a file-system path; empty: GMDSS_JOURNAL_FILE,
-    // or "Журнал.csv" in WorkDir when that is not set either.
+    // The results journal, a file-system path; empty: "Журнал.csv" in
+    // WorkDir. The flow reads no environment: GMDSS_JOURNAL_FILE comes
+    // here through ReadStart.
     std::string JournalFile;
     // The computer's name in the journal; empty: the host name.
     std::string Station;
@@ -53,13 +80,15 @@ struct TFlowSettings {
     IClock* Clock = nullptr;
     IWallClock* WallClock = nullptr;
     IPrintDialog* PrintDialog = nullptr;
+    // Left empty, the question screen's Timer1, every second.
+    ITickSource* Ticks = nullptr;
     // The title screen's three large lines, the training centre's name (UTF-8).
     std::array<std::string, 3> CentreLines {DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
     // Every screen's layout scaled to fit its window.
     bool Zoom = false;
-    // Where rows wait that the journal did not take; empty:
-    // ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on Windows
-    // %LOCALAPPDATA%\gmdss-trainer).
+    // Where rows wait that the journal did not take; empty: nowhere. The
+    // program's is ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on
+    // Windows %LOCALAPPDATA%\gmdss-trainer), set by ReadStart.
     std::string SpoolFolder;
     // The journal's file operations, its lock's clock and pauses among
     // them; left empty, the system's.
@@ -84,6 +113,8 @@ public:
     TForm3* Form3() const { return form3_.get(); }
     TForm4* Form4() const { return form4_.get(); }
     TDateTime Now();
+    // The countdown's tick source given, or null for Timer1.
+    ITickSource* Ticks() const { return ticks_; }
     const std::array<std::string, 3>& CentreLines() const { return centreLines_; }
 
     // F1 on a screen: what the screen is for and its keys (UTF-8), with
@@ -133,6 +164,7 @@ private:
     IClock* clock_;
     IWallClock* wallClock_;
     IPrintDialog* printDialog_;
+    ITickSource* ticks_;
     std::unique_ptr<TEngine> engine_;
     std::unique_ptr<QPrinter> printer_;
     // Last, so that the screens go before the engine they mirror.

@@ -1,14 +1,32 @@
 #include "Start.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QTimer>
+#include <QtGlobal>
 #include <cstdio>
 
 #include "Application.h"
+#include "Journal.h"
 
 namespace gmdss {
 
-TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files) {
+TStartEnvironment TStartEnvironment::FromProcess() {
+    // The bytes as the system gives them, a file-system path each.
+    const auto variable = [](const char* name) { return qgetenv(name).toStdString(); };
+    TStartEnvironment environment;
+    environment.JournalFile = variable("GMDSS_JOURNAL_FILE");
+#ifdef Q_OS_WIN
+    environment.StateHome = qEnvironmentVariable("LOCALAPPDATA").toStdString();
+#else
+    environment.StateHome = variable("XDG_STATE_HOME");
+    environment.Home = variable("HOME");
+#endif
+    return environment;
+}
+
+TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files,
+                 const TStartEnvironment& environment) {
     TTrainerSettings settings = ReadSettings(files);
     TStart start;
     for (std::size_t i = 0; i < settings.CentreLines.size(); ++i)
@@ -16,6 +34,8 @@ TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& fil
     start.Flow.Zoom = ZoomArgument(args).value_or(settings.Zoom.value_or(false));
     start.Notices = std::move(settings.Notices);
     start.MoreNotices = settings.MoreNotices;
+    start.Flow.JournalFile = environment.JournalFile;
+    start.Flow.SpoolFolder = JournalSpoolFolder(environment.StateHome, environment.Home);
     return start;
 }
 

@@ -8,6 +8,15 @@
 
 namespace gmdss {
 
+// What the trainer takes from its environment, read once at start-up so
+// that nothing below main depends on the shell it runs in.
+struct TStartEnvironment {
+    std::string JournalFile;  // GMDSS_JOURNAL_FILE
+    std::string StateHome;    // XDG_STATE_HOME; on Windows LOCALAPPDATA
+    std::string Home;         // HOME; empty on Windows
+    static TStartEnvironment FromProcess();
+};
+
 struct TStart {
     TFlowSettings Flow;
     std::vector<TSettingsNotice> Notices;
@@ -16,8 +25,10 @@ struct TStart {
 
 // The title screen's lines from the settings; the zoom from --zoom or
 // --no-zoom (the last given), else from the settings, else off. `args`
-// are the arguments after the program's name.
-TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files);
+// are the arguments after the program's name. The journal's file and the
+// spool's folder from `environment`.
+TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files,
+                 const TStartEnvironment& environment = {});
 
 // The notices of the settings files, on stderr and, once the event loop
 // runs, in one box over the title screen; `more` left out are counted in

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "Application.h"
+#include "Colors.h"
+#include "Controls.h"
+#include "Cp1251.h"
+#include "Fonts.h"
 #include "Captions.h"
 #include "TestState.h"
 #include "Flow.h"

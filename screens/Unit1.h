@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Platform.h"
+#include "Picture.h"
+#include "RadioGroup.h"
+#include "Screen.h"
 
 namespace gmdss {
 

@@ -1,5 +1,10 @@
 #include "Unit2.h"
 
+#include "Application.h"
+#include "Colors.h"
+#include "Controls.h"
+#include "Cp1251.h"
+#include "Fonts.h"
 #include "Engine.h"
 #include "Flow.h"
 

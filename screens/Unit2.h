@@ -8,7 +8,9 @@
 #include <array>
 
 #include "TestState.h"
-#include "Platform.h"
+#include "Picture.h"
+#include "RadioGroup.h"
+#include "Screen.h"
 
 namespace gmdss {
 

@@ -2,6 +2,11 @@
 
 #include <QShortcut>
 
+#include "Application.h"
+#include "Colors.h"
+#include "Controls.h"
+#include "Cp1251.h"
+#include "Fonts.h"
 #include "Captions.h"
 #include "Engine.h"
 #include "Flow.h"
@@ -138,6 +143,11 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
         ShowField(field);
 
     // Runs from creation to the end of the program, whichever screen shows.
+    if (ITickSource* ticks = flow_.Ticks()) {
+        Timer1 = nullptr;
+        ticks->Start([this] { Timer1Timer(); });
+        return;
+    }
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);

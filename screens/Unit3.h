@@ -10,7 +10,8 @@
 #include <array>
 
 #include "QuestionView.h"
-#include "Platform.h"
+#include "Screen.h"
+#include "Shape.h"
 
 namespace gmdss {
 
@@ -49,7 +50,7 @@ public:
     QLineEdit* Edit4;       // number of questions
     QLineEdit* Edit3;       // seconds left, large, over the question area
     QPushButton* Button9;   // end of test: "Распечатка результата"
-    QTimer* Timer1;         // the countdown's one-second tick
+    QTimer* Timer1;         // the countdown's one-second tick; null when the flow was given its own tick source
 
     void AnswerClick(int k);  // Button1Click .. Button4Click
     void Button5Click();

@@ -1,5 +1,8 @@
 #include "Unit4.h"
 
+#include "Application.h"
+#include "Controls.h"
+#include "Fonts.h"
 #include "Captions.h"
 #include "Flow.h"
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "Platform.h"
+#include "Screen.h"
 
 namespace gmdss {
 

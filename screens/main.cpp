@@ -56,7 +56,8 @@ int main(int argc, char* argv[]) {
     }
     // The settings files and --zoom or --no-zoom.
     const gmdss::TStart start =
-        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess());
+        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess(),
+                         gmdss::TStartEnvironment::FromProcess());
     QApplication application(argc, argv);
     gmdss::PrepareApplication();
     gmdss::TFlow flow(start.Flow);

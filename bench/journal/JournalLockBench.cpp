@@ -88,9 +88,10 @@ int main(int argc, char* argv[]) {
     settings.WorkDir = QFile::encodeName(dir.path()).toStdString();
     settings.Station = "bench";
     settings.SpoolFolder = QFile::encodeName(dir.path() + "/state").toStdString();
+    gmdss::TManualTicks ticks;
+    settings.Ticks = &ticks;
     gmdss::TFlow flow(settings);
     flow.Run();
-    flow.Form3()->Timer1->stop();
     gmdss::TForm3* form3 = flow.Form3();
     const gmdss::TTestState& state = flow.Engine().State();
     std::printf("%s\n", free ? "lock free" : "lock held");

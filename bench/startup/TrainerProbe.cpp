@@ -16,7 +16,8 @@
 int main(int argc, char* argv[]) {
     startup::ReportMainEntered();
     const gmdss::TStart start =
-        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess());
+        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess(),
+                         gmdss::TStartEnvironment::FromProcess());
     QApplication application(argc, argv);
     gmdss::PrepareApplication();
     gmdss::TFlow flow(start.Flow);

@@ -20,6 +20,7 @@
 #include "Flow.h"
 #include "Journal.h"
 #include "Platform.h"
+#include "Start.h"
 #include "Text.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -109,6 +110,7 @@ private slots:
     void anExamEndingInATimeoutIsOneRowAndPrintingAddsNone();
     void levelThreeNamesTheTickedLetters();
     void theVariableNamesTheJournal();
+    void aFlowBuiltWithoutTheOptionIgnoresTheVariable();
     void anUnwritableJournalIsOneNoticePerRunAndTheTestGoesOn();
     void aHeldLockCostsTheScreensNothingAndItsRowsComeLaterInOrder();
     void aPipeAtTheJournalsPathIsNeverWaitedFor();
@@ -136,6 +138,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     TFixedWallClock wallClock_;
+    TManualTicks ticks_;
     TGatedFileSystem fs_;
     std::unique_ptr<TFlow> flow_;
 };
@@ -162,9 +165,9 @@ void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
                                                    .JournalFile = journalFile,
                                                    .Station = "station-7",
                                                    .WallClock = &wallClock_,
+                                                   .Ticks = &ticks_,
                                                    .SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString(),
                                                    .JournalFileSystem = &fs_});
-    flow_->Form3()->Timer1->stop();
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));
     flow_->Form1()->Edit5->setText(U("Группа 7"));
@@ -283,12 +286,30 @@ void TJournalFlowTest::theVariableNamesTheJournal() {
     const QString shared = Dir() + U("/общая папка/журнал группы.csv");
     QVERIFY(QDir(Dir()).mkdir(U("общая папка")));
     qputenv("GMDSS_JOURNAL_FILE", QFile::encodeName(shared));
-    MakeFlow();
-    qunsetenv("GMDSS_JOURNAL_FILE");  // read once, when the program starts
+    // Read once, when the program starts, and handed to the flow.
+    const TStart start = ReadStart({}, {"", "", ""}, TStartEnvironment::FromProcess());
+    qunsetenv("GMDSS_JOURNAL_FILE");
+    MakeFlow(start.Flow.JournalFile);
     flow_->Form2()->RadioGroup1->SetItemIndex(0);
     RunTest(false);
     QVERIFY(!QFile::exists(Journal()));
     QCOMPARE(QString::fromUtf8(ReadAll(shared).mid(static_cast<int>(JournalHead().size()))), ExpectedRow("1"));
+}
+
+void TJournalFlowTest::aFlowBuiltWithoutTheOptionIgnoresTheVariable() {
+    // A test run in a shell where the variable names a real journal.
+    const QString elsewhere = Dir() + U("/журнал станции.csv");
+    qputenv("GMDSS_JOURNAL_FILE", QFile::encodeName(elsewhere));
+    MakeFlow();
+    flow_->Form2()->RadioGroup1->SetItemIndex(0);
+    RunTest(false);
+    QVERIFY(!QFile::exists(elsewhere));
+    QCOMPARE(QString::fromUtf8(ReadAll(Journal()).mid(static_cast<int>(JournalHead().size()))), ExpectedRow("1"));
+    // The spool's folder, too, comes from the start alone.
+    QCOMPARE(
+        ReadStart({}, {"", "", ""}, {.JournalFile = "", .StateHome = "/state", .Home = "/home/u"}).Flow.SpoolFolder,
+        std::string("/state/gmdss-trainer"));
+    QCOMPARE(ReadStart({}, {"", "", ""}).Flow.SpoolFolder, std::string());
 }
 
 void TJournalFlowTest::anUnwritableJournalIsOneNoticePerRunAndTheTestGoesOn() {
@@ -393,8 +414,7 @@ void TJournalFlowTest::aPipeAtTheJournalsPathIsNeverWaitedFor() {
 void TJournalFlowTest::aBankFileNamedAsTheJournalIsLeftAsItWas() {
     const QString question = Dir() + U("/Question.txt");
     const QByteArray before = ReadAll(question);
-    qputenv("GMDSS_JOURNAL_FILE", QFile::encodeName(question));
-    MakeFlow();
+    MakeFlow(QFile::encodeName(question).toStdString());
     flow_->Form2()->RadioGroup1->SetItemIndex(10);
     RunTest(true);
     QCOMPARE(ReadAll(question), before);

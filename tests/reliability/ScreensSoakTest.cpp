@@ -98,6 +98,7 @@ private:
     QTemporaryDir dir_;
     TStillClock clock_;
     TMinuteClock wallClock_;
+    TManualTicks ticks_;  // the soak ticks the clock itself
     TPdfDialog printDialog_;
     std::unique_ptr<TFlow> flow_;
     QStringList errors_;
@@ -118,9 +119,8 @@ void TScreensSoak::initTestCase() {
     settings.Clock = &clock_;
     settings.WallClock = &wallClock_;
     settings.PrintDialog = &printDialog_;
+    settings.Ticks = &ticks_;
     flow_ = std::make_unique<TFlow>(settings);
-    // The soak ticks the clock itself.
-    flow_->Form3()->Timer1->stop();
     flow_->Run();
 }
 

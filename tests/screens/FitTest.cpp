@@ -120,6 +120,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     TFixedWallClock wallClock_;
+    TManualTicks ticks_;
     QStringList texts_;
     QStringList details_;
     QList<QMessageBox::Icon> icons_;
@@ -151,11 +152,10 @@ std::unique_ptr<TFlow> TFitTest::MakeFlow(bool zoom, const std::array<std::strin
     TFlowSettings settings;
     settings.WorkDir = QFile::encodeName(dir_->path()).toStdString();
     settings.WallClock = &wallClock_;
+    settings.Ticks = &ticks_;
     settings.Zoom = zoom;
     if (centre) settings.CentreLines = *centre;
-    auto flow = std::make_unique<TFlow>(settings);
-    flow->Form3()->Timer1->stop();
-    return flow;
+    return std::make_unique<TFlow>(settings);
 }
 
 void TFitTest::ShowEverything(TFlow& flow) {
@@ -398,7 +398,11 @@ void TFitTest::startSettingsAndArguments() {
     QCOMPARE(details_[0],
              U("«") + user + U("», строка 2: значение zoom «когда-нибудь» не понято: нужно true или false."));
     ShowSettingsNotices({});
-    QTest::qWait(10);
+    // Calls set for "at once" run in the order set: a box it scheduled
+    // would have come before this mark.
+    bool marked = false;
+    QTimer::singleShot(0, [&marked] { marked = true; });
+    QTRY_VERIFY(marked);
     QCOMPARE(texts_.size(), 1);
 
     const std::unique_ptr<TFlow> flow = MakeFlow(false, &start.Flow.CentreLines);

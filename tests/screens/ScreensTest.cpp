@@ -202,6 +202,8 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     TFixedClock clock_;
     TFixedWallClock wallClock_;
+    // The tests drive the countdown themselves where it matters.
+    TManualTicks ticks_;
     TTestPrintDialog printDialog_;
     std::unique_ptr<TFlow> flow_;
     // What the message boxes said: main text, informative text, icon.
@@ -240,9 +242,8 @@ void TScreensTest::init() {
     settings.Clock = &clock_;
     settings.WallClock = &wallClock_;
     settings.PrintDialog = &printDialog_;
+    settings.Ticks = &ticks_;
     flow_ = std::make_unique<TFlow>(settings);
-    // The tests drive the countdown themselves where it matters.
-    flow_->Form3()->Timer1->stop();
     flow_->Run();
 }
 
@@ -366,6 +367,9 @@ void TScreensTest::startUpShowsOnlyTheTitleScreen() {
     TFlow fresh(settings);
     QVERIFY(fresh.Form3()->Timer1->isActive());
     QCOMPARE(fresh.Form3()->Timer1->interval(), 1000);
+    // A flow given its own tick source starts that one, and no timer.
+    QVERIFY(ticks_.Started());
+    QVERIFY(!flow_->Form3()->Timer1);
 }
 
 void TScreensTest::levelOneExamFromTitleToReport() {
@@ -575,7 +579,7 @@ void TScreensTest::everyViewFieldIsBound() {
     view.SetAdvanceCaption(Cp("Дальше"));
     QCOMPARE(form->Button5->text(), U("Дальше"));
     // And the timer's tick reaches the view through the screen.
-    form->Timer1Timer();
+    ticks_.Tick();
     QCOMPARE(form->Edit3->text(), U("00"));
 }
 
@@ -952,8 +956,9 @@ void TScreensTest::otherErrorsGetARussianSentence() {
     settings.Clock = &clock_;
     settings.WallClock = &wallClock_;
     settings.PrintDialog = &printDialog_;
+    TManualTicks ticks;
+    settings.Ticks = &ticks;
     TFlow flow(settings);
-    flow.Form3()->Timer1->stop();
     flow.Run();
     CALL(Click(flow.Form1()->Button1));
     CALL(Click(flow.Form2()->Button2));
@@ -1074,9 +1079,9 @@ void TScreensTest::keyboardThroughCourseAndRun() {
     // time-out brings it back to "Дальше".
     CALL(Press(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), form3->Button1);
-    form3->Timer1Timer();
+    ticks_.Tick();
     QCOMPARE(QApplication::focusWidget(), form3->Button1);
-    for (int t = 0; t < 61; ++t) form3->Timer1Timer();
+    for (int t = 0; t < 61; ++t) ticks_.Tick();
     QCOMPARE(state.Position, 3);
     QCOMPARE(QApplication::focusWidget(), form3->Button5);
     // The tab chain holds only what can be pressed: no count, no memo.

@@ -101,6 +101,7 @@ private:
     int CutOff(bool question, const std::vector<std::string>& texts, std::string& first);
 
     std::unique_ptr<QTemporaryDir> dir_;
+    TManualTicks ticks_;
     std::unique_ptr<TFlow> flow_;
 };
 
@@ -110,8 +111,8 @@ void TTextFitTest::initTestCase() {
     QVERIFY(dir_->isValid());
     TFlowSettings settings;
     settings.WorkDir = QFile::encodeName(dir_->path()).toStdString();
+    settings.Ticks = &ticks_;
     flow_ = std::make_unique<TFlow>(settings);
-    flow_->Form3()->Timer1->stop();
     flow_->Form3()->show();
     QVERIFY(QTest::qWaitForWindowExposed(flow_->Form3()));
 }
