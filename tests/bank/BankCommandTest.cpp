@@ -132,6 +132,10 @@ TEST(BankCommand, ARefusedFileTakesLittleMemory) {
     for (const std::string& name : BankFiles())
         std::filesystem::copy_file(PathFromUtf8(std::string(GMDSS_SAMPLE_DIR) + "/" + name),
                                    PathFromUtf8(dir.File(name)));
+    // What the program takes for a whole, sound bank: a sanitizer build
+    // needs several megabytes more than a plain one.
+    const long sound = PeakKilobytes({"check", dir.Path()}, 0);
+    ASSERT_GT(sound, 0);
     std::filesystem::remove(dir.File("Question.txt"));
     std::filesystem::create_symlink("/dev/zero", dir.File("Question.txt"));
     std::filesystem::resize_file(dir.File("Ansver1.txt"), 65u * 1024 * 1024);
@@ -143,9 +147,9 @@ TEST(BankCommand, ARefusedFileTakesLittleMemory) {
     const long preview = PeakKilobytes({"preview", "--dir", dir.Path(), "--level", "1", "--topic", "1"}, ExitCannotRun);
     for (const long peak : {check, preview}) {
         ASSERT_GT(peak, 0);
-        // Reading either file would take 64 MB and more; the program itself
-        // needs a few.
-        EXPECT_LT(peak, 24 * 1024) << peak << " KB";
+        // Reading either file would take 64 MB and more; refused, it costs
+        // next to nothing over a sound bank.
+        EXPECT_LT(peak, sound + 16 * 1024) << peak << " KB against " << sound << " KB";
     }
 }
 

@@ -119,7 +119,23 @@ TChildRun InChild(long boundKb, const std::function<std::string()>& work) {
 
 constexpr long kMemoryBoundKb = 200 * 1024;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST(HostileShare, HugeFilesAreReadWithinBoundedMemoryOrSkippedUnread) {
+    // AddressSanitizer reserves terabytes of address space for its shadow
+    // memory, so no address-space limit can bound the child there; the
+    // plain build runs this test.
+    if (kAddressSanitizer) GTEST_SKIP() << "the address-space bound needs a build without AddressSanitizer";
     TTempDir dir;
     const std::string report = Cp("Протокол экзамена") + "\r\n";
     ASSERT_EQ(report, ReportTexts().Title + "\r\n");
