@@ -129,7 +129,7 @@ int OpenOrMake(TFileSystem& fs, const std::string& path) {
 }  // namespace
 
 int AppendLocked(const std::string& path, std::string_view head, std::string_view record, TFileSystem& fs,
-                 long long waitMilliseconds) {
+                 long long waitMilliseconds, std::string_view accepted) {
     const long long deadline = fs.Milliseconds() + waitMilliseconds;
     const int fd = OpenOrMake(fs, path);
     // A pipe or a device without a reader.
@@ -137,7 +137,7 @@ int AppendLocked(const std::string& path, std::string_view head, std::string_vie
     int err = 0;
     if (const TFileKind kind = fs.Kind(fd); kind == TFileKind::Other || kind == TFileKind::Folder) {
         err = NotPlainFileError;
-    } else if (!EmptyOrBeginsWith(fs, path, head)) {
+    } else if (!EmptyOrBeginsWith(fs, path, accepted.empty() ? head : accepted)) {
         err = ForeignFileError;
     } else if ((err = LockWithin(fs, fd, deadline)) == 0) {
         err = AppendHeld(fs, fd, head, record);

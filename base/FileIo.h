@@ -166,11 +166,14 @@ bool BeginsWithHead(std::string_view start, std::string_view head);
 // everyone who may write its folder (ShareWithFolder), and begins with
 // `head`. The lock is waited for `waitMilliseconds` at most. Nothing is
 // written to a file that is not a plain one (NotPlainFileError), nor to one
-// that holds something but does not begin with `head` (ForeignFileError):
-// it is some other file (BeginsWithHead). Returns 0, or the errno value of
-// the failure (EWOULDBLOCK: the lock stayed held).
+// that holds something but does not begin with `accepted` (ForeignFileError;
+// empty `accepted`: `head`): it is some other file (BeginsWithHead). A
+// format that has grown gives as `accepted` the part its heads share.
+// Returns 0, or the errno value of the failure (EWOULDBLOCK: the lock
+// stayed held).
 int AppendLocked(const std::string& path, std::string_view head, std::string_view record,
-                 TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds);
+                 TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds,
+                 std::string_view accepted = {});
 
 // Temporary names tried, one random part after another, before giving up.
 constexpr int TempNameAttempts = 1000;

@@ -221,6 +221,7 @@ void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkL
     TLineReader reader;
     reader.Open(BankPath(fileName));
     std::string line;
+    state_.AnswerSlots = OrderedSlots();
     int j = 1;
     while (!reader.AtEnd() && j <= limit) {
         reader.ReadLine(line);
@@ -259,6 +260,10 @@ void TEngine::ShuffleAnswerOrder() {
     // The option in slot k moves to slot perm[k], in every question.
     TArray1<int, 4> perm;
     DrawDistinct(random_, perm.begin(), 4, 4);
+    // Nothing moves without questions (the course screen hidden again).
+    if (state_.QuestionCount > 0) {
+        for (std::int32_t& slot : state_.AnswerSlots) slot = perm[slot];
+    }
     for (int j = 1; j <= state_.QuestionCount; ++j) {
         TAnswerSet& set = state_.AnswerSets[j];
         TArray1<std::string, 4> old;
@@ -294,6 +299,9 @@ void TEngine::AnswerQuestion(int k) {
     const TAnswerSet& set = state_.AnswerSets[state_.Position];
     // An empty option never scores right, not even against an empty correct
     // answer: that is a question whose answers were not found.
+    int option = 1;
+    while (option < 4 && state_.AnswerSlots[option] != k) ++option;
+    state_.GivenOptions[state_.Position] = option;
     CloseQuestion(set[k], !set[k].empty() && set[k] == set[5]);
 }
 
@@ -303,6 +311,7 @@ void TEngine::CountdownTick() {
         // Time is up: the question counts as answered wrong.
         state_.SecondsLeft = -1;
         view_.SetQuestionText(TimeUpText());
+        state_.GivenOptions[state_.Position] = 0;
         CloseQuestion(TimeoutAnswerText(), false);
         return;
     }

@@ -48,6 +48,14 @@ private:
 // element 5: the text of the correct answer.
 using TAnswerSet = TArray1<std::string, 5>;
 
+// Every option on the button of its own number: the order of the answer
+// file, before the shuffle.
+inline TArray1<std::int32_t, 4> OrderedSlots() {
+    TArray1<std::int32_t, 4> order;
+    for (int k = 1; k <= 4; ++k) order[k] = k;
+    return order;
+}
+
 struct TResultEntry {
     std::string QuestionLine;   // the whole bank line, code included
     std::string GivenAnswer;    // the chosen option, or the timeout text
@@ -72,6 +80,12 @@ struct TTestState {
     std::int32_t RightCount = 0;
     std::int32_t WrongCount = 0;
     TArray1<TResultEntry, MaxQuestions> ResultLog;  // never emptied
+    // The journal records answers in the bank's order, not the buttons':
+    // AnswerSlots[k] is the button (1..4) that shows option k of the answer
+    // file, and GivenOptions[n] the option of the answer file chosen at
+    // position n of the run, 0 for a time-out.
+    TArray1<std::int32_t, 4> AnswerSlots = OrderedSlots();
+    TArray1<std::int32_t, MaxQuestions> GivenOptions;  // never emptied
     std::int32_t SecondsLeft = 0;
 };
 

@@ -53,7 +53,7 @@ const std::vector<std::string>& JournalColumns() {
         Cp("Дата"),          Cp("Время"),      Cp("Фамилия"),      Cp("Имя"),
         Cp("Отчество"),      Cp("Группа"),     Cp("Уровень"),      Cp("Тест"),
         Cp("Вопросов"),      Cp("Правильных"), Cp("Неправильных"), Cp("Неправильные вопросы"),
-        Cp("Рабочее место"),
+        Cp("Рабочее место"), Cp("Ответы"),
     };
     return columns;
 }
@@ -93,7 +93,36 @@ std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTes
         std::to_string(header.WrongCount),
         wrongCodes,
         station,
+        JournalAnswersField(state, header.AskedCount),
     };
+}
+
+std::string JournalAnswersField(const TTestState& state, int askedCount) {
+    std::string answers;
+    for (int n = 1; n <= askedCount; ++n) {
+        if (n > 1) answers += ' ';
+        answers += QuestionCode(state.ResultLog[n].QuestionLine);
+        answers += ':';
+        answers += std::to_string(state.GivenOptions[n]);
+    }
+    return answers;
+}
+
+std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view field) {
+    if (field.empty()) return std::nullopt;
+    std::vector<TJournalAnswer> answers;
+    for (;;) {
+        const std::size_t end = field.find(' ');
+        const std::string_view item = field.substr(0, end);
+        // "code:N": a code of its own characters, one digit 0..4.
+        const std::size_t colon = item.rfind(':');
+        if (colon == std::string_view::npos || colon == 0 || colon + 2 != item.size()) return std::nullopt;
+        const char option = item[colon + 1];
+        if (option < '0' || option > '4') return std::nullopt;
+        answers.push_back({std::string(item.substr(0, colon)), option - '0'});
+        if (end == std::string_view::npos) return answers;
+        field.remove_prefix(end + 1);
+    }
 }
 
 std::string CsvText(std::string_view utf8) {
@@ -139,8 +168,15 @@ std::string JournalRecord(const std::vector<std::string>& fields) {
 
 std::string JournalHead() { return std::string(Utf8Bom) + JournalRecord(JournalColumns()); }
 
+std::string JournalHeadCommon() {
+    const std::vector<std::string>& columns = JournalColumns();
+    const std::string head =
+        std::string(Utf8Bom) + JournalRecord({columns.begin(), columns.begin() + JournalColumnCountWithoutAnswers});
+    return head.substr(0, head.size() - 2);
+}
+
 int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs, long long waitMilliseconds) {
-    return AppendLocked(path, JournalHead(), record, fs, waitMilliseconds);
+    return AppendLocked(path, JournalHead(), record, fs, waitMilliseconds, JournalHeadCommon());
 }
 
 namespace {
@@ -237,10 +273,13 @@ int TakeSpool(TFileSystem& fs, const std::string& spool, long long deadline, TSp
     long got = 0;
     while ((got = fs.Read(hold.ReadFd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
     if (got < 0) return errno;
-    const std::string head = JournalHead();
     if (text.empty()) return 0;
-    if (text.compare(0, head.size(), head) != 0) return ForeignFileError;
-    hold.Rows = text.substr(head.size());
+    // A spool kept by an older trainer has the shorter first row.
+    const std::string common = JournalHeadCommon();
+    if (text.compare(0, common.size(), common) != 0) return ForeignFileError;
+    const std::size_t rows = text.find("\r\n", common.size());
+    if (rows == std::string::npos) return ForeignFileError;
+    hold.Rows = text.substr(rows + 2);
     return 0;
 }
 
@@ -256,8 +295,9 @@ int MakeFolders(TFileSystem& fs, const std::string& folder) {
 
 // Appends `record` to the spool, which the caller does not hold.
 int KeepInSpool(TFileSystem& fs, const std::string& spool, const std::string& record, long long waitMilliseconds) {
-    int err = AppendLocked(spool, JournalHead(), record, fs, waitMilliseconds);
-    if (err == ENOENT && MakeFolders(fs, FolderOf(spool)) == 0) err = AppendLocked(spool, JournalHead(), record, fs, 0);
+    int err = AppendLocked(spool, JournalHead(), record, fs, waitMilliseconds, JournalHeadCommon());
+    if (err == ENOENT && MakeFolders(fs, FolderOf(spool)) == 0)
+        err = AppendLocked(spool, JournalHead(), record, fs, 0, JournalHeadCommon());
     return err;
 }
 

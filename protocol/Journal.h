@@ -14,6 +14,7 @@
 //
 // The row is composed here without a clock or a disk: the date and time
 // and the computer's name are passed in.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,12 @@ enum class TJournalColumn {
     Wrong,
     WrongQuestions,  // the codes of the wrong or timed-out questions, one space between
     Station,         // the computer's host name
+    Answers,         // every question in the order asked, "code:option" (JournalAnswersField)
 };
-constexpr int JournalColumnCount = 13;
+constexpr int JournalColumnCount = 14;
+// Rows and journals written before the answers were recorded end with the
+// station. Both forms stand in one file: a journal keeps its first row.
+constexpr int JournalColumnCountWithoutAnswers = 13;
 
 // The names of the first row, in column order (CP1251).
 const std::vector<std::string>& JournalColumns();
@@ -78,8 +83,27 @@ std::string CsvRecord(const std::vector<std::string>& utf8Fields);
 // the apostrophe CsvField put before it.
 void CsvValue(std::string& field);
 
+// The answers of a test's questions as the journal's last column holds them:
+// "1-1-003:2 1-2-023:4 1-3-029:0", in the order asked, each question's code
+// and the number (1..4) of the chosen option in the answer file's order
+// (not the shuffled buttons'), 0 for a time-out.
+std::string JournalAnswersField(const TTestState& state, int askedCount);
+
+struct TJournalAnswer {
+    std::string Code;  // as the field has it: CP1251 or UTF-8, whichever was decoded
+    int Option = 0;    // 1..4, 0: the time ran out
+    bool operator==(const TJournalAnswer&) const = default;
+};
+// The answers field read back; nothing when it is not one (an empty field
+// is no answers, and so nothing: the rows of old journals have none).
+std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view field);
+
 // What a new journal begins with: the byte-order mark and the first row.
 std::string JournalHead();
+// What every journal begins with, this one and those made before the
+// answers were recorded: the byte-order mark and the first row up to the
+// station's column, without its line end.
+std::string JournalHeadCommon();
 // The row of `fields` (CP1251) as the file holds it.
 std::string JournalRecord(const std::vector<std::string>& fields);
 

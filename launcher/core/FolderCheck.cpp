@@ -294,7 +294,7 @@ std::optional<TProblem> JournalProblem(const std::string& dir, const std::string
         return TProblem {subject, "это не обычный файл, а канал, устройство или сокет" + lost, notJournal};
     }
     if (st.st_size > 0) {
-        const std::string head = JournalHead();
+        const std::string head = JournalHeadCommon();  // older journals' first row too
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         std::string start(head.size(), '\0');
         const ssize_t got = fd < 0 ? -1 : ::read(fd, start.data(), start.size());

@@ -78,7 +78,10 @@ std::string OutputConflict(const std::string& path, const std::vector<std::strin
 const std::vector<std::string>& TableColumns() {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> names;
-        for (const std::string& name : JournalColumns()) names.push_back(Utf8FromCp1251(name));
+        // The table's columns are the journal's but for the answers, which
+        // have a table of their own (--items).
+        for (int i = 0; i < JournalColumnCountWithoutAnswers; ++i)
+            names.push_back(Utf8FromCp1251(JournalColumns()[static_cast<std::size_t>(i)]));
         names.insert(names.end(), {"Процент", "Итог", "Источник"});
         return names;
     }();

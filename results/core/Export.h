@@ -14,7 +14,7 @@
 namespace gmdss::results {
 
 // The table's columns: the journal's, then these three.
-enum class TExtraColumn { Percent = JournalColumnCount, Verdict, Source };
+enum class TExtraColumn { Percent = JournalColumnCountWithoutAnswers, Verdict, Source };
 const std::vector<std::string>& TableColumns();
 // The texts of one test under TableColumns.
 std::vector<std::string> TableFields(const TTestRecord& test, int passMark);

@@ -80,10 +80,33 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     return codes;
 }
 
+// The answers column of a row, when it agrees with the row's counts and
+// wrong questions; a row whose answers do not is kept without them.
+void TakeAnswers(const std::string& field, TTestRecord& test) {
+    std::optional<std::vector<TJournalAnswer>> decoded = DecodeJournalAnswers(field);
+    if (!decoded || decoded->size() != static_cast<std::size_t>(test.Questions)) return;
+    std::vector<TAnswer> answers;
+    answers.reserve(decoded->size());
+    int wrong = 0;
+    for (TJournalAnswer& answer : *decoded) {
+        const bool right =
+            std::find(test.WrongCodes.begin(), test.WrongCodes.end(), answer.Code) == test.WrongCodes.end();
+        if (right && answer.Option == 0) return;  // a time-out is never right
+        wrong += right ? 0 : 1;
+        answers.push_back({std::move(answer.Code), answer.Option, right});
+    }
+    if (wrong != test.Wrong) return;
+    test.AskedCodes.reserve(answers.size());
+    for (const TAnswer& answer : answers) test.AskedCodes.push_back(answer.Code);
+    test.Answers = std::move(answers);
+}
+
 // The row's test from the first `count` of `fields`; its texts are moved
 // out of them.
 std::optional<TTestRecord> RowTest(std::vector<std::string>& fields, std::size_t count) {
-    if (count != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
+    if (count != static_cast<std::size_t>(JournalColumnCount) &&
+        count != static_cast<std::size_t>(JournalColumnCountWithoutAnswers))
+        return std::nullopt;
     for (std::size_t i = 0; i < count; ++i)
         CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
     auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
@@ -105,6 +128,7 @@ std::optional<TTestRecord> RowTest(std::vector<std::string>& fields, std::size_t
     test.Group = std::move(field(TJournalColumn::Group));
     test.WrongCodes = SplitCodes(field(TJournalColumn::WrongQuestions));
     test.Station = std::move(field(TJournalColumn::Station));
+    if (count == static_cast<std::size_t>(JournalColumnCount)) TakeAnswers(field(TJournalColumn::Answers), test);
     return test;
 }
 
@@ -345,8 +369,12 @@ void TJournalReader::EndRecord() {
     const bool whole = !stray_ && !tooLong_ && !tooMany_;
     stray_ = tooLong_ = tooMany_ = false;
     if (head_ == THead::Unknown) {
-        head_ = whole && std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
-                                    Columns().begin(), Columns().end())
+        // A journal begun before the answers were recorded keeps its shorter first row.
+        const bool known = count_ == static_cast<std::size_t>(JournalColumnCount) ||
+                           count_ == static_cast<std::size_t>(JournalColumnCountWithoutAnswers);
+        head_ = whole && known &&
+                        std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
+                                   Columns().begin())
                     ? THead::Journal
                     : THead::Foreign;
         return;

@@ -9,6 +9,15 @@
 
 namespace gmdss::results {
 
+// One answer of a finished test.
+struct TAnswer {
+    std::string Code;
+    // The option chosen, 1..4 in the answer file's order; 0: the time ran
+    // out; -1: not known.
+    int Option = -1;
+    bool Right = false;
+};
+
 // One finished test.
 struct TTestRecord {
     std::string Date;  // YYYY-MM-DD
@@ -27,6 +36,10 @@ struct TTestRecord {
     // Every question's code where a report file lists them; empty where
     // only the journal knows the test.
     std::vector<std::string> AskedCodes;
+    // Every question's answer in the order asked, where the journal's
+    // answers column gives them; empty where only the wrong questions are
+    // known (the rows of older journals).
+    std::vector<TAnswer> Answers;
     std::string Station;
     std::string Source;  // the journal or report file (a file-system path)
 };

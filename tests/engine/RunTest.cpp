@@ -329,6 +329,42 @@ TEST_F(Run, ShuffleMovesOptionsButNeverTheScore) {
     EXPECT_EQ(orders.size(), 24u);  // every order occurs
 }
 
+TEST_F(Run, EachAnswerIsKeptAsItsOptionInTheAnswerFilesOrder) {
+    // Question 2 has one text in options 1 and 2: only the button tells them apart.
+    dir.Write("Question.txt",
+              CpLines({BankLine("1", "5", 1, "Один"), BankLine("1", "5", 2, "Два"), BankLine("1", "5", 3, "Три")}));
+    dir.Write("Ansver1.txt", CpLines({"001", "a", "b", "c", "d", "b", "002", "same", "same", "c", "d", "same", "003",
+                                      "a3", "b3", "c3", "d3", "c3"}));
+    std::set<std::vector<int>> orders;
+    for (std::int64_t ms = 0; ms < 200; ms += 7) {
+        clock.Ms = ms;
+        engine.StartTopicTest(0, 4, {});
+        engine.ShowNextQuestion();
+        // The button of each of the file's options, from question 1.
+        std::vector<int> button(5);
+        for (int k = 1; k <= 4; ++k) {
+            const auto& set = engine.State().AnswerSets[1];
+            button[static_cast<std::size_t>(k)] =
+                static_cast<int>(std::find(set.begin(), set.begin() + 4, std::string(1, "abcd"[k - 1])) - set.begin()) +
+                1;
+        }
+        orders.insert(button);
+        engine.AnswerQuestion(button[3]);
+        engine.ShowNextQuestion();
+        engine.AnswerQuestion(button[2]);
+        engine.ShowNextQuestion();
+        Ticks(61);  // question 3 times out
+        const TTestState& s = engine.State();
+        EXPECT_EQ(s.GivenOptions[1], 3) << ms;
+        EXPECT_EQ(s.GivenOptions[2], 2) << ms;
+        EXPECT_EQ(s.GivenOptions[3], 0) << ms;
+        ExpectCounters(1, 2);
+        screens.CourseVisible = true;
+        engine.CourseScreenShown();
+    }
+    EXPECT_GT(orders.size(), 10u);  // many shuffles were tried
+}
+
 TEST_F(Run, BackButtonOfTheCourseScreenShufflesNothing) {
     StartStepByStep();
     const TTestState before = engine.State();

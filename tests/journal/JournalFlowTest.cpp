@@ -214,19 +214,43 @@ QString TJournalFlowTest::NoticeText() const {
 }
 
 // The row the finished test should have left, from its own log.
+// Each answer as the option of the answer file whose text was given (the
+// sample's options differ within a question), 0 for none: a time-out.
+QString AnswersOf(const TTestState& s) {
+    QFile file(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + LevelInfo(s.Level).AnswerFileName));
+    if (!file.open(QIODevice::ReadOnly)) return "unreadable answer file";
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QStringList answers;
+    for (int n = 1; n <= s.QuestionCount; ++n) {
+        const TResultEntry& e = s.ResultLog[n];
+        const QByteArray number = QByteArray::fromStdString(e.QuestionLine.substr(4, 3));
+        int option = 0;
+        const auto line = [&lines](qsizetype i) { return lines[i].endsWith('\r') ? lines[i].chopped(1) : lines[i]; };
+        for (qsizetype i = 0; i + 4 < lines.size(); ++i) {
+            if (line(i) != number) continue;
+            for (int k = 1; k <= 4; ++k)
+                if (line(i + k).toStdString() == e.GivenAnswer) option = k;
+            break;
+        }
+        answers << QStr(e.QuestionLine.substr(0, 7)) + ":" + QString::number(option);
+    }
+    return answers.join(' ');
+}
+
 QString TJournalFlowTest::ExpectedRow(const char* test) const {
     const TTestState& s = flow_->Engine().State();
     QStringList wrong;
     for (int n = 1; n <= s.QuestionCount; ++n)
         if (s.ResultLog[n].GivenAnswer != s.ResultLog[n].CorrectAnswer)
             wrong << QStr(s.ResultLog[n].QuestionLine.substr(0, 7));
-    return U("2024-05-17;09:05;\"Петров;\"\"Иван\"\"\";Иван;Иванович;Группа 7;%1;%2;%3;%4;%5;%6;station-7\r\n")
+    return U("2024-05-17;09:05;\"Петров;\"\"Иван\"\"\";Иван;Иванович;Группа 7;%1;%2;%3;%4;%5;%6;station-7;%7\r\n")
         .arg(s.Level)
         .arg(U(test))
         .arg(s.QuestionCount)
         .arg(s.RightCount)
         .arg(s.WrongCount)
-        .arg(wrong.join(' '));
+        .arg(wrong.join(' '))
+        .arg(AnswersOf(s));
 }
 
 void TJournalFlowTest::aTopicTestEndsWithOneRowBesideTheBank() {
@@ -389,13 +413,14 @@ void TJournalFlowTest::aHeldLockCostsTheScreensNothingAndItsRowsComeLaterInOrder
     QVERIFY(lock->Held());
     flow_->BackToTopics();
     RunTest(false);
-    QCOMPARE(RowsOf(spool), second);
+    const QString third = ExpectedRow("1");  // its own shuffle, so its own answers
+    QCOMPARE(RowsOf(spool), third);
     QCOMPARE(Notices().size(), 1);
     lock.reset();
     flow_.reset();
     MakeFlow();
     QVERIFY(flow_->WaitForJournal());
-    QCOMPARE(RowsOf(Journal()), first + second + second);
+    QCOMPARE(RowsOf(Journal()), first + second + third);
     QCOMPARE(ReadAll(spool), QByteArray());
     QCOMPARE(Notices().size(), 1);  // the start itself tells nothing
 }

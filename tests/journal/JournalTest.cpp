@@ -35,7 +35,7 @@ namespace {
 const std::string kHead =
     "\xEF\xBB\xBF"
     "Дата;Время;Фамилия;Имя;Отчество;Группа;Уровень;Тест;Вопросов;Правильных;Неправильных;"
-    "Неправильные вопросы;Рабочее место\r\n";
+    "Неправильные вопросы;Рабочее место;Ответы\r\n";
 
 std::string RowOf(const TTestState& s, const TTopicTicks& ticks = {}, const TDateTime& when = March5th2004At1415()) {
     return JournalRecord(JournalFields(HeaderOf(s), s, ticks, when, "station-7"));
@@ -88,7 +88,9 @@ std::string Field(const std::vector<std::string>& fields, TJournalColumn column)
 
 TEST(JournalRow, AFinishedExamIsOneRowWithTheWrongQuestionsCodes) {
     const TTestState s = SmallExam();  // right, wrong, timed out
-    EXPECT_EQ(RowOf(s), "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;1;экзамен;3;1;2;1-2-014 1-7-099;station-7\r\n");
+    EXPECT_EQ(RowOf(s),
+              "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;1;экзамен;3;1;2;1-2-014 1-7-099;station-7;"
+              "1-1-001:2 1-2-014:3 1-7-099:0\r\n");
     EXPECT_EQ(JournalHead(), kHead);
     EXPECT_EQ(static_cast<int>(JournalColumns().size()), JournalColumnCount);
 }
@@ -131,9 +133,9 @@ TEST(JournalRow, TheTestColumnNamesTheTopicTheTickedLettersOrTheExam) {
 
 TEST(JournalRow, AllRightLeavesTheWrongQuestionsEmpty) {
     TTestState s = StartedExam(2);
-    LogAnswer(s, "2-9-041 Какой канал?", "Канал 70", "Канал 70");
+    LogAnswer(s, "2-9-041 Какой канал?", "Канал 70", "Канал 70", 4);
     s.QuestionCount = 1;
-    EXPECT_EQ(RowOf(s), "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;2;экзамен;1;1;0;;station-7\r\n");
+    EXPECT_EQ(RowOf(s), "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;2;экзамен;1;1;0;;station-7;2-9-041:4\r\n");
 }
 
 TEST(JournalCsv, FieldsAreQuotedWhenTheyHoldSeparatorsQuotesOrLineBreaks) {
@@ -176,7 +178,7 @@ TEST(JournalCsv, AFieldThatBeginsLikeAFormulaGetsOneApostrophe) {
         const std::string row =
             JournalRecord(JournalFields(HeaderOf(s, name, name), s, {}, March5th2004At1415(), "station-7"));
         EXPECT_EQ(row, "2004-03-05;14:15;" + field + ";Иван;Иванович;" + field +
-                           ";1;экзамен;3;1;2;1-2-014 1-7-099;station-7\r\n")
+                           ";1;экзамен;3;1;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3 1-7-099:0\r\n")
             << name;
     }
 }
@@ -191,7 +193,7 @@ TEST(JournalCsv, HostileNamesKeepEveryFieldInItsColumn) {
     const auto records = ParseCsv(JournalHead().substr(3) + row, &whole);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(whole);
-    ASSERT_EQ(records[1].size(), 13u);
+    ASSERT_EQ(records[1].size(), 14u);
     EXPECT_EQ(records[1][2], surname);
     EXPECT_EQ(records[1][3], "\"\"");
     EXPECT_EQ(records[1][4], ";;");
@@ -231,6 +233,23 @@ TEST_F(JournalFile, AnEmptyFileGetsTheHeadAndAFileWithRowsNone) {
     dir_.Write("Журнал.csv", kHead + "earlier\r\n");
     ASSERT_EQ(AppendJournal(Path(), "row\r\n"), 0);
     EXPECT_EQ(Read(), kHead + "earlier\r\nrow\r\n");
+}
+
+// A journal begun before every answer was recorded keeps its first row;
+// so does a spool an older trainer left, whose rows are taken all the same.
+TEST_F(JournalFile, AnOlderJournalAndSpoolKeepTheirFirstRow) {
+    const std::string oldHead = kHead.substr(0, kHead.size() - std::string(";Ответы\r\n").size()) + "\r\n";
+    for (const std::string& head : {oldHead, oldHead.substr(3)}) {
+        dir_.Write("Журнал.csv", head + "earlier\r\n");
+        ASSERT_EQ(AppendJournal(Path(), "row\r\n"), 0);
+        EXPECT_EQ(Read(), head + "earlier\r\nrow\r\n");
+    }
+    dir_.Write("spool.csv", oldHead + "waiting\r\n");
+    dir_.Write("Журнал.csv", "");
+    const TJournalOutcome outcome = WriteJournal(Path(), dir_.File("spool.csv"), "row\r\n");
+    EXPECT_EQ(std::tie(outcome.Error, outcome.SpoolError), std::make_tuple(0, 0));
+    EXPECT_EQ(Read(), kHead + "waiting\r\nrow\r\n");
+    EXPECT_EQ(ReadFile(dir_.File("spool.csv")), "");
 }
 
 // GMDSS_JOURNAL_FILE may name any file, a bank file by mistake among them:

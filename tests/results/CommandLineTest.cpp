@@ -118,7 +118,8 @@ TEST_F(CommandLine, TopicTestsCountTheirBanksQuestionsAsAsked) {
     // Found among the results; then named, over a folder without one.
     testing::fs::copy_file(std::string(GMDSS_SAMPLE_DIR) + "/Question.txt", Folder() + "/Question.txt");
     AppendRows(dir_.File("other/Журнал.csv"),
-               {JournalRowOf(Finished(1, 3, static_cast<int>(topic.size()), {}), TTrainee {}, {2024, 5, 20, 9, 0})});
+               {WithoutAnswers(JournalRowOf(Finished(1, 3, static_cast<int>(topic.size()), {}), TTrainee {},
+                                            {2024, 5, 20, 9, 0}))});
     for (const std::vector<std::string>& args :
          {std::vector<std::string> {"--stats", "-", "--topics", Folder(), dir_.File("other")},
           std::vector<std::string> {"--stats", "-", "--topics", "--bank", GMDSS_SAMPLE_DIR, dir_.File("other")}}) {

@@ -157,7 +157,12 @@ TEST(JournalRead, RowsTheTrainerWritesReadBack) {
     EXPECT_EQ(topic.Test, "3");
     EXPECT_FALSE(topic.Exam);
     EXPECT_EQ(topic.WrongCodes, Codes(1, {1, 2}));
-    EXPECT_TRUE(topic.AskedCodes.empty());
+    // Every answer: the key is option 1 in the fixture, the wrong ones chose 2.
+    EXPECT_EQ(topic.AskedCodes, Codes(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    ASSERT_EQ(topic.Answers.size(), 14u);
+    EXPECT_EQ(std::tie(topic.Answers[1].Code, topic.Answers[1].Option, topic.Answers[1].Right),
+              std::make_tuple(std::string("1-1-002"), 2, false));
+    EXPECT_EQ(std::tie(topic.Answers[2].Option, topic.Answers[2].Right), std::make_tuple(1, true));
     EXPECT_EQ(topic.Source, path);
     const TTestRecord& letters = read.Rows[1];
     EXPECT_EQ(letters.Test, "ВЖ");
@@ -203,6 +208,44 @@ TEST(JournalRead, NamesThatBeginLikeFormulasReadBackAsTypedAndExportGuarded) {
     EXPECT_NE(StatsCsv({{"=1-1-01", 1, 1}}).find("\r\n'=1-1-01;1;1;1,000\r\n"), std::string::npos);
 }
 
+TEST(JournalRead, RowsWithAndWithoutAnswersStandInOneFile) {
+    const std::string row = JournalRowOf(Finished(1, 3, 3, {2}), TTrainee {}, kMorning);
+    const std::string old = WithoutAnswers(row);
+    const std::string oldHead = WithoutAnswers(JournalHead());
+    ASSERT_EQ(row.substr(old.size() - 2), ";1-1-001:1 1-1-002:2 1-1-003:1\r\n");
+    for (const std::string& head : {JournalHead(), oldHead}) {
+        const TJournalRead read = ReadJournal(head + old + row + old, "j");
+        EXPECT_EQ(read.Skipped, 0);
+        ASSERT_EQ(read.Rows.size(), 3u);
+        EXPECT_TRUE(read.Rows[0].Answers.empty());
+        EXPECT_TRUE(read.Rows[0].AskedCodes.empty());
+        EXPECT_EQ(read.Rows[1].Answers.size(), 3u);
+        EXPECT_TRUE(read.Rows[2].Answers.empty());
+    }
+    // An answers field that does not agree with its row: the row stays, without answers.
+    const std::string body = row.substr(0, old.size() - 2) + ";";
+    for (const char* answers :
+         {"1-1-001:1 1-1-002:2", "1-1-001:1 1-1-002:2 1-1-003:1 1-1-004:1", "1-1-001:0 1-1-002:2 1-1-003:1",
+          "1-1-001:1 1-1-002:2 1-1-003:5", "1-1-001:1 1-1-004:2 1-1-003:1", "1-1-001:1  1-1-002:2 1-1-003:1", "x"}) {
+        const TJournalRead read = ReadJournal(JournalHead() + body + answers + "\r\n", "j");
+        ASSERT_EQ(read.Rows.size(), 1u) << answers;
+        EXPECT_TRUE(read.Rows[0].Answers.empty()) << answers;
+        EXPECT_EQ(read.Rows[0].Wrong, 1) << answers;
+    }
+    // A file that is no journal, though it begins like one.
+    EXPECT_FALSE(LooksLikeJournal(oldHead.substr(0, oldHead.size() - 2) + ";x\r\n" + old));
+}
+
+TEST(JournalAnswers, TheFieldReadsBackAsWritten) {
+    using A = std::vector<TJournalAnswer>;
+    EXPECT_EQ(DecodeJournalAnswers("1-1-003:2 1-2-023:4 1-3-029:0"),
+              (A {{"1-1-003", 2}, {"1-2-023", 4}, {"1-3-029", 0}}));
+    EXPECT_EQ(DecodeJournalAnswers("3-Б-001:1"), (A {{"3-Б-001", 1}}));
+    for (const char* bad :
+         {"", " ", "1-1-003:2 ", " 1-1-003:2", "1-1-003", ":2", "1-1-003:", "1-1-003:12", "1-1-003:a"})
+        EXPECT_EQ(DecodeJournalAnswers(bad), std::nullopt) << bad;
+}
+
 TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
     const std::string good = JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {}, kMorning);
     auto with = [&good](std::size_t column, const std::string& value) {
@@ -217,7 +260,8 @@ TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
         return row + "\r\n";
     };
     const std::pair<const char*, std::string> damaged[] = {
-        {"a field short", good.substr(0, good.rfind(';')) + "\r\n"},
+        // Without the answers it is an older row; without the station too, nothing.
+        {"two fields short", good.substr(0, good.rfind(';', good.rfind(';') - 1)) + "\r\n"},
         {"a field more", good.substr(0, good.size() - 2) + ";x\r\n"},
         {"a date of another form", with(0, "17.05.2024")},
         {"a month 13", with(0, "2024-13-01")},
@@ -357,12 +401,14 @@ TEST_F(Folders, CopiesOfAJournalCountOnceAndRepeatedRowsOfOneFileEach) {
 TEST_F(Folders, ReportsAndRowsPairOnlyWhenTheyAgreeAndTheRowCameFirst) {
     const TTestState exam = Exam(1, {3, 7});
     const TTestState other = Exam(1, {3, 8});
-    AppendRows(Dir("j/Журнал.csv"), {
-                                        JournalRowOf(exam, TTrainee {}, kMorning),
-                                        JournalRowOf(exam, TTrainee {"Петров"}, kMorning),  // another trainee
-                                        JournalRowOf(exam, TTrainee {}, kLater),            // after the printing
-                                        JournalRowOf(other, TTrainee {}, kMorning),         // other answers
-                                    });
+    // Rows of an older trainer: only a report can give their questions.
+    AppendRows(Dir("j/Журнал.csv"),
+               {
+                   WithoutAnswers(JournalRowOf(exam, TTrainee {}, kMorning)),
+                   WithoutAnswers(JournalRowOf(exam, TTrainee {"Петров"}, kMorning)),  // another trainee
+                   WithoutAnswers(JournalRowOf(exam, TTrainee {}, kLater)),            // after the printing
+                   WithoutAnswers(JournalRowOf(other, TTrainee {}, kMorning)),         // other answers
+               });
     WriteReportOf(Dir("r"), exam, TTrainee {}, TDateTime {2024, 5, 17, 9, 20});
     const TLoadResult loaded = Load();
     ASSERT_EQ(loaded.Tests.size(), 4u);

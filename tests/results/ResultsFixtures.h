@@ -43,6 +43,7 @@ inline TTestState Finished(int level, int topicChoice, int questions, const std:
                          Cp(" Вопрос номер " + std::to_string(number) + "?");
         e.CorrectAnswer = Cp("Ответ " + std::to_string(number));
         e.GivenAnswer = wrong.count(n) ? Cp("Другой ответ") : e.CorrectAnswer;
+        s.GivenOptions[n] = wrong.count(n) ? 2 : 1;  // the key is the answer file's first option
         ++(wrong.count(n) ? s.WrongCount : s.RightCount);
         ++s.Position;
     }
@@ -71,6 +72,10 @@ inline std::string JournalRowOf(const TTestState& s, const TTrainee& t, const TD
                                 const std::string& station = "station-7", const TTopicTicks& ticks = {}) {
     return JournalRecord(JournalFields(HeaderFor(s, t, when), s, ticks, when, Cp(station)));
 }
+
+// The row as a trainer wrote it before the journal recorded every answer:
+// without its last field.
+inline std::string WithoutAnswers(const std::string& row) { return row.substr(0, row.rfind(';')) + "\r\n"; }
 
 inline void AppendRows(const std::string& path, const std::vector<std::string>& rows) {
     fs::create_directories(PathFromUtf8(path).parent_path());

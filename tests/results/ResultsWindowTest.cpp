@@ -194,11 +194,12 @@ void TResultsWindowTest::thePassMarkDrivesTheVerdictAndIsRemembered() {
 void TResultsWindowTest::theStatisticsChartTheHardestAndShowTheBanksText() {
     const TStatsModel* stats = window_->Stats;
     QVERIFY(stats->rowCount() > 15);
-    // Question 1-1-002 was wrong in both printed exams.
+    // Question 1-1-002 was wrong in both printed exams, and right in the
+    // topic test and the last exam, whose rows give every answer.
     QCOMPARE(Cell(stats, 0, TStatsModel::Code), QStringLiteral("1-1-002"));
     QCOMPARE(Cell(stats, 0, TStatsModel::WrongCount), QStringLiteral("2"));
-    QCOMPARE(Cell(stats, 0, TStatsModel::Asked), QStringLiteral("2"));
-    QCOMPARE(Cell(stats, 0, TStatsModel::Share), QStringLiteral("1,000"));
+    QCOMPARE(Cell(stats, 0, TStatsModel::Asked), QStringLiteral("4"));
+    QCOMPARE(Cell(stats, 0, TStatsModel::Share), QStringLiteral("0,500"));
 
     const QList<QAbstractSeries*> series = window_->ChartView->chart()->series();
     QCOMPARE(series.size(), 1);

@@ -10,7 +10,8 @@
 namespace gmdss::testing {
 
 inline void LogAnswer(TTestState& s, const std::string& questionUtf8, const std::string& givenUtf8,
-                      const std::string& correctUtf8) {
+                      const std::string& correctUtf8, int option = 0) {
+    s.GivenOptions[s.Position] = option;  // the answer file's option, 0: the time ran out
     TResultEntry& e = s.ResultLog[s.Position];
     e.QuestionLine = Cp(questionUtf8);
     e.GivenAnswer = Cp(givenUtf8);
@@ -35,8 +36,8 @@ inline TTestState StartedExam(int level = 1) {
 // and a timeout.
 inline TTestState SmallExam() {
     TTestState s = StartedExam();
-    LogAnswer(s, "1-1-001 Что такое ГМССБ?", "Глобальная морская система", "Глобальная морская система");
-    LogAnswer(s, "1-2-014 Какой диапазон у УКВ?", "ПВ", "УКВ");
+    LogAnswer(s, "1-1-001 Что такое ГМССБ?", "Глобальная морская система", "Глобальная морская система", 2);
+    LogAnswer(s, "1-2-014 Какой диапазон у УКВ?", "ПВ", "УКВ", 3);
     LogAnswer(s, "1-7-099 Сигнал бедствия?", "Ответ не получен, время истекло", "MAYDAY");
     s.QuestionCount = 3;
     return s;
