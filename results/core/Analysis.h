@@ -1,0 +1,103 @@
+#pragma once
+// What an instructor reads out of the answers: how each question works
+// (item analysis), how each trainee and each group is doing. Built on the
+// answers the journal's last column and the report files give; a test known
+// only by its wrong questions adds nothing here and is counted apart.
+// Plain C++, texts UTF-8.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Records.h"
+
+namespace gmdss::results {
+
+class TBank;
+
+// ---- Item analysis ------------------------------------------------------------
+
+// What the figures of a question ask the instructor to look at.
+enum class TRemark {
+    TooEasy,           // facility above 0.9
+    TooHard,           // facility below 0.2
+    NoDiscrimination,  // discrimination index below 0.2
+    CheckKey,          // index below 0, or the upper half chose a wrong option more often than the key
+    DeadOption,        // a wrong option chosen by under 5 % of at least 20 answers
+};
+// The remark as the table shows it: a few Russian words.
+const std::string& RemarkText(TRemark remark);
+
+struct TItemStat {
+    std::string Code;
+    int Asked = 0;  // answers known
+    int Right = 0;
+    double Facility = 0;  // Right / Asked; a time-out is wrong
+    // The correlation between the question's score and the rest of the same
+    // test's score, over the tests that asked it; nothing when asked fewer
+    // than ItemMinimumForDiscrimination times or when either side never varies.
+    std::optional<double> Discrimination;
+    std::array<int, 4> Chosen {};  // answers that chose the answer file's option 1..4 (index 0..3)
+    int TimedOut = 0;
+    int OptionUnknown = 0;  // answers whose option is not known (a report read without the bank)
+    int Key = 0;            // 1..4, from the bank or else from the right answers; 0: unknown
+    std::vector<TRemark> Remarks;
+};
+
+constexpr int ItemMinimumForDiscrimination = 10;
+constexpr int ItemMinimumForDeadOption = 20;
+
+struct TItemAnalysis {
+    std::vector<TItemStat> Items;  // hardest first: facility rising, then by code
+    int TestsWithAnswers = 0;      // tests whose every answer is known
+    int TestsWithoutAnswers = 0;   // tests known only by their wrong questions: left out
+};
+
+// The questions of the tests `shown`. `bank` (may be null) gives the keys
+// and turns a report's given texts into options.
+TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank);
+
+// ---- Trainees and groups --------------------------------------------------------
+
+// A trainee is the surname, first name, patronymic and group, compared
+// ignoring case, surrounding spaces and "ё"/"е".
+std::string TraineeKey(const TTestRecord& test);
+
+struct TTopicShare {
+    int Level = 0;
+    std::string Topic;  // the topic's digit, or level 3's letter
+    std::string Name;   // as the course screen names it
+    int Asked = 0;
+    int Wrong = 0;
+};
+
+struct TTraineeSummary {
+    std::string Surname, FirstName, Patronymic, Group;  // as in their latest test
+    std::vector<std::size_t> Tests;                     // indices into the tests, in time order
+    int Exams = 0;
+    std::optional<std::size_t> BestExam;  // the most right answers, the latest of equals
+    std::optional<std::size_t> LastExam;
+};
+
+// One entry per trainee of the tests `shown`, by surname, names and group.
+std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown);
+
+// The topics of the tests `of`, by share wrong (largest first), from their
+// answers: a test without answers adds nothing.
+std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& of);
+
+struct TGroupSummary {
+    std::string Group;  // as in its latest test
+    int Trainees = 0;
+    int Exams = 0;
+    int PassedLastExam = 0;            // trainees whose last exam passed
+    std::optional<double> ExamAverage;  // right answers per exam, over the group's exams
+    std::vector<TTopicShare> Hardest;   // at most three
+};
+
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                                  int passMark);
+
+}  // namespace gmdss::results
