@@ -425,7 +425,7 @@ TEST_F(Selection, TopicChoiceAndRadioExamFlagByStartPath) {
         {"exam after a topic test", 0, 9, true, 0, true},
     };
     for (const auto& c : cases) {
-        TFixedClock caseClock;
+        TStillClock caseClock;
         THeadlessScreens caseScreens;
         TEngine e(caseClock, caseScreens);
         caseScreens.Attach(&e);
