@@ -99,7 +99,7 @@ FUZZ_ORACLE std::vector<std::string> LetterLines(const std::vector<std::string>&
 }
 
 FUZZ_ORACLE void CheckPicked(const TTestState& s, int pool) {
-    FUZZ_CHECK(s.PickedNumbers[13] == pool);
+    FUZZ_CHECK(s.PickedNumbers[TTestState::PickedPoolSlot] == pool);
     for (int k = 1; k <= ExamQuestionCount; ++k) {
         FUZZ_CHECK(s.PickedNumbers[k] >= 1 && s.PickedNumbers[k] <= pool);
         if (k > 1) FUZZ_CHECK(s.PickedNumbers[k - 1] < s.PickedNumbers[k]);

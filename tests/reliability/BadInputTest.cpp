@@ -475,7 +475,7 @@ void RowDetails(const TRow& row, const TExpect& e, const TTestState& s) {
             if (e.probe == BoxesLevel3) {
                 EXPECT_EQ(s.QuestionLines[100].substr(4), "100 Q100") << "the first 100 in file order";
             } else {
-                EXPECT_EQ(s.PickedNumbers[13], 100) << "drawn from the first 100";
+                EXPECT_EQ(s.PickedNumbers[TTestState::PickedPoolSlot], 100) << "drawn from the first 100";
             }
             break;
         default: break;

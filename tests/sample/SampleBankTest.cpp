@@ -138,7 +138,7 @@ TEST_P(SampleDiploma, ExamsFindEveryNumberOfThePool) {
         TTestState& state = TEngineTestAccess::State(Engine);
         state.Level = c.Level;
         for (int k = 1; k <= ExamQuestionCount; ++k) state.PickedNumbers[k] = first + k - 1;
-        state.PickedNumbers[13] = c.PoolSize;
+        state.PickedNumbers[TTestState::PickedPoolSlot] = c.PoolSize;
         ASSERT_EQ(TEngineTestAccess::CollectExamLines(Engine), ExamQuestionCount);
         TEngineTestAccess::LoadAnswerSets(Engine, answerFile, MaxQuestions, true);
         for (int k = 1; k <= ExamQuestionCount; ++k) {
