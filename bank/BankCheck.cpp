@@ -17,6 +17,7 @@
 #include "TestState.h"
 #include "Text.h"
 #include "BankCommon.h"
+#include "BankLine.h"
 #include "BankTool.h"
 
 namespace gmdss::bank {
@@ -209,6 +210,7 @@ struct TEntry {
     bool Malformed = false;            // meant as a number, but not exactly three digits
     std::array<std::string, 5> Lines;  // options 1..4 and the correct answer; missing ones empty
     int Got = 0;                       // how many of them the file has
+    TAnswerSet Read;                   // the reader's storage, reused
 };
 
 // What the entries of one answer file have shown so far.
@@ -676,12 +678,13 @@ private:
                 continue;
             }
             entry.Start = src.No();
-            entry.Got = 0;
-            for (auto& text : entry.Lines) {
-                if (Next(src, text))
-                    ++entry.Got;
-                else
-                    text.clear();
+            // The five lines, read as the program reads them, then each
+            // checked as a line of its own.
+            entry.Got = ReadAnswerEntry(src.Reader, entry.Read);
+            for (int k = 0; k < 5; ++k) std::swap(entry.Lines[static_cast<std::size_t>(k)], entry.Read[k + 1]);
+            for (int k = 0; k < entry.Got; ++k) {
+                ++src.LinesRead;
+                CheckLine(src.File, src.Level, src.No(), entry.Lines[static_cast<std::size_t>(k)]);
             }
             return true;
         }

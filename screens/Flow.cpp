@@ -31,11 +31,6 @@ namespace gmdss {
 
 namespace {
 
-class TSystemClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return QTime::currentTime().msecsSinceStartOfDay(); }
-};
-
 class TSystemWallClock : public IWallClock {
 public:
     TDateTime Now() override {
