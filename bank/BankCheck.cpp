@@ -89,15 +89,15 @@ struct TRawFacts {
     unsigned long long AfterCtrlZ = 0;  // ... and the text bytes after it
 };
 
-TRawFacts ScanRaw(const std::string& path) {
-    TRawFacts f;
-    TFileSystem& fs = SystemFileSystem();
+// Opens the file for the scan and notes what shows before any byte is
+// read; the descriptor, or -1 when nothing is to be read.
+int OpenForScan(TFileSystem& fs, const std::string& path, TRawFacts& f) {
     const int fd = fs.OpenToCheck(path);
     if (fd < 0) {
         f.OpenCode = errno;
         f.OpenError = InOutErrorFromErrno(f.OpenCode, path).what();
         f.Folder = f.OpenCode == EISDIR;
-        return f;
+        return -1;
     }
     const TFileKind kind = fs.Kind(fd);
     if (kind == TFileKind::Folder) {
@@ -105,7 +105,7 @@ TRawFacts ScanRaw(const std::string& path) {
         f.OpenCode = EISDIR;
         f.OpenError = InOutErrorFromErrno(EISDIR, path).what();
         f.Folder = true;
-        return f;
+        return -1;
     }
     // A device or a pipe may never end, and no bank is this large: neither
     // is read at all, as the trainer reads neither.
@@ -117,14 +117,61 @@ TRawFacts ScanRaw(const std::string& path) {
     }
     if (f.NotRegular || f.TooLarge) {
         fs.Close(fd);
-        return f;
+        return -1;
     }
-    std::vector<unsigned char> buffer(64 * 1024);
+    return fd;
+}
+
+// The counts of the bytes, taken one at a time.
+struct TByteCount {
+    explicit TByteCount(TRawFacts& facts) : f(facts) {}
+
+    void Take(unsigned char b) {
+        if (offset < 3) head[offset] = b;
+        ++offset;
+        if (stopped) {
+            if (b != '\r' && b != '\n' && b != 26) ++f.AfterCtrlZ;
+            return;
+        }
+        if (b == '\r') {
+            ++f.Cr;
+            ++line;
+            prevCr = true;
+            return;
+        }
+        if (b == '\n') {
+            ++f.Lf;
+            if (!prevCr) ++f.BareLf;
+        } else if (b == 0) {
+            if (f.NulLine == 0) f.NulLine = line;
+        } else if (b == 26) {
+            stopped = true;
+            f.CtrlZLine = line;
+        }
+        prevCr = false;
+    }
+
+    void Finish() {
+        f.Size = offset;
+        f.Bom = offset >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+        if (f.AfterCtrlZ == 0) f.CtrlZLine = 0;  // a byte 26 at the very end hides nothing
+    }
+
+    TRawFacts& f;
     unsigned char head[3] = {};
     unsigned long long offset = 0;
     long long line = 1;  // as the reader counts: a line ends at CR
     bool prevCr = false;
     bool stopped = false;  // a byte 26 was met
+};
+
+TRawFacts ScanRaw(const std::string& path) {
+    TRawFacts f;
+    TFileSystem& fs = SystemFileSystem();
+    const int fd = OpenForScan(fs, path, f);
+    if (fd < 0) return f;
+    std::vector<unsigned char> buffer(64 * 1024);
+    TByteCount count(f);
     for (;;) {
         const long got = fs.Read(fd, buffer.data(), buffer.size());
         if (got < 0) {
@@ -132,36 +179,10 @@ TRawFacts ScanRaw(const std::string& path) {
             break;
         }
         if (got == 0) break;
-        for (long i = 0; i < got; ++i) {
-            const unsigned char b = buffer[static_cast<std::size_t>(i)];
-            if (offset < 3) head[offset] = b;
-            ++offset;
-            if (stopped) {
-                if (b != '\r' && b != '\n' && b != 26) ++f.AfterCtrlZ;
-                continue;
-            }
-            if (b == '\r') {
-                ++f.Cr;
-                ++line;
-                prevCr = true;
-                continue;
-            }
-            if (b == '\n') {
-                ++f.Lf;
-                if (!prevCr) ++f.BareLf;
-            } else if (b == 0) {
-                if (f.NulLine == 0) f.NulLine = line;
-            } else if (b == 26) {
-                stopped = true;
-                f.CtrlZLine = line;
-            }
-            prevCr = false;
-        }
+        for (long i = 0; i < got; ++i) count.Take(buffer[static_cast<std::size_t>(i)]);
     }
     fs.Close(fd);
-    f.Size = offset;
-    f.Bom = offset >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
-    if (f.AfterCtrlZ == 0) f.CtrlZLine = 0;  // a byte 26 at the very end hides nothing
+    count.Finish();
     return f;
 }
 
@@ -912,7 +933,11 @@ bool FixedByNormalize(const TFinding& finding) {
     return finding.Effect.find(FixHint(finding.File)) != std::string::npos;
 }
 
-void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
+namespace {
+
+// The findings, `perRule` at most of each rule in each file, and how many
+// more there are.
+void PrintFindings(const TCheckResult& result, std::ostream& out, int perRule) {
     std::map<std::pair<std::string, TRule>, long long> total;
     for (const auto& f : result.Findings) ++total[{f.File, f.Rule}];
     for (const auto& o : result.Omitted) total[{o.File, o.Rule}] += o.Count;
@@ -929,27 +954,33 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
             out << "    (таких замечаний в " << f.File << " ещё " << total[key] - perRule << ", они не показаны)\n";
         }
     }
+}
 
-    if (!result.Findings.empty()) out << "\n";
-    out << "Сводка:\n";
+// The summary's questions: by level and topic, and the lines no test takes.
+void PrintQuestionCounts(const TCheckResult& result, std::ostream& out) {
     if (!result.BankRead) {
         out << "  " << BankFile() << " пуст или не читается как текст: числа вопросов по темам неизвестны\n";
-    } else {
-        for (int level = 1; level <= 3; ++level) {
-            const auto& topics = result.TopicLines[static_cast<std::size_t>(level)];
-            out << "  Уровень " << level << " — вопросов: " << result.LevelLines[static_cast<std::size_t>(level)]
-                << "; по темам:";
-            if (level == 3) {
-                for (int b = 0; b < 11; ++b)
-                    out << (b ? ", " : " ") << TopicLabel(3, b) << ": " << topics[static_cast<std::size_t>(b)];
-            } else {
-                for (int t = 1; t <= 10; ++t)
-                    out << (t > 1 ? ", " : " ") << t << ": " << topics[static_cast<std::size_t>(t)];
-            }
-            out << "\n";
-        }
-        out << "  Строк, которые не берёт ни один тест: " << result.SkippedLines << "\n";
+        return;
     }
+    for (int level = 1; level <= 3; ++level) {
+        const auto& topics = result.TopicLines[static_cast<std::size_t>(level)];
+        out << "  Уровень " << level << " — вопросов: " << result.LevelLines[static_cast<std::size_t>(level)]
+            << "; по темам:";
+        if (level == 3) {
+            for (int b = 0; b < 11; ++b)
+                out << (b ? ", " : " ") << TopicLabel(3, b) << ": " << topics[static_cast<std::size_t>(b)];
+        } else {
+            for (int t = 1; t <= 10; ++t)
+                out << (t > 1 ? ", " : " ") << t << ": " << topics[static_cast<std::size_t>(t)];
+        }
+        out << "\n";
+    }
+    out << "  Строк, которые не берёт ни один тест: " << result.SkippedLines << "\n";
+}
+
+// The summary's answer entries: how many, and how often the correct answer
+// is the longest.
+void PrintEntryCounts(const TCheckResult& result, std::ostream& out) {
     out << "  Записей ответов:";
     for (int level = 1; level <= 3; ++level) {
         out << (level > 1 ? ", " : " ") << AnswerFile(level) << " — "
@@ -968,7 +999,9 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
                 << " %)";
     }
     out << "\n";
-    PrintCues(result.Cues, out);
+}
+
+void PrintFindingCount(const TCheckResult& result, std::ostream& out) {
     const long long n = result.FindingCount();
     const long long warnings = result.WarningCount();
     if (n == 0)
@@ -979,6 +1012,18 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
         out << "Ошибок нет, предупреждений: " << n << ".\n";
     else
         out << "Замечаний: " << n << ", из них предупреждений: " << warnings << ".\n";
+}
+
+}  // namespace
+
+void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
+    PrintFindings(result, out, perRule);
+    if (!result.Findings.empty()) out << "\n";
+    out << "Сводка:\n";
+    PrintQuestionCounts(result, out);
+    PrintEntryCounts(result, out);
+    PrintCues(result.Cues, out);
+    PrintFindingCount(result, out);
 }
 
 }  // namespace gmdss::bank
