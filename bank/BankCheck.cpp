@@ -248,20 +248,23 @@ struct TEntryScan {
     int Entries = 0;
 };
 
-class TChecker {
-public:
-    TChecker(const std::string& dir, const std::string& sampleDir) : dir_(dir), sampleDir_(sampleDir) {}
+// What every group of rules shares: the folder, the sample's folder for
+// the advice, the result and how many findings of each rule are kept.
+struct TCheckContext {
+    std::string Dir;
+    std::string SampleDir;
+    TCheckResult Result;
+    std::map<std::pair<std::string, TRule>, int> Kept;
+};
 
-    TCheckResult Run() {
-        CheckBankFile();
-        for (int level = 1; level <= 3; ++level) CheckAnswerFile(level);
-        Finish();
-        return std::move(result_);
-    }
+// A group of rules: adds its findings and counts to the shared result.
+class TRuleGroup {
+protected:
+    explicit TRuleGroup(TCheckContext& context)
+        : context_(context), dir_(context.Dir), sampleDir_(context.SampleDir), result_(context.Result) {}
 
-private:
     void Add(const std::string& file, long long line, TRule rule, std::string what, std::string effect) {
-        int& kept = kept_[{file, rule}];
+        int& kept = context_.Kept[{file, rule}];
         if (kept >= KeptPerRule) {
             Omit(file, rule, 1);
             return;
@@ -286,6 +289,31 @@ private:
         Add(file, line, TRule::FileUnreadable, what + error, who + " останавливается с сообщением «" + error + ".»");
     }
 
+    // A text the question screen cuts off.
+    void CheckShownLength(const std::string& file, long long no, std::string_view text, bool question) {
+        const std::size_t limit = question ? QuestionShownLength : OptionShownLength;
+        if (text.size() <= limit) return;
+        const std::string what = question ? "вопрос" : "вариант";
+        Add(file, no, TRule::TextTooLong,
+            "длина текста — " + std::to_string(text.size()) + ", а поле " + (question ? "вопроса" : "варианта") +
+                " на экране вопроса показывает целиком не более " + std::to_string(limit) + " знаков (" +
+                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") +
+                "): " + Quote(text),
+            "конец текста срезан, полосы прокрутки нет: обучаемый не видит " + what + " целиком");
+    }
+
+    TCheckContext& context_;
+    const std::string& dir_;
+    const std::string& sampleDir_;
+    TCheckResult& result_;
+};
+
+// The bytes and lines of any of the four files: whether the program can
+// read it, its line ends, byte 26, a byte-order mark, UTF-8 lines.
+class TTextRules : public TRuleGroup {
+public:
+    explicit TTextRules(TCheckContext& context) : TRuleGroup(context) {}
+
     // The next line of `src`, checked on the way; false at its end.
     bool Next(TSource& src, std::string& line) {
         if (src.Reader.AtEnd()) return false;
@@ -303,6 +331,45 @@ private:
         return CheckReadable(file, level) && CheckText(file, level);
     }
 
+    // Checks every line of every file shares.
+    void CheckLine(const std::string& file, int level, long long no, const std::string& line) {
+        if (raw_.Cr > 0 && line.find('\n') != std::string::npos) {
+            Add(file, no, TRule::BareLineFeed, "одиночный LF без CR внутри строки: две строки файла читаются как одна",
+                level == 0 ? "вопрос после LF сливается с предыдущим и отдельно не задаётся"
+                           : "строки записей сдвигаются: ответы не находятся или достаются не тем вопросам");
+        }
+        const bool high = std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
+        if (!high) return;
+        ++highLines_;
+        if (LooksUtf8(line)) {
+            ++utf8Lines_;
+            if (utf8Samples_.size() < static_cast<std::size_t>(KeptPerRule)) {
+                utf8Samples_.push_back(TUtf8Sample {no, QuoteUtf8(line), Quote(line)});
+            }
+        }
+    }
+
+    void FinishUtf8(const std::string& file, int level) {
+        if (utf8Lines_ == 0) return;
+        const std::string extra = level == 0 ? "; коды тем уровня 3 и русский текст не узнаются."
+                                             : "; правильные ответы сравниваются как есть.";
+        if (utf8Lines_ == highLines_) {
+            const TUtf8Sample& s = utf8Samples_.front();
+            Add(file, s.Line, TRule::Utf8Look,
+                "файл в кодировке UTF-8, а программа читает CP1251 (строк с русским текстом: " +
+                    std::to_string(utf8Lines_) + "), например " + s.AsUtf8,
+                "обучаемый увидит " + s.AsCp1251 + extra + FixHint(file));
+            return;
+        }
+        for (const auto& s : utf8Samples_) {
+            Add(file, s.Line, TRule::Utf8Look, "строка в кодировке UTF-8 среди строк в CP1251: " + s.AsUtf8,
+                "обучаемый увидит " + s.AsCp1251);
+        }
+        const long long rest = utf8Lines_ - static_cast<long long>(utf8Samples_.size());
+        if (rest > 0) Omit(file, TRule::Utf8Look, rest);
+    }
+
+private:
     // Whether the program can read the file at all.
     bool CheckReadable(const std::string& file, int level) {
         const std::string who = level == 0 ? "любой тест любого уровня" : "любой тест уровня " + std::to_string(level);
@@ -386,63 +453,37 @@ private:
         return true;
     }
 
-    // Checks every line of every file shares.
-    void CheckLine(const std::string& file, int level, long long no, const std::string& line) {
-        if (raw_.Cr > 0 && line.find('\n') != std::string::npos) {
-            Add(file, no, TRule::BareLineFeed, "одиночный LF без CR внутри строки: две строки файла читаются как одна",
-                level == 0 ? "вопрос после LF сливается с предыдущим и отдельно не задаётся"
-                           : "строки записей сдвигаются: ответы не находятся или достаются не тем вопросам");
-        }
-        const bool high = std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
-        if (!high) return;
-        ++highLines_;
-        if (LooksUtf8(line)) {
-            ++utf8Lines_;
-            if (utf8Samples_.size() < static_cast<std::size_t>(KeptPerRule)) {
-                utf8Samples_.push_back(TUtf8Sample {no, QuoteUtf8(line), Quote(line)});
-            }
-        }
-    }
+    TRawFacts raw_;
+    long long utf8Lines_ = 0;
+    long long highLines_ = 0;
+    std::vector<TUtf8Sample> utf8Samples_;
+};
 
-    void FinishUtf8(const std::string& file, int level) {
-        if (utf8Lines_ == 0) return;
-        const std::string extra = level == 0 ? "; коды тем уровня 3 и русский текст не узнаются."
-                                             : "; правильные ответы сравниваются как есть.";
-        if (utf8Lines_ == highLines_) {
-            const TUtf8Sample& s = utf8Samples_.front();
-            Add(file, s.Line, TRule::Utf8Look,
-                "файл в кодировке UTF-8, а программа читает CP1251 (строк с русским текстом: " +
-                    std::to_string(utf8Lines_) + "), например " + s.AsUtf8,
-                "обучаемый увидит " + s.AsCp1251 + extra + FixHint(file));
-            return;
-        }
-        for (const auto& s : utf8Samples_) {
-            Add(file, s.Line, TRule::Utf8Look, "строка в кодировке UTF-8 среди строк в CP1251: " + s.AsUtf8,
-                "обучаемый увидит " + s.AsCp1251);
-        }
-        const long long rest = utf8Lines_ - static_cast<long long>(utf8Samples_.size());
-        if (rest > 0) Omit(file, TRule::Utf8Look, rest);
-    }
-
-    // ---- Question.txt ------------------------------------------------------
+// Question.txt: levels, topics and question numbers.
+class TBankRules : public TRuleGroup {
+public:
+    TBankRules(TCheckContext& context, TTextRules& text) : TRuleGroup(context), text_(text) {}
 
     void CheckBankFile() {
         const std::string& file = BankFile();
-        if (!CheckRaw(file, 0)) return;
+        if (!text_.CheckRaw(file, 0)) return;
         TSource src(file, 0);
         std::string line;
         try {
             src.Reader.Open(JoinPath(dir_, file));
-            while (Next(src, line)) CheckBankLine(src.No(), line);
+            while (text_.Next(src, line)) CheckBankLine(src.No(), line);
         } catch (const EInOutError& e) {
             AddUnreadable(file, src.No(), "файл не читается: ", "любой тест", e.what());
             return;
         }
         result_.BankRead = true;
-        FinishUtf8(file, 0);
+        text_.FinishUtf8(file, 0);
         FinishNumbering();
     }
 
+    const TLevelNumbers& Numbers(int level) const { return numbers_[static_cast<std::size_t>(level)]; }
+
+private:
     void CheckBankLine(long long no, const std::string& line) {
         const std::string& file = BankFile();
         if (line.empty()) {
@@ -517,19 +558,6 @@ private:
         if (++count == MaxQuestions + 1) overflow_[{level, index}].FirstLine = no;
         const std::string_view text = BankLineText(line);
         if (!text.empty()) CheckShownLength(BankFile(), no, text, true);
-    }
-
-    // A text the question screen cuts off.
-    void CheckShownLength(const std::string& file, long long no, std::string_view text, bool question) {
-        const std::size_t limit = question ? QuestionShownLength : OptionShownLength;
-        if (text.size() <= limit) return;
-        const std::string what = question ? "вопрос" : "вариант";
-        Add(file, no, TRule::TextTooLong,
-            "длина текста — " + std::to_string(text.size()) + ", а поле " + (question ? "вопроса" : "варианта") +
-                " на экране вопроса показывает целиком не более " + std::to_string(limit) + " знаков (" +
-                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") +
-                "): " + Quote(text),
-            "конец текста срезан, полосы прокрутки нет: обучаемый не видит " + what + " целиком");
     }
 
     void CheckNumber(int level, long long no, const std::string& line) {
@@ -639,8 +667,40 @@ private:
                          : "вопросы сверх " + std::to_string(pool) + " экзамен не вытягивает никогда");
     }
 
-    // ---- Ansver1.txt .. Ansver3.txt ----------------------------------------
+    TTextRules& text_;
+    std::array<TLevelNumbers, 4> numbers_;
+    std::map<std::pair<int, int>, TTopicOverflow> overflow_;
+};
 
+// Ansver1.txt .. Ansver3.txt: the entries, read against Question.txt.
+class TAnswerRules : public TRuleGroup {
+public:
+    TAnswerRules(TCheckContext& context, TTextRules& text, const TBankRules& bank)
+        : TRuleGroup(context), text_(text), bank_(bank) {}
+
+    void CheckAnswerFile(int level) {
+        const std::string& file = AnswerFile(level);
+        if (!text_.CheckRaw(file, level)) return;
+        TEntryScan scan(result_.BankRead ? &bank_.Numbers(level) : nullptr);
+        TSource src(file, level);
+        try {
+            src.Reader.Open(JoinPath(dir_, file));
+            TEntry entry;
+            while (ReadEntry(src, entry)) {
+                ++scan.Entries;
+                CheckEntryNumber(src, entry, scan);
+                CheckEntryLines(src, entry, scan.Bank);
+            }
+        } catch (const EInOutError& e) {
+            AddUnreadable(file, src.No(), "файл не читается: ", "любой тест уровня " + std::to_string(level), e.what());
+            return;
+        }
+        result_.AnswerEntries[static_cast<std::size_t>(level)] = scan.Entries;
+        text_.FinishUtf8(file, level);
+        CheckMissingEntries(src, scan);
+    }
+
+private:
     // A number line that is not exactly three digits but is meant as one:
     // digits with spaces, a byte-order mark or a full stop around them.
     static bool NumberLike(const std::string& line, std::string& digits) {
@@ -660,32 +720,10 @@ private:
         return true;
     }
 
-    void CheckAnswerFile(int level) {
-        const std::string& file = AnswerFile(level);
-        if (!CheckRaw(file, level)) return;
-        TEntryScan scan(result_.BankRead ? &numbers_[static_cast<std::size_t>(level)] : nullptr);
-        TSource src(file, level);
-        try {
-            src.Reader.Open(JoinPath(dir_, file));
-            TEntry entry;
-            while (ReadEntry(src, entry)) {
-                ++scan.Entries;
-                CheckEntryNumber(src, entry, scan);
-                CheckEntryLines(src, entry, scan.Bank);
-            }
-        } catch (const EInOutError& e) {
-            AddUnreadable(file, src.No(), "файл не читается: ", "любой тест уровня " + std::to_string(level), e.what());
-            return;
-        }
-        result_.AnswerEntries[static_cast<std::size_t>(level)] = scan.Entries;
-        FinishUtf8(file, level);
-        CheckMissingEntries(src, scan);
-    }
-
     // The next entry; the stray lines before it are reported. False at the
     // end of the file.
     bool ReadEntry(TSource& src, TEntry& entry) {
-        while (Next(src, entry.NumberLine)) {
+        while (text_.Next(src, entry.NumberLine)) {
             const std::string& line = entry.NumberLine;
             entry.Malformed = false;
             if (IsQuestionNumber(line)) {
@@ -705,7 +743,7 @@ private:
             for (int k = 0; k < 5; ++k) std::swap(entry.Lines[static_cast<std::size_t>(k)], entry.Read[k + 1]);
             for (int k = 0; k < entry.Got; ++k) {
                 ++src.LinesRead;
-                CheckLine(src.File, src.Level, src.No(), entry.Lines[static_cast<std::size_t>(k)]);
+                text_.CheckLine(src.File, src.Level, src.No(), entry.Lines[static_cast<std::size_t>(k)]);
             }
             return true;
         }
@@ -883,28 +921,43 @@ private:
         return -1;
     }
 
+    TTextRules& text_;
+    const TBankRules& bank_;
+};
+
+class TChecker {
+public:
+    TChecker(const std::string& dir, const std::string& sampleDir)
+        : context_ {dir, sampleDir, {}, {}},
+          text_(context_),
+          bank_(context_, text_),
+          answers_(context_, text_, bank_) {}
+
+    TCheckResult Run() {
+        bank_.CheckBankFile();
+        for (int level = 1; level <= 3; ++level) answers_.CheckAnswerFile(level);
+        Finish();
+        return std::move(context_.Result);
+    }
+
+private:
     // Findings by file in the order of the bank file table, then by line.
     void Finish() {
         const auto order = [](const std::string& file) {
             return std::find(BankFiles().begin(), BankFiles().end(), file) - BankFiles().begin();
         };
-        std::stable_sort(result_.Findings.begin(), result_.Findings.end(), [&](const TFinding& a, const TFinding& b) {
-            const auto fa = order(a.File), fb = order(b.File);
-            if (fa != fb) return fa < fb;
-            return a.Line < b.Line;
-        });
+        std::stable_sort(context_.Result.Findings.begin(), context_.Result.Findings.end(),
+                         [&](const TFinding& a, const TFinding& b) {
+                             const auto fa = order(a.File), fb = order(b.File);
+                             if (fa != fb) return fa < fb;
+                             return a.Line < b.Line;
+                         });
     }
 
-    std::string dir_;
-    std::string sampleDir_;
-    TCheckResult result_;
-    std::map<std::pair<std::string, TRule>, int> kept_;
-    TRawFacts raw_;
-    long long utf8Lines_ = 0;
-    long long highLines_ = 0;
-    std::vector<TUtf8Sample> utf8Samples_;
-    std::array<TLevelNumbers, 4> numbers_;
-    std::map<std::pair<int, int>, TTopicOverflow> overflow_;
+    TCheckContext context_;
+    TTextRules text_;
+    TBankRules bank_;
+    TAnswerRules answers_;
 };
 
 }  // namespace
