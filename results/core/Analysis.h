@@ -43,7 +43,12 @@ struct TItemStat {
     int OptionUnknown = 0;  // answers whose option is not known (a report read without the bank)
     int Key = 0;            // 1..4, from the bank or else from the right answers; 0: unknown
     std::vector<TRemark> Remarks;
+    std::vector<int> DeadOptions;  // the option of each DeadOption remark, in order
 };
+
+// The question's remarks joined by ", ", each dead option named:
+// "слишком трудный, мертвый вариант 3".
+std::string RemarksText(const TItemStat& item);
 
 constexpr int ItemMinimumForDiscrimination = 10;
 constexpr int ItemMinimumForDeadOption = 20;
@@ -92,7 +97,7 @@ struct TGroupSummary {
     std::string Group;  // as in its latest test
     int Trainees = 0;
     int Exams = 0;
-    int PassedLastExam = 0;            // trainees whose last exam passed
+    int PassedLastExam = 0;             // trainees whose last exam passed
     std::optional<double> ExamAverage;  // right answers per exam, over the group's exams
     std::vector<TTopicShare> Hardest;   // at most three
 };
