@@ -207,6 +207,12 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
     return analysis;
 }
 
+std::string WithoutAnswersLine(const TItemAnalysis& analysis) {
+    if (analysis.TestsWithoutAnswers <= 0) return {};
+    return "Тестов без записанных ответов (в анализ вопросов не вошли): " +
+           std::to_string(analysis.TestsWithoutAnswers) + ".";
+}
+
 // ---- Trainees and groups --------------------------------------------------------
 
 namespace {

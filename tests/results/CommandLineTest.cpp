@@ -239,8 +239,8 @@ TEST_F(CommandLine, ADeviceIsWrittenAsItStandsAndADashIsTheStandardOutput) {
 
 TEST(CommandLineUsage, WrongUsageIsExitTwoWithTheReason) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
-        {{"dir"}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
+        {{}, "нужен --csv ФАЙЛ, --stats ФАЙЛ, --items ФАЙЛ или --trainees ФАЙЛ"},
+        {{"dir"}, "нужен --csv ФАЙЛ, --stats ФАЙЛ, --items ФАЙЛ или --trainees ФАЙЛ"},
         {{"--csv"}, "после --csv нужно значение"},
         {{"--csv", "out.csv"}, "не названо ни одной папки с результатами"},
         {{"--csv", "out.csv", "--pass", "13", "dir"}, "--pass ждет число от 0 до 12, а не «13»"},
