@@ -108,5 +108,9 @@ struct TGroupSummary {
 
 std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
                                   int passMark);
+// The same from the trainees Trainees gave for those tests, when they are
+// at hand already.
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
+                                  int passMark);
 
 }  // namespace gmdss::results

@@ -277,6 +277,12 @@ TEST(Groups, TraineesExamsPassesAverageAndHardestTopics) {
     EXPECT_EQ(groups[1].ExamAverage, (11 + 9 + 11 + 8) / 4.0);
     EXPECT_TRUE(groups[1].Hardest.empty());  // no answers recorded
     EXPECT_EQ(groups[2].PassedLastExam, 1);
+    // From the trainees at hand, the same.
+    const std::vector<TGroupSummary> again = Groups(tests, Trainees(tests, All(tests)), 10);
+    ASSERT_EQ(again.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::tie(again[i].Group, again[i].Trainees, again[i].Exams, again[i].PassedLastExam),
+                  std::tie(groups[i].Group, groups[i].Trainees, groups[i].Exams, groups[i].PassedLastExam));
     // A group without exams has no average.
     EXPECT_FALSE(Groups(tests, {4, 7}, 10)[0].ExamAverage.has_value());
 }
