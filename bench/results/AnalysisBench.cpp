@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "BenchNames.h"
 #include "Journal.h"
 #include "Readers.h"
 #include "TestState.h"
@@ -30,11 +31,7 @@ using namespace gmdss::results;
 constexpr int kRows = 100000;
 constexpr int kTopicQuestions = 25;
 
-const char* const kSurnames[] = {"Иванов",  "Петров",   "Сидоров", "Кузнецов", "Смирнов", "Попов",   "Васильев",
-                                 "Соколов", "Михайлов", "Новиков", "Федоров",  "Морозов", "Волков",  "Алексеев",
-                                 "Лебедев", "Семенов",  "Егоров",  "Павлов",   "Козлов",  "Степанов"};
-const char* const kNames[] = {"Иван", "Петр", "Сергей", "Андрей", "Алексей", "Дмитрий", "Николай", "Олег"};
-const char* const kPatronymics[] = {"Иванович", "Петрович", "Сергеевич", "Андреевич", "Олегович", ""};
+using namespace gmdss::bench;  // the trainees' names
 
 std::string Two(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
 

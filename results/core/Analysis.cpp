@@ -100,7 +100,8 @@ void AddRemarks(TItemWork& w) {
     const int known = s.Asked - s.OptionUnknown;
     if (s.Key != 0 && s.Asked >= ItemMinimumForDeadOption && known >= ItemMinimumForDeadOption) {
         for (int k = 0; k < 4; ++k) {
-            if (k + 1 == s.Key || 20 * s.Chosen[static_cast<std::size_t>(k)] >= known) continue;
+            // Under 5 %, without division.
+            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= 5 * known) continue;
             s.Remarks.push_back(TRemark::DeadOption);
             s.DeadOptions.push_back(k + 1);
         }
