@@ -43,7 +43,12 @@ struct TItemStat {
     int OptionUnknown = 0;  // answers whose option is not known (a report read without the bank)
     int Key = 0;            // 1..4, from the bank or else from the right answers; 0: unknown
     std::vector<TRemark> Remarks;
+    std::vector<int> DeadOptions;  // the option of each DeadOption remark, in order
 };
+
+// The question's remarks joined by ", ", each dead option named:
+// "слишком трудный, мертвый вариант 3".
+std::string RemarksText(const TItemStat& item);
 
 constexpr int ItemMinimumForDiscrimination = 10;
 constexpr int ItemMinimumForDeadOption = 20;
@@ -58,6 +63,10 @@ struct TItemAnalysis {
 // and turns a report's given texts into options.
 TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
                            const TBank* bank);
+// How many tests the analysis left out for lack of answers, for the status
+// line: "Тестов без записанных ответов (в анализ вопросов не вошли): 3.";
+// empty when none.
+std::string WithoutAnswersLine(const TItemAnalysis& analysis);
 
 // ---- Trainees and groups --------------------------------------------------------
 
@@ -92,12 +101,16 @@ struct TGroupSummary {
     std::string Group;  // as in its latest test
     int Trainees = 0;
     int Exams = 0;
-    int PassedLastExam = 0;            // trainees whose last exam passed
+    int PassedLastExam = 0;             // trainees whose last exam passed
     std::optional<double> ExamAverage;  // right answers per exam, over the group's exams
     std::vector<TTopicShare> Hardest;   // at most three
 };
 
 std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                                  int passMark);
+// The same from the trainees Trainees gave for those tests, when they are
+// at hand already.
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
                                   int passMark);
 
 }  // namespace gmdss::results

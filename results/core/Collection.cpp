@@ -114,6 +114,11 @@ std::vector<TTestRecord> TCollector::Finish() {
         }
         paired[match] = true;
         tests[match].AskedCodes = std::move(report.AskedCodes);
+        // The row's options are known; the report's only through a bank.
+        if (tests[match].Answers.empty()) {
+            tests[match].Answers = std::move(report.Answers);
+            tests[match].GivenTexts = std::move(report.GivenTexts);
+        }
         tests[match].Source += " | " + report.Source;
     }
     *this = TCollector();

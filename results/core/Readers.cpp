@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "Engine.h"
 #include "Journal.h"
 #include "JournalRows.h"
 #include "Protocol.h"
@@ -188,7 +189,9 @@ bool ReadReportHead(const std::vector<std::string_view>& lines, TTestState& stat
 }
 
 // The question entries, three lines each, into `state.ResultLog`, and their
-// codes into `test`; their wrong answers must be as many as the head says.
+// codes and answers into `test`; their wrong answers must be as many as the
+// head says. A report names the answer given, not its option: the option is
+// known only for a time-out until a bank tells the rest.
 bool ReadReportEntries(const std::vector<std::string_view>& lines, const TProtocolHeader& header, TTestState& state,
                        TTestRecord& test) {
     const TReportTexts& texts = ReportTexts();
@@ -203,10 +206,13 @@ bool ReadReportEntries(const std::vector<std::string_view>& lines, const TProtoc
         // As the journal holds it, so that the two agree.
         const std::string code = CsvText(Utf8FromCp1251(QuestionCode(e.QuestionLine)));
         test.AskedCodes.push_back(code);
-        if (e.GivenAnswer != e.CorrectAnswer) {
+        const bool right = e.GivenAnswer == e.CorrectAnswer;
+        if (!right) {
             ++wrong;
             test.WrongCodes.push_back(code);
         }
+        test.Answers.push_back({code, e.GivenAnswer == TEngine::TimeoutAnswerText() ? 0 : -1, right});
+        test.GivenTexts.push_back(Utf8FromCp1251(e.GivenAnswer));
     }
     return wrong == header.WrongCount;
 }

@@ -40,6 +40,9 @@ struct TTestRecord {
     // answers column gives them; empty where only the wrong questions are
     // known (the rows of older journals).
     std::vector<TAnswer> Answers;
+    // A report's given answers as it prints them, one per answer (UTF-8):
+    // the bank tells their options. Empty for a journal row.
+    std::vector<std::string> GivenTexts;
     std::string Station;
     std::string Source;  // the journal or report file (a file-system path)
 };

@@ -1,0 +1,395 @@
+#include "Analysis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "Bank.h"
+#include "TestState.h"
+#include "Text.h"
+
+namespace gmdss::results {
+
+const std::string& RemarkText(TRemark remark) {
+    static const std::string texts[] = {"слишком легкий", "слишком трудный", "не различает", "проверьте ключ",
+                                        "мертвый вариант"};
+    return texts[static_cast<std::size_t>(remark)];
+}
+
+std::string RemarksText(const TItemStat& item) {
+    std::string text;
+    std::size_t dead = 0;
+    for (TRemark remark : item.Remarks) {
+        if (!text.empty()) text += ", ";
+        text += RemarkText(remark);
+        if (remark == TRemark::DeadOption && dead < item.DeadOptions.size())
+            text += " " + std::to_string(item.DeadOptions[dead++]);
+    }
+    return text;
+}
+
+namespace {
+
+// ---- Item analysis ------------------------------------------------------------
+
+// The sums of one question's Pearson correlation, and the rest scores of
+// the tests that asked it for the median of the upper half.
+struct TItemWork {
+    TItemStat Stat;
+    double SumX = 0, SumY = 0, SumXY = 0, SumYY = 0;
+    float MinY = 2, MaxY = -1;
+    std::vector<float> Rest;
+    float UpperFrom = 0;                // the median rest score: the upper half is at or above it
+    std::array<int, 4> UpperChosen {};  // the options the upper half chose
+    int BankKey = 0;
+    const TBankQuestion* Question = nullptr;
+};
+
+// The rest of the test's score without the question's, as a share of the
+// test's other questions; computed alike wherever compared.
+float RestScore(int right, int questions, bool itemRight) {
+    if (questions < 2) return 0;
+    return static_cast<float>(right - (itemRight ? 1 : 0)) / static_cast<float>(questions - 1);
+}
+
+// The option of answer `i` of `test`: as recorded, or through the bank for
+// a report's given text (the first option of the question with that text).
+int OptionOf(const TTestRecord& test, std::size_t i, const TBankQuestion* question) {
+    const TAnswer& answer = test.Answers[i];
+    if (answer.Option >= 0 || !question || i >= test.GivenTexts.size()) return answer.Option;
+    const auto& options = question->Options;
+    const auto it = std::find(options.begin(), options.end(), test.GivenTexts[i]);
+    return it == options.end() ? -1 : static_cast<int>(it - options.begin()) + 1;
+}
+
+int RightCount(const TTestRecord& test) {
+    return static_cast<int>(
+        std::count_if(test.Answers.begin(), test.Answers.end(), [](const TAnswer& answer) { return answer.Right; }));
+}
+
+std::optional<double> Pearson(const TItemWork& w) {
+    const double n = w.Stat.Asked;
+    const TItemStat& s = w.Stat;
+    if (s.Asked < ItemMinimumForDiscrimination || s.Right == 0 || s.Right == s.Asked || w.MinY == w.MaxY)
+        return std::nullopt;
+    // x is 0 or 1, so the sum of its squares is its sum.
+    const double varX = n * w.SumX - w.SumX * w.SumX;
+    const double varY = n * w.SumYY - w.SumY * w.SumY;
+    if (varX <= 0 || varY <= 0) return std::nullopt;
+    return (n * w.SumXY - w.SumX * w.SumY) / std::sqrt(varX * varY);
+}
+
+void AddRemarks(TItemWork& w) {
+    TItemStat& s = w.Stat;
+    if (s.Facility > 0.9) s.Remarks.push_back(TRemark::TooEasy);
+    if (s.Facility < 0.2) s.Remarks.push_back(TRemark::TooHard);
+    if (s.Discrimination && *s.Discrimination < 0.2) s.Remarks.push_back(TRemark::NoDiscrimination);
+    bool checkKey = s.Discrimination && *s.Discrimination < 0;
+    if (s.Key != 0) {
+        for (int k = 0; k < 4; ++k)
+            if (k + 1 != s.Key &&
+                w.UpperChosen[static_cast<std::size_t>(k)] > w.UpperChosen[static_cast<std::size_t>(s.Key - 1)])
+                checkKey = true;
+    }
+    if (checkKey) s.Remarks.push_back(TRemark::CheckKey);
+    // Shares of the answers whose option is known, time-outs included.
+    const int known = s.Asked - s.OptionUnknown;
+    if (s.Key != 0 && s.Asked >= ItemMinimumForDeadOption && known >= ItemMinimumForDeadOption) {
+        for (int k = 0; k < 4; ++k) {
+            // Under 5 %, without division.
+            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= 5 * known) continue;
+            s.Remarks.push_back(TRemark::DeadOption);
+            s.DeadOptions.push_back(k + 1);
+        }
+    }
+}
+
+}  // namespace
+
+TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank) {
+    TItemAnalysis analysis;
+    std::vector<TItemWork> work;
+    // A code of up to eight bytes ("3-А-001" has eight) is looked up as a
+    // number: there are millions of answers.
+    std::unordered_map<std::uint64_t, std::size_t> shortIndex;
+    std::unordered_map<std::string, std::size_t> index;
+    auto item = [&](const std::string& code) -> TItemWork& {
+        bool added = false;
+        std::size_t at = work.size();
+        // Two codes read as one number only when one is the other with zero
+        // bytes after it; such a code takes the other way.
+        if (code.size() <= sizeof(std::uint64_t) && (code.empty() || code.back() != '\0')) {
+            std::uint64_t number = 0;
+            std::memcpy(&number, code.data(), code.size());
+            const auto inserted = shortIndex.try_emplace(number, work.size());
+            added = inserted.second;
+            at = inserted.first->second;
+        } else {
+            const auto inserted = index.try_emplace(code, work.size());
+            added = inserted.second;
+            at = inserted.first->second;
+        }
+        if (added) {
+            work.emplace_back();
+            TItemWork& w = work.back();
+            w.Stat.Code = code;
+            w.Question = bank ? bank->Find(code) : nullptr;
+            if (w.Question) {
+                const auto& options = w.Question->Options;
+                const auto key = std::find(options.begin(), options.end(), w.Question->Correct);
+                if (key != options.end()) w.BankKey = static_cast<int>(key - options.begin()) + 1;
+            }
+        }
+        return work[at];
+    };
+    // Each answer's question, so that the second pass looks none up again.
+    std::vector<std::uint32_t> items;
+    for (std::size_t t : shown) {
+        const TTestRecord& test = tests[t];
+        if (test.Answers.empty()) {
+            if (test.Questions > 0) ++analysis.TestsWithoutAnswers;
+            continue;
+        }
+        ++analysis.TestsWithAnswers;
+        const int questions = static_cast<int>(test.Answers.size());
+        const int right = RightCount(test);
+        for (std::size_t i = 0; i < test.Answers.size(); ++i) {
+            const TAnswer& answer = test.Answers[i];
+            TItemWork& w = item(answer.Code);
+            items.push_back(static_cast<std::uint32_t>(&w - work.data()));
+            TItemStat& s = w.Stat;
+            ++s.Asked;
+            const int option = OptionOf(test, i, w.Question);
+            if (option == 0) {
+                ++s.TimedOut;
+            } else if (option < 0) {
+                ++s.OptionUnknown;
+            } else {
+                ++s.Chosen[static_cast<std::size_t>(option - 1)];
+            }
+            const float rest = RestScore(right, questions, answer.Right);
+            w.Rest.push_back(rest);
+            w.MinY = std::min(w.MinY, rest);
+            w.MaxY = std::max(w.MaxY, rest);
+            const double y = rest;
+            w.SumY += y;
+            w.SumYY += y * y;
+            if (answer.Right) {
+                ++s.Right;
+                if (option > 0 && s.Key == 0) s.Key = option;
+                w.SumX += 1;
+                w.SumXY += y;
+            }
+        }
+    }
+    for (TItemWork& w : work) {
+        // The upper half: at or above the median, which for an even count
+        // lies between the two middle scores and so is reached from the upper.
+        auto middle = w.Rest.begin() + static_cast<std::ptrdiff_t>(w.Rest.size() / 2);
+        std::nth_element(w.Rest.begin(), middle, w.Rest.end());
+        w.UpperFrom = *middle;
+        w.Rest = std::vector<float>();
+        if (w.BankKey != 0) w.Stat.Key = w.BankKey;
+    }
+    std::size_t next = 0;
+    for (std::size_t t : shown) {
+        const TTestRecord& test = tests[t];
+        if (test.Answers.empty()) continue;
+        const int questions = static_cast<int>(test.Answers.size());
+        const int right = RightCount(test);
+        for (std::size_t i = 0; i < test.Answers.size(); ++i) {
+            TItemWork& w = work[items[next++]];
+            if (RestScore(right, questions, test.Answers[i].Right) < w.UpperFrom) continue;
+            const int option = OptionOf(test, i, w.Question);
+            if (option > 0) ++w.UpperChosen[static_cast<std::size_t>(option - 1)];
+        }
+    }
+    analysis.Items.reserve(work.size());
+    for (TItemWork& w : work) {
+        TItemStat& s = w.Stat;
+        s.Facility = static_cast<double>(s.Right) / s.Asked;
+        s.Discrimination = Pearson(w);
+        AddRemarks(w);
+        analysis.Items.push_back(std::move(s));
+    }
+    std::sort(analysis.Items.begin(), analysis.Items.end(), [](const TItemStat& a, const TItemStat& b) {
+        // a.Right / a.Asked < b.Right / b.Asked, without division.
+        const long long left = static_cast<long long>(a.Right) * b.Asked;
+        const long long right = static_cast<long long>(b.Right) * a.Asked;
+        if (left != right) return left < right;
+        return a.Code < b.Code;
+    });
+    return analysis;
+}
+
+std::string WithoutAnswersLine(const TItemAnalysis& analysis) {
+    if (analysis.TestsWithoutAnswers <= 0) return {};
+    return "Тестов без записанных ответов (в анализ вопросов не вошли): " +
+           std::to_string(analysis.TestsWithoutAnswers) + ".";
+}
+
+// ---- Trainees and groups --------------------------------------------------------
+
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
+    const std::size_t from = text.find_first_not_of(' ');
+    if (from == std::string_view::npos) return {};
+    return text.substr(from, text.find_last_not_of(' ') + 1 - from);
+}
+
+std::string GroupKey(const std::string& group) { return Folded(std::string(Trimmed(group))); }
+
+bool Later(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) > std::tie(b.Date, b.Time); }
+
+// The level and topic of a code "L-T-NNN", its first character and its
+// third (level 3's topics are letters): the code up to its second "-".
+std::string_view TopicPart(std::string_view code) {
+    if (code.size() < 3 || code[0] < '1' || code[0] > '3' || code[1] != '-') return {};
+    const std::size_t dash = code.find('-', 2);
+    return dash == std::string_view::npos ? std::string_view() : code.substr(0, dash);
+}
+
+std::string TopicName(int level, char topic) {
+    std::string name;
+    if (LevelInfo(level).TopicChooser == TTopicChooser::TopicList) {
+        if (topic >= '0' && topic <= '9') {
+            const int entry = topic == '0' ? TenthTopicEntry : topic - '0';
+            name = TopicListItems()[static_cast<std::size_t>(entry - 1)];
+        }
+    } else {
+        for (const TTopicBox& box : TopicBoxes())
+            if (box.Letter == topic) name = box.Caption;
+    }
+    return Utf8FromCp1251(std::string(Trimmed(name)));
+}
+
+}  // namespace
+
+std::string TraineeKey(const TTestRecord& test) {
+    std::string key;
+    key.reserve(test.Surname.size() + test.FirstName.size() + test.Patronymic.size() + test.Group.size() + 4);
+    for (const std::string* part : {&test.Surname, &test.FirstName, &test.Patronymic, &test.Group}) {
+        key += Trimmed(*part);
+        key += '\x1f';  // folded as it stands
+    }
+    return Folded(key);
+}
+
+std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
+    std::unordered_map<std::string, std::size_t> index;
+    std::vector<std::pair<std::string, TTraineeSummary>> byKey;
+    for (std::size_t t : shown) {
+        std::string key = TraineeKey(tests[t]);
+        const auto [it, added] = index.try_emplace(key, byKey.size());
+        if (added) byKey.emplace_back(std::move(key), TTraineeSummary {});
+        byKey[it->second].second.Tests.push_back(t);
+    }
+    std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TTraineeSummary> trainees;
+    trainees.reserve(byKey.size());
+    for (auto& [key, trainee] : byKey) {
+        const auto earlier = [&tests](std::size_t a, std::size_t b) { return Later(tests[b], tests[a]); };
+        if (!std::is_sorted(trainee.Tests.begin(), trainee.Tests.end(), earlier))
+            std::stable_sort(trainee.Tests.begin(), trainee.Tests.end(), earlier);
+        const TTestRecord& latest = tests[trainee.Tests.back()];
+        trainee.Surname = latest.Surname;
+        trainee.FirstName = latest.FirstName;
+        trainee.Patronymic = latest.Patronymic;
+        trainee.Group = latest.Group;
+        for (std::size_t t : trainee.Tests) {
+            if (!tests[t].Exam) continue;
+            ++trainee.Exams;
+            trainee.LastExam = t;
+            if (!trainee.BestExam || tests[t].Right >= tests[*trainee.BestExam].Right) trainee.BestExam = t;
+        }
+        trainees.push_back(std::move(trainee));
+    }
+    return trainees;
+}
+
+std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& of) {
+    // The topics are few: looked up by the code's part that names them.
+    std::vector<std::pair<std::string, TTopicShare>> byTopic;
+    std::size_t last = 0;
+    for (std::size_t t : of) {
+        for (const TAnswer& answer : tests[t].Answers) {
+            const std::string_view part = TopicPart(answer.Code);
+            if (part.empty()) continue;
+            if (last >= byTopic.size() || byTopic[last].first != part) {
+                last = 0;
+                while (last < byTopic.size() && byTopic[last].first != part) ++last;
+                if (last == byTopic.size()) byTopic.emplace_back(std::string(part), TTopicShare {});
+            }
+            TTopicShare& share = byTopic[last].second;
+            ++share.Asked;
+            if (!answer.Right) ++share.Wrong;
+        }
+    }
+    // In the order of the course screen first: levels, then topics, the
+    // tenth ("0") after the ninth, level 3's letters in the boxes' order.
+    std::vector<std::pair<int, TTopicShare>> ranked;
+    for (auto& [part, share] : byTopic) {
+        const std::string topic = Cp1251FromUtf8(part.substr(2));
+        if (topic.size() != 1) continue;
+        share.Level = part[0] - '0';
+        share.Topic = part.substr(2);
+        share.Name = TopicName(share.Level, topic[0]);
+        const int rank = topic[0] == '0' ? '9' + 1 : static_cast<unsigned char>(topic[0]);
+        ranked.emplace_back(share.Level * 256 + rank, std::move(share));
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<TTopicShare> shares;
+    shares.reserve(ranked.size());
+    for (auto& [rank, share] : ranked) shares.push_back(std::move(share));
+    // Largest share wrong first; the topics' order for equal shares.
+    std::stable_sort(shares.begin(), shares.end(), [](const TTopicShare& a, const TTopicShare& b) {
+        return static_cast<long long>(a.Wrong) * b.Asked > static_cast<long long>(b.Wrong) * a.Asked;
+    });
+    return shares;
+}
+
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                                  int passMark) {
+    return Groups(tests, Trainees(tests, shown), passMark);
+}
+
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
+                                  int passMark) {
+    struct TGroupWork {
+        TGroupSummary Summary;
+        const TTestRecord* Latest = nullptr;
+        std::vector<std::size_t> Tests;
+        long long RightInExams = 0;
+    };
+    std::map<std::string, TGroupWork> byKey;
+    for (const TTraineeSummary& trainee : trainees) {
+        TGroupWork& group = byKey[GroupKey(trainee.Group)];
+        ++group.Summary.Trainees;
+        group.Summary.Exams += trainee.Exams;
+        if (trainee.LastExam && tests[*trainee.LastExam].Right >= passMark) ++group.Summary.PassedLastExam;
+        for (std::size_t t : trainee.Tests) {
+            if (tests[t].Exam) group.RightInExams += tests[t].Right;
+            if (!group.Latest || !Later(*group.Latest, tests[t])) group.Latest = &tests[t];
+        }
+        group.Tests.insert(group.Tests.end(), trainee.Tests.begin(), trainee.Tests.end());
+    }
+    std::vector<TGroupSummary> groups;
+    groups.reserve(byKey.size());
+    for (auto& [key, group] : byKey) {
+        TGroupSummary& summary = group.Summary;
+        summary.Group = group.Latest->Group;
+        if (summary.Exams > 0) summary.ExamAverage = static_cast<double>(group.RightInExams) / summary.Exams;
+        summary.Hardest = TopicShares(tests, group.Tests);
+        if (summary.Hardest.size() > 3) summary.Hardest.resize(3);
+        groups.push_back(std::move(summary));
+    }
+    return groups;
+}
+
+}  // namespace gmdss::results
