@@ -56,8 +56,14 @@ QString PercentText(int count, int of) {
 QString ExamScore(const TTestRecord& exam) { return QStringLiteral("%1/%2").arg(exam.Right).arg(exam.Questions); }
 
 QString TopicText(const TTopicShare& topic) {
-    QString text = QStringLiteral("%1.%2").arg(topic.Level).arg(Q(topic.Topic));
-    return topic.Name.empty() ? text : text + QLatin1Char(' ') + Q(topic.Name);
+    // The course screen's name begins with the topic's own number or
+    // letter ("10 Документация", "А.  Общие понятия…"): that one is shown.
+    const QString name = Q(topic.Name).simplified();
+    const qsizetype space = name.indexOf(QLatin1Char(' '));
+    if (space <= 0) return QStringLiteral("%1-%2").arg(topic.Level).arg(Q(topic.Topic));
+    QString label = name.left(space);
+    if (label.endsWith(QLatin1Char('.'))) label.chop(1);
+    return QStringLiteral("%1-%2 %3").arg(topic.Level).arg(label, name.mid(space + 1));
 }
 
 // ---- Questions ----------------------------------------------------------------
@@ -249,6 +255,13 @@ QVariant TGroupsModel::data(const QModelIndex& index, int role) const {
     const TGroupSummary& g = groups_[static_cast<std::size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
         return index.column() == Group || index.column() == HardTopics ? QVariant() : kRight;
+    if (role == Qt::ToolTipRole && index.column() == HardTopics) {
+        QStringList topics;
+        for (const TTopicShare& topic : g.Hardest)
+            topics << TopicText(topic) +
+                          QStringLiteral(": %1 неправильных ответов").arg(PercentText(topic.Wrong, topic.Asked));
+        return topics.join(QLatin1Char('\n'));
+    }
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case Group: return Q(g.Group);
@@ -258,9 +271,10 @@ QVariant TGroupsModel::data(const QModelIndex& index, int role) const {
         case Average: return g.ExamAverage ? DecimalText(*g.ExamAverage, 1) + QStringLiteral(" из 12") : QString();
         default: {
             QStringList topics;
+            // Their numbers and shares wrong; the tip names them.
             for (const TTopicShare& topic : g.Hardest)
-                topics << TopicText(topic) +
-                              QStringLiteral(" (%1 неправильно)").arg(PercentText(topic.Wrong, topic.Asked));
+                topics << TopicText(topic).section(QLatin1Char(' '), 0, 0) +
+                              QStringLiteral(" (%1)").arg(PercentText(topic.Wrong, topic.Asked));
             return topics.join(QStringLiteral("; "));
         }
     }

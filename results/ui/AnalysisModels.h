@@ -110,7 +110,8 @@ private:
     std::vector<TGroupSummary> groups_;
 };
 
-// A topic as the tables name it: "1.3 Name" or, at level 3, "3.А Name".
+// A topic as the tables name it: "1-3 Оборудование УКВ/ПВ/КВ", "1-10 Документация",
+// "3-А Общие понятия радиосвязи в МПС".
 QString TopicText(const TTopicShare& topic);
 
 }  // namespace gmdss::results

@@ -100,8 +100,9 @@ QChartView* ExamChart(const std::vector<TTestRecord>& tests, const TTraineeSumma
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis();
-    axisY->setRange(0, MaxPassMark);
-    axisY->setTickCount(7);
+    // Above 12, so that a full mark's point and figure are not cut off.
+    axisY->setRange(0, MaxPassMark + 2);
+    axisY->setTickCount(8);
     axisY->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
@@ -162,7 +163,7 @@ QDialog* MakeItemDialog(const TItemStat& item, const TBank& bank, QWidget* paren
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setMinimumWidth(560);
+    label->setMinimumWidth(700);
     layout->addWidget(label);
     AddCloseButton(dialog, layout);
     return dialog;
@@ -206,7 +207,7 @@ QDialog* MakeTraineeDialog(const std::vector<TTestRecord>& tests, const TTrainee
     auto* lower = new QWidget(split);
     auto* row2 = new QHBoxLayout(lower);
     row2->setContentsMargins(0, 0, 0, 0);
-    row2->addWidget(ExamChart(tests, trainee, lower), 3);
+    row2->addWidget(ExamChart(tests, trainee, lower), 1);
     auto* topicsBox = new QWidget(lower);
     auto* topicsLayout = new QVBoxLayout(topicsBox);
     topicsLayout->setContentsMargins(0, 0, 0, 0);
@@ -221,17 +222,20 @@ QDialog* MakeTraineeDialog(const std::vector<TTestRecord>& tests, const TTrainee
     row = 0;
     for (const TTopicShare& share : shares) {
         SetCell(topics, row, 0, TopicText(share));
+        topics->item(row, 0)->setToolTip(TopicText(share));
         SetCell(topics, row, 1, QString::number(share.Asked), true);
         SetCell(topics, row, 2, QString::number(share.Wrong), true);
         SetCell(topics, row, 3, PercentText(share.Wrong, share.Asked), true);
         ++row;
     }
     topics->resizeColumnsToContents();
+    // The figures always in sight; a long name is cut, its tip has it whole.
+    topics->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     topicsLayout->addWidget(topics, 1);
-    row2->addWidget(topicsBox, 2);
+    row2->addWidget(topicsBox, 1);
     split->addWidget(lower);
     AddCloseButton(dialog, layout);
-    dialog->resize(1000, 700);
+    dialog->resize(1150, 720);
     return dialog;
 }
 
@@ -286,8 +290,9 @@ QString RecordSheetHtml(const TRecordSheet& sheet) {
                                  : QStringLiteral("Тесты с %1 по %2.<br>").arg(sheet.From, sheet.To);
     html += QStringLiteral("Проходной балл: %1 из %2.</p>").arg(sheet.PassMark).arg(MaxPassMark);
     html += QStringLiteral(
-        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr><th>№</th>"
-        "<th>Фамилия, имя, отчество</th><th>Дата последнего экзамена</th><th>Результат</th><th>Итог</th></tr>");
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr><th width=\"6%\">№</th>"
+        "<th width=\"44%\">Фамилия, имя, отчество</th><th width=\"20%\">Дата последнего экзамена</th>"
+        "<th width=\"15%\">Результат</th><th width=\"15%\">Итог</th></tr>");
     int number = 0;
     for (const TRecordSheet::TLine& line : sheet.Lines) {
         html += QStringLiteral(
@@ -321,7 +326,8 @@ QString WriteRecordSheetPdf(const TRecordSheet& sheet, const QString& path) {
         QPdfWriter writer(&file);
         writer.setTitle(QStringLiteral("Ведомость: ") + sheet.Group);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(20, 15, 15, 15), QPageLayout::Millimeter);
+        // The document keeps margins of its own (2 cm) inside the page's.
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         PrintRecordSheet(sheet, writer);
     }
     file.close();

@@ -54,6 +54,8 @@ const QString kProgramName = QStringLiteral("Результаты ГМССБ");
 constexpr const char* kDateFormat = "yyyy-MM-dd";
 // Bars in the chart of the hardest questions.
 constexpr int kChartQuestions = 15;
+// Bars in the chart under the item table, which has less height.
+constexpr int kItemChartQuestions = 10;
 // File names listed in the status line's tip.
 constexpr std::size_t kListedFiles = 30;
 
@@ -138,6 +140,11 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     Tabs->addTab(MakeGroupsPage(), QStringLiteral("Группы"));
     layout->addWidget(Tabs, 1);
     setCentralWidget(central);
+    // A view sizes its columns well only once shown.
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+        for (QTableView* view : {ItemsView, TraineesView, GroupsView})
+            if (view->isVisible()) view->resizeColumnsToContents();
+    });
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
@@ -423,7 +430,8 @@ QWidget* TResultsWindow::MakeItemsPage() {
     ItemsNote->setObjectName(QStringLiteral("ItemsNote"));
     ItemsNote->setWordWrap(true);
     layout->addWidget(ItemsNote);
-    auto* split = new QSplitter(Qt::Horizontal, page);
+    // The table needs the width of its eleven columns: the chart goes under it.
+    auto* split = new QSplitter(Qt::Vertical, page);
     layout->addWidget(split, 1);
     ItemsView = MakeTable(Items, split);
     ItemsView->setObjectName(QStringLiteral("ItemsView"));
@@ -435,7 +443,8 @@ QWidget* TResultsWindow::MakeItemsPage() {
     FacilityChart->setRenderHint(QPainter::Antialiasing);
     split->addWidget(ItemsView);
     split->addWidget(FacilityChart);
-    split->setStretchFactor(0, 3);
+    FacilityChart->setMinimumHeight(300);
+    split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
     return page;
 }
@@ -506,20 +515,23 @@ void TResultsWindow::RefreshItemChart(const std::vector<TItemStat>& items) {
     std::vector<const TItemStat*> hardest;
     for (const TItemStat& item : items)
         if (item.Asked > 0) hardest.push_back(&item);
-    std::stable_sort(hardest.begin(), hardest.end(),
-                     [](const TItemStat* a, const TItemStat* b) { return a->Facility < b->Facility; });
-    if (hardest.size() > static_cast<std::size_t>(kChartQuestions)) hardest.resize(kChartQuestions);
+    // Of equal facility, the more often asked first: their figure says more.
+    std::stable_sort(hardest.begin(), hardest.end(), [](const TItemStat* a, const TItemStat* b) {
+        return a->Facility != b->Facility ? a->Facility < b->Facility : a->Asked > b->Asked;
+    });
+    if (hardest.size() > static_cast<std::size_t>(kItemChartQuestions)) hardest.resize(kItemChartQuestions);
     auto* chart = new QChart();
-    chart->setTitle(QStringLiteral("Самые трудные вопросы по легкости"));
-    auto* facility = new QBarSet(QStringLiteral("Легкость (доля правильных)"));
+    chart->setTitle(QStringLiteral("Самые трудные вопросы: легкость (доля правильных ответов)"));
+    auto* facility = new QBarSet(QStringLiteral("Легкость"));
     facility->setColor(QColor(200, 120, 40));
     QStringList codes;
     for (auto it = hardest.rbegin(); it != hardest.rend(); ++it) {
-        codes << Q((*it)->Code);
+        codes << QStringLiteral("%1 (%2 из %3)").arg(Q((*it)->Code)).arg((*it)->Right).arg((*it)->Asked);
         *facility << (*it)->Facility;
     }
     auto* series = new QHorizontalBarSeries();
     series->append(facility);
+
     chart->addSeries(series);
     auto* axisY = new QBarCategoryAxis();
     axisY->append(codes);
@@ -531,7 +543,7 @@ void TResultsWindow::RefreshItemChart(const std::vector<TItemStat>& items) {
     axisX->setLabelFormat(QStringLiteral("%.1f"));
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->hide();
     QChart* old = FacilityChart->chart();
     FacilityChart->setChart(chart);
     delete old;
