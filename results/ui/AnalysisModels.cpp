@@ -13,33 +13,6 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// A row's key for sorting: a number, or else a folded text.
-using TKey = std::pair<double, std::string>;
-
-template <class TRow, class TKeyOf>
-void SortRows(std::vector<TRow>& rows, Qt::SortOrder order, TKeyOf keyOf) {
-    std::vector<std::pair<TKey, std::size_t>> keys;
-    keys.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) keys.emplace_back(keyOf(rows[i]), i);
-    const bool descending = order == Qt::DescendingOrder;
-    // Ties keep the order the library gave.
-    std::stable_sort(keys.begin(), keys.end(), [descending](const auto& a, const auto& b) {
-        return descending ? b.first < a.first : a.first < b.first;
-    });
-    std::vector<TRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
-    rows = std::move(sorted);
-}
-
-TKey ByNumber(double value) { return {value, {}}; }
-TKey ByText(const QString& text) { return {0, Folded(text.toStdString())}; }
-
-QVariant Header(int section, Qt::Orientation orientation, int role, const QStringList& names) {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= names.size()) return {};
-    return names[section];
-}
-
 const QVariant kRight = QVariant(Qt::AlignRight | Qt::AlignVCenter);
 
 }  // namespace
@@ -68,21 +41,17 @@ QString TopicText(const TTopicShare& topic) {
 
 // ---- Questions ----------------------------------------------------------------
 
-void TItemsModel::SetItems(std::vector<TItemStat> items) {
-    beginResetModel();
-    items_ = std::move(items);
-    endResetModel();
-}
-
-int TItemsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(items_.size());
-}
-
-int TItemsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+TItemsModel::TItemsModel(QObject* parent)
+    : TRowsModel({QStringLiteral("Вопрос"), QStringLiteral("Задано"), QStringLiteral("Правильно"),
+                  QStringLiteral("Легкость"), QStringLiteral("Различение"), QStringLiteral("Вариант 1"),
+                  QStringLiteral("Вариант 2"), QStringLiteral("Вариант 3"), QStringLiteral("Вариант 4"),
+                  QStringLiteral("Нет ответа"), QStringLiteral("Замечания")},
+                 parent) {}
 
 QVariant TItemsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TItemStat& item = items_[static_cast<std::size_t>(index.row())];
+    const TItemStat* row = RowAt(index);
+    if (!row) return {};
+    const TItemStat& item = *row;
     const int column = index.column();
     const bool option = column >= Option1 && column <= Option4;
     const bool key = option && column - Option1 + 1 == item.Key;
@@ -128,18 +97,8 @@ QVariant TItemsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TItemsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList names = {
-        QStringLiteral("Вопрос"),     QStringLiteral("Задано"),     QStringLiteral("Правильно"),
-        QStringLiteral("Легкость"),   QStringLiteral("Различение"), QStringLiteral("Вариант 1"),
-        QStringLiteral("Вариант 2"),  QStringLiteral("Вариант 3"),  QStringLiteral("Вариант 4"),
-        QStringLiteral("Нет ответа"), QStringLiteral("Замечания")};
-    return Header(section, orientation, role, names);
-}
-
 void TItemsModel::sort(int column, Qt::SortOrder order) {
-    beginResetModel();
-    SortRows(items_, order, [column](const TItemStat& item) {
+    SortBy(order, [column](const TItemStat& item) {
         const double asked = std::max(item.Asked, 1);
         switch (column) {
             case Asked: return ByNumber(item.Asked);
@@ -155,25 +114,22 @@ void TItemsModel::sort(int column, Qt::SortOrder order) {
                 return ByText(Q(item.Code));
         }
     });
-    endResetModel();
 }
 
 // ---- Trainees -----------------------------------------------------------------
 
+TTraineesModel::TTraineesModel(QObject* parent)
+    : TRowsModel({QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
+                  QStringLiteral("Группа"), QStringLiteral("Тестов"), QStringLiteral("Экзаменов"),
+                  QStringLiteral("Лучший экзамен"), QStringLiteral("Последний экзамен"), QStringLiteral("Итог")},
+                 parent) {}
+
 void TTraineesModel::SetTrainees(const std::vector<TTestRecord>* tests, std::vector<TTraineeSummary> trainees,
                                  int passMark) {
-    beginResetModel();
     tests_ = tests;
-    trainees_ = std::move(trainees);
     passMark_ = passMark;
-    endResetModel();
+    SetRows(std::move(trainees));
 }
-
-int TTraineesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(trainees_.size());
-}
-
-int TTraineesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QString TTraineesModel::CellText(const TTraineeSummary& t, int column) const {
     switch (column) {
@@ -193,8 +149,9 @@ QString TTraineesModel::CellText(const TTraineeSummary& t, int column) const {
 }
 
 QVariant TTraineesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || !tests_) return {};
-    const TTraineeSummary& t = trainees_[static_cast<std::size_t>(index.row())];
+    const TTraineeSummary* row = RowAt(index);
+    if (!row || !tests_) return {};
+    const TTraineeSummary& t = *row;
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole: return CellText(t, column);
@@ -209,23 +166,9 @@ QVariant TTraineesModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TTraineesModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList names = {QStringLiteral("Фамилия"),
-                                      QStringLiteral("Имя"),
-                                      QStringLiteral("Отчество"),
-                                      QStringLiteral("Группа"),
-                                      QStringLiteral("Тестов"),
-                                      QStringLiteral("Экзаменов"),
-                                      QStringLiteral("Лучший экзамен"),
-                                      QStringLiteral("Последний экзамен"),
-                                      QStringLiteral("Итог")};
-    return Header(section, orientation, role, names);
-}
-
 void TTraineesModel::sort(int column, Qt::SortOrder order) {
     if (!tests_) return;
-    beginResetModel();
-    SortRows(trainees_, order, [&](const TTraineeSummary& t) {
+    SortBy(order, [&](const TTraineeSummary& t) {
         switch (column) {
             case TestCount: return ByNumber(static_cast<double>(t.Tests.size()));
             case ExamCount: return ByNumber(t.Exams);
@@ -233,26 +176,20 @@ void TTraineesModel::sort(int column, Qt::SortOrder order) {
             default: return ByText(CellText(t, column));  // the last exam by its date first
         }
     });
-    endResetModel();
 }
 
 // ---- Groups ---------------------------------------------------------------------
 
-void TGroupsModel::SetGroups(std::vector<TGroupSummary> groups) {
-    beginResetModel();
-    groups_ = std::move(groups);
-    endResetModel();
-}
-
-int TGroupsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(groups_.size());
-}
-
-int TGroupsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+TGroupsModel::TGroupsModel(QObject* parent)
+    : TRowsModel({QStringLiteral("Группа"), QStringLiteral("Обучаемых"), QStringLiteral("Экзаменов"),
+                  QStringLiteral("Сдали последний экзамен"), QStringLiteral("Средний результат"),
+                  QStringLiteral("Трудные темы")},
+                 parent) {}
 
 QVariant TGroupsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TGroupSummary& g = groups_[static_cast<std::size_t>(index.row())];
+    const TGroupSummary* row = RowAt(index);
+    if (!row) return {};
+    const TGroupSummary& g = *row;
     if (role == Qt::TextAlignmentRole)
         return index.column() == Group || index.column() == HardTopics ? QVariant() : kRight;
     if (role == Qt::ToolTipRole && index.column() == HardTopics) {
@@ -280,19 +217,8 @@ QVariant TGroupsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant TGroupsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const QStringList names = {QStringLiteral("Группа"),
-                                      QStringLiteral("Обучаемых"),
-                                      QStringLiteral("Экзаменов"),
-                                      QStringLiteral("Сдали последний экзамен"),
-                                      QStringLiteral("Средний результат"),
-                                      QStringLiteral("Трудные темы")};
-    return Header(section, orientation, role, names);
-}
-
 void TGroupsModel::sort(int column, Qt::SortOrder order) {
-    beginResetModel();
-    SortRows(groups_, order, [column](const TGroupSummary& g) {
+    SortBy(order, [column](const TGroupSummary& g) {
         switch (column) {
             case TraineeCount: return ByNumber(g.Trainees);
             case ExamCount: return ByNumber(g.Exams);
@@ -302,7 +228,6 @@ void TGroupsModel::sort(int column, Qt::SortOrder order) {
             default: return ByText(QString::fromStdString(g.Group));
         }
     });
-    endResetModel();
 }
 
 }  // namespace gmdss::results

@@ -290,9 +290,9 @@ QString RecordSheetHtml(const TRecordSheet& sheet) {
                                  : QStringLiteral("Тесты с %1 по %2.<br>").arg(sheet.From, sheet.To);
     html += QStringLiteral("Проходной балл: %1 из %2.</p>").arg(sheet.PassMark).arg(MaxPassMark);
     html += QStringLiteral(
-        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr><th width=\"6%\">№</th>"
-        "<th width=\"44%\">Фамилия, имя, отчество</th><th width=\"20%\">Дата последнего экзамена</th>"
-        "<th width=\"15%\">Результат</th><th width=\"15%\">Итог</th></tr>");
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr><th width=\"5%\">№</th>"
+        "<th width=\"40%\">Фамилия, имя, отчество</th><th width=\"22%\">Дата последнего экзамена</th>"
+        "<th width=\"18%\">Результат</th><th width=\"15%\">Итог</th></tr>");
     int number = 0;
     for (const TRecordSheet::TLine& line : sheet.Lines) {
         html += QStringLiteral(

@@ -486,7 +486,7 @@ void TResultsWindow::RefreshAnalysis() {
     const std::vector<std::size_t>& shown = Tests->Shown();
     TItemAnalysis analysis = AnalyseItems(tests, shown, bank_.Empty() ? nullptr : &bank_);
     RefreshItemChart(analysis.Items);
-    Items->SetItems(std::move(analysis.Items));
+    Items->SetRows(std::move(analysis.Items));
     ItemsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ItemsView->resizeColumnsToContents();
     QString note = QStringLiteral(
@@ -502,7 +502,7 @@ void TResultsWindow::RefreshAnalysis() {
     TraineesTable->SetTrainees(&tests, Trainees(tests, shown), Tests->PassMark());
     TraineesView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     TraineesView->resizeColumnsToContents();
-    GroupsTable->SetGroups(Groups(tests, shown, Tests->PassMark()));
+    GroupsTable->SetRows(Groups(tests, shown, Tests->PassMark()));
     GroupsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     GroupsView->resizeColumnsToContents();
     const bool any = GroupsTable->rowCount() > 0;

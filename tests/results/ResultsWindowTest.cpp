@@ -316,6 +316,16 @@ QStringList Column(const QAbstractItemModel* model, int column) {
     return values;
 }
 
+// Opens tab `tab` and double-clicks the row's first cell; the view takes a
+// double click only on the item its press chose.
+void DoubleClickRow(QTabWidget* tabs, int tab, QTableView* view, int row) {
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
 // The option (1..4) of the bank's correct answer to `code`.
 int BankKey(const TBank& bank, const std::string& code) {
     const TBankQuestion* q = bank.Find(code);
@@ -395,11 +405,7 @@ void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
 }
 
 void TResultsWindowTest::aQuestionsDialogShowsItsOptionsSharesAndRemarks() {
-    window_->Tabs->setCurrentIndex(2);
-    QCoreApplication::processEvents();
-    const QRect cell = window_->ItemsView->visualRect(window_->Items->index(1, 0));
-    QTest::mousePress(window_->ItemsView->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(window_->ItemsView->viewport(), Qt::LeftButton, {}, cell.center());
+    DoubleClickRow(window_->Tabs, 2, window_->ItemsView, 1);
     auto* dialog = window_->findChild<QDialog*>(QStringLiteral("ItemDialog"));
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -498,11 +504,7 @@ void TResultsWindowTest::theTraineesTabAndATraineesTestsChartAndTopics() {
     QCOMPARE(topics->item(1, 3)->text(), QStringLiteral("25 %"));
 
     // A double-click opens it over the window's tests.
-    window_->Tabs->setCurrentIndex(3);
-    QCoreApplication::processEvents();
-    const QRect cell = window_->TraineesView->visualRect(trainees->index(0, 0));
-    QTest::mousePress(window_->TraineesView->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(window_->TraineesView->viewport(), Qt::LeftButton, {}, cell.center());
+    DoubleClickRow(window_->Tabs, 3, window_->TraineesView, 0);
     auto* shown = window_->findChild<QDialog*>(QStringLiteral("TraineeDialog"));
     QVERIFY(shown && shown->isVisible());
     QVERIFY(shown->windowTitle().startsWith(QStringLiteral("Борисов Борис, Группа 8")));
