@@ -291,7 +291,7 @@ QString RecordSheetHtml(const TRecordSheet& sheet) {
     html += QStringLiteral("Проходной балл: %1 из %2.</p>").arg(sheet.PassMark).arg(MaxPassMark);
     html += QStringLiteral(
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr><th width=\"5%\">№</th>"
-        "<th width=\"40%\">Фамилия, имя, отчество</th><th width=\"22%\">Дата последнего экзамена</th>"
+        "<th width=\"40%\">Фамилия, имя, отчество</th><th width=\"22%\">Последний экзамен</th>"
         "<th width=\"18%\">Результат</th><th width=\"15%\">Итог</th></tr>");
     int number = 0;
     for (const TRecordSheet::TLine& line : sheet.Lines) {
