@@ -254,7 +254,7 @@ void TResultsWindow::ConnectFilterBar() {
         settings_.setValue(QStringLiteral("passMark"), mark);
         settings_.sync();
         Tests->SetPassMark(mark);
-        RefreshAnalysis();
+        RefreshPeople();
         RefreshStatus();
     });
 }
@@ -498,7 +498,13 @@ void TResultsWindow::RefreshAnalysis() {
         note += QStringLiteral(" Не учтено тестов без ответов (журнал старого вида): %1.")
                     .arg(analysis.TestsWithoutAnswers);
     ItemsNote->setText(note);
+    RefreshPeople();
+}
 
+// The trainees and groups, whose verdicts follow the pass mark too.
+void TResultsWindow::RefreshPeople() {
+    const std::vector<TTestRecord>& tests = Tests->Tests();
+    const std::vector<std::size_t>& shown = Tests->Shown();
     TraineesTable->SetTrainees(&tests, Trainees(tests, shown), Tests->PassMark());
     TraineesView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     TraineesView->resizeColumnsToContents();

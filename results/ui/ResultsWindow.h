@@ -111,6 +111,7 @@ private:
     void ApplyFilter();
     void RefreshStats();
     void RefreshAnalysis();
+    void RefreshPeople();
     void RefreshItemChart(const std::vector<TItemStat>& items);
     QWidget* MakeItemsPage();
     QWidget* MakeTraineesPage();
