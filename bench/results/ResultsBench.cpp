@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Bank.h"
+#include "BenchNames.h"
 #include "Engine.h"
 #include "Collection.h"
 #include "Export.h"
@@ -43,11 +44,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kStations = 20;
-const char* const kSurnames[] = {"Иванов",  "Петров",   "Сидоров", "Кузнецов", "Смирнов", "Попов",   "Васильев",
-                                 "Соколов", "Михайлов", "Новиков", "Федоров",  "Морозов", "Волков",  "Алексеев",
-                                 "Лебедев", "Семенов",  "Егоров",  "Павлов",   "Козлов",  "Степанов"};
-const char* const kNames[] = {"Иван", "Петр", "Сергей", "Андрей", "Алексей", "Дмитрий", "Николай", "Олег"};
-const char* const kPatronymics[] = {"Иванович", "Петрович", "Сергеевич", "Андреевич", "Олегович", ""};
+using namespace gmdss::bench;  // the trainees' names
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

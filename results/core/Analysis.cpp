@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -98,7 +100,8 @@ void AddRemarks(TItemWork& w) {
     const int known = s.Asked - s.OptionUnknown;
     if (s.Key != 0 && s.Asked >= ItemMinimumForDeadOption && known >= ItemMinimumForDeadOption) {
         for (int k = 0; k < 4; ++k) {
-            if (k + 1 == s.Key || 20 * s.Chosen[static_cast<std::size_t>(k)] >= known) continue;
+            // Under 5 %, without division.
+            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= 5 * known) continue;
             s.Remarks.push_back(TRemark::DeadOption);
             s.DeadOptions.push_back(k + 1);
         }
@@ -111,9 +114,26 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
                            const TBank* bank) {
     TItemAnalysis analysis;
     std::vector<TItemWork> work;
+    // A code of up to eight bytes ("3-А-001" has eight) is looked up as a
+    // number: there are millions of answers.
+    std::unordered_map<std::uint64_t, std::size_t> shortIndex;
     std::unordered_map<std::string, std::size_t> index;
     auto item = [&](const std::string& code) -> TItemWork& {
-        const auto [it, added] = index.try_emplace(code, work.size());
+        bool added = false;
+        std::size_t at = work.size();
+        // Two codes read as one number only when one is the other with zero
+        // bytes after it; such a code takes the other way.
+        if (code.size() <= sizeof(std::uint64_t) && (code.empty() || code.back() != '\0')) {
+            std::uint64_t number = 0;
+            std::memcpy(&number, code.data(), code.size());
+            const auto inserted = shortIndex.try_emplace(number, work.size());
+            added = inserted.second;
+            at = inserted.first->second;
+        } else {
+            const auto inserted = index.try_emplace(code, work.size());
+            added = inserted.second;
+            at = inserted.first->second;
+        }
         if (added) {
             work.emplace_back();
             TItemWork& w = work.back();
@@ -125,10 +145,10 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
                 if (key != options.end()) w.BankKey = static_cast<int>(key - options.begin()) + 1;
             }
         }
-        return work[it->second];
+        return work[at];
     };
     // Each answer's question, so that the second pass looks none up again.
-    std::vector<std::size_t> items;
+    std::vector<std::uint32_t> items;
     for (std::size_t t : shown) {
         const TTestRecord& test = tests[t];
         if (test.Answers.empty()) {
@@ -141,7 +161,7 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
         for (std::size_t i = 0; i < test.Answers.size(); ++i) {
             const TAnswer& answer = test.Answers[i];
             TItemWork& w = item(answer.Code);
-            items.push_back(static_cast<std::size_t>(&w - work.data()));
+            items.push_back(static_cast<std::uint32_t>(&w - work.data()));
             TItemStat& s = w.Stat;
             ++s.Asked;
             const int option = OptionOf(test, i, w.Question);
@@ -207,29 +227,32 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
     return analysis;
 }
 
+std::string WithoutAnswersLine(const TItemAnalysis& analysis) {
+    if (analysis.TestsWithoutAnswers <= 0) return {};
+    return "Тестов без записанных ответов (в анализ вопросов не вошли): " +
+           std::to_string(analysis.TestsWithoutAnswers) + ".";
+}
+
 // ---- Trainees and groups --------------------------------------------------------
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
+std::string_view Trimmed(std::string_view text) {
     const std::size_t from = text.find_first_not_of(' ');
-    if (from == std::string::npos) return {};
+    if (from == std::string_view::npos) return {};
     return text.substr(from, text.find_last_not_of(' ') + 1 - from);
 }
 
-std::string GroupKey(const std::string& group) { return Folded(Trimmed(group)); }
+std::string GroupKey(const std::string& group) { return Folded(std::string(Trimmed(group))); }
 
 bool Later(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) > std::tie(b.Date, b.Time); }
 
-// The level and topic of a code "L-T-NNN": its first character and its
-// third, a CP1251 byte (level 3's topics are letters).
-bool TopicOf(const std::string& code, int& level, char& topic) {
-    if (code.size() < 3 || code[0] < '1' || code[0] > '3' || code[1] != '-') return false;
-    const std::string bytes = Cp1251FromUtf8(code);
-    if (bytes.size() < 3) return false;
-    level = code[0] - '0';
-    topic = bytes[2];
-    return true;
+// The level and topic of a code "L-T-NNN", its first character and its
+// third (level 3's topics are letters): the code up to its second "-".
+std::string_view TopicPart(std::string_view code) {
+    if (code.size() < 3 || code[0] < '1' || code[0] > '3' || code[1] != '-') return {};
+    const std::size_t dash = code.find('-', 2);
+    return dash == std::string_view::npos ? std::string_view() : code.substr(0, dash);
 }
 
 std::string TopicName(int level, char topic) {
@@ -243,28 +266,37 @@ std::string TopicName(int level, char topic) {
         for (const TTopicBox& box : TopicBoxes())
             if (box.Letter == topic) name = box.Caption;
     }
-    return Utf8FromCp1251(Trimmed(name));
+    return Utf8FromCp1251(std::string(Trimmed(name)));
 }
 
 }  // namespace
 
 std::string TraineeKey(const TTestRecord& test) {
     std::string key;
+    key.reserve(test.Surname.size() + test.FirstName.size() + test.Patronymic.size() + test.Group.size() + 4);
     for (const std::string* part : {&test.Surname, &test.FirstName, &test.Patronymic, &test.Group}) {
-        key += Folded(Trimmed(*part));
-        key += '\x1f';
+        key += Trimmed(*part);
+        key += '\x1f';  // folded as it stands
     }
-    return key;
+    return Folded(key);
 }
 
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
-    std::map<std::string, TTraineeSummary> byKey;
-    for (std::size_t t : shown) byKey[TraineeKey(tests[t])].Tests.push_back(t);
+    std::unordered_map<std::string, std::size_t> index;
+    std::vector<std::pair<std::string, TTraineeSummary>> byKey;
+    for (std::size_t t : shown) {
+        std::string key = TraineeKey(tests[t]);
+        const auto [it, added] = index.try_emplace(key, byKey.size());
+        if (added) byKey.emplace_back(std::move(key), TTraineeSummary {});
+        byKey[it->second].second.Tests.push_back(t);
+    }
+    std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TTraineeSummary> trainees;
     trainees.reserve(byKey.size());
     for (auto& [key, trainee] : byKey) {
-        std::stable_sort(trainee.Tests.begin(), trainee.Tests.end(),
-                         [&tests](std::size_t a, std::size_t b) { return Later(tests[b], tests[a]); });
+        const auto earlier = [&tests](std::size_t a, std::size_t b) { return Later(tests[b], tests[a]); };
+        if (!std::is_sorted(trainee.Tests.begin(), trainee.Tests.end(), earlier))
+            std::stable_sort(trainee.Tests.begin(), trainee.Tests.end(), earlier);
         const TTestRecord& latest = tests[trainee.Tests.back()];
         trainee.Surname = latest.Surname;
         trainee.FirstName = latest.FirstName;
@@ -282,25 +314,39 @@ std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, con
 }
 
 std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& of) {
-    std::map<std::pair<int, char>, TTopicShare> byTopic;
+    // The topics are few: looked up by the code's part that names them.
+    std::vector<std::pair<std::string, TTopicShare>> byTopic;
+    std::size_t last = 0;
     for (std::size_t t : of) {
         for (const TAnswer& answer : tests[t].Answers) {
-            int level = 0;
-            char topic = 0;
-            if (!TopicOf(answer.Code, level, topic)) continue;
-            TTopicShare& share = byTopic[{level, topic}];
-            if (share.Asked == 0) {
-                share.Level = level;
-                share.Topic = Utf8FromCp1251(std::string(1, topic));
-                share.Name = TopicName(level, topic);
+            const std::string_view part = TopicPart(answer.Code);
+            if (part.empty()) continue;
+            if (last >= byTopic.size() || byTopic[last].first != part) {
+                last = 0;
+                while (last < byTopic.size() && byTopic[last].first != part) ++last;
+                if (last == byTopic.size()) byTopic.emplace_back(std::string(part), TTopicShare {});
             }
+            TTopicShare& share = byTopic[last].second;
             ++share.Asked;
             if (!answer.Right) ++share.Wrong;
         }
     }
+    // In the order of the course screen first: levels, then topics, the
+    // tenth ("0") after the ninth, level 3's letters in the boxes' order.
+    std::vector<std::pair<int, TTopicShare>> ranked;
+    for (auto& [part, share] : byTopic) {
+        const std::string topic = Cp1251FromUtf8(part.substr(2));
+        if (topic.size() != 1) continue;
+        share.Level = part[0] - '0';
+        share.Topic = part.substr(2);
+        share.Name = TopicName(share.Level, topic[0]);
+        const int rank = topic[0] == '0' ? '9' + 1 : static_cast<unsigned char>(topic[0]);
+        ranked.emplace_back(share.Level * 256 + rank, std::move(share));
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TTopicShare> shares;
-    shares.reserve(byTopic.size());
-    for (auto& [key, share] : byTopic) shares.push_back(std::move(share));
+    shares.reserve(ranked.size());
+    for (auto& [rank, share] : ranked) shares.push_back(std::move(share));
     // Largest share wrong first; the topics' order for equal shares.
     std::stable_sort(shares.begin(), shares.end(), [](const TTopicShare& a, const TTopicShare& b) {
         return static_cast<long long>(a.Wrong) * b.Asked > static_cast<long long>(b.Wrong) * a.Asked;
@@ -310,6 +356,11 @@ std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, cons
 
 std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
                                   int passMark) {
+    return Groups(tests, Trainees(tests, shown), passMark);
+}
+
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
+                                  int passMark) {
     struct TGroupWork {
         TGroupSummary Summary;
         const TTestRecord* Latest = nullptr;
@@ -317,7 +368,7 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
         long long RightInExams = 0;
     };
     std::map<std::string, TGroupWork> byKey;
-    for (const TTraineeSummary& trainee : Trainees(tests, shown)) {
+    for (const TTraineeSummary& trainee : trainees) {
         TGroupWork& group = byKey[GroupKey(trainee.Group)];
         ++group.Summary.Trainees;
         group.Summary.Exams += trainee.Exams;

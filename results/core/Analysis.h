@@ -63,6 +63,10 @@ struct TItemAnalysis {
 // and turns a report's given texts into options.
 TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
                            const TBank* bank);
+// How many tests the analysis left out for lack of answers, for the status
+// line: "Тестов без записанных ответов (в анализ вопросов не вошли): 3.";
+// empty when none.
+std::string WithoutAnswersLine(const TItemAnalysis& analysis);
 
 // ---- Trainees and groups --------------------------------------------------------
 
@@ -103,6 +107,10 @@ struct TGroupSummary {
 };
 
 std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                                  int passMark);
+// The same from the trainees Trainees gave for those tests, when they are
+// at hand already.
+std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
                                   int passMark);
 
 }  // namespace gmdss::results

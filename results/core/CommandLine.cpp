@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "Analysis.h"
 #include "Bank.h"
 #include "Collection.h"
 #include "Errors.h"
@@ -27,6 +28,8 @@ struct TUsageError {
 struct TOptions {
     std::string Csv;
     std::string Stats;
+    std::string Items;
+    std::string Trainees;
     std::string Bank;
     int PassMark = DefaultPassMark;
     TFilter Filter;
@@ -68,6 +71,10 @@ TOptions Parse(const std::vector<std::string>& args) {
             options.Csv = value();
         } else if (arg == "--stats") {
             options.Stats = value();
+        } else if (arg == "--items") {
+            options.Items = value();
+        } else if (arg == "--trainees") {
+            options.Trainees = value();
         } else if (arg == "--pass") {
             options.PassMark = ReadNumber(arg, value(), 0, MaxPassMark);
         } else if (arg == "--bank") {
@@ -89,19 +96,39 @@ TOptions Parse(const std::vector<std::string>& args) {
         }
     }
     if (!options.Question.empty()) return options;
-    if (options.Csv.empty() && options.Stats.empty()) throw TUsageError {"нужен --csv ФАЙЛ или --stats ФАЙЛ"};
+    if (options.Csv.empty() && options.Stats.empty() && options.Items.empty() && options.Trainees.empty())
+        throw TUsageError {"нужен --csv ФАЙЛ, --stats ФАЙЛ, --items ФАЙЛ или --trainees ФАЙЛ"};
     if (options.Folders.empty()) throw TUsageError {"не названо ни одной папки с результатами"};
     return options;
 }
 
-// The statistics would silently take the table's place in one file.
-void CheckOutputsApart(const std::string& csv, const std::string& stats, TFileSystem& fs) {
-    if (csv.empty() || stats.empty() || csv == "-" || stats == "-") return;
+// An output and what it holds, in the words of the refusal to write two
+// into one file.
+struct TOutput {
+    const std::string& Path;
+    const char* Option;
+    const char* What;
+};
+
+std::vector<TOutput> Outputs(const TOptions& options) {
+    return {{options.Csv, "--csv", "таблицы"},
+            {options.Stats, "--stats", "статистики"},
+            {options.Items, "--items", "анализа вопросов"},
+            {options.Trainees, "--trainees", "списка учащихся"}};
+}
+
+// One output would silently take another's place in one file.
+void CheckOutputsApart(const TOutput& first, const TOutput& second, TFileSystem& fs) {
+    const std::string& one = first.Path;
+    const std::string& other = second.Path;
+    if (one.empty() || other.empty() || one == "-" || other == "-") return;
     TOutputPlace a, b;
-    if (FindOutput(csv, a, fs) != 0 || FindOutput(stats, b, fs) != 0) return;  // writing says what is wrong
+    if (FindOutput(one, a, fs) != 0 || FindOutput(other, b, fs) != 0) return;  // writing says what is wrong
     if (a.Direct() || b.Direct()) return;  // a device or a pipe takes both, one after the other
     const bool same = a.Exists && b.Exists ? SameFile(a.Status, a.Path, b.Status, b.Path) : a.Path == b.Path;
-    if (same) throw TUsageError {"«" + stats + "» назван и для таблицы (--csv), и для статистики (--stats)"};
+    if (same)
+        throw TUsageError {"«" + other + "» назван и для " + first.What + " (" + first.Option + "), и для " +
+                           second.What + " (" + second.Option + ")"};
 }
 
 }  // namespace
@@ -109,7 +136,9 @@ void CheckOutputsApart(const std::string& csv, const std::string& stats, TFileSy
 bool WantsCommandLine(const std::vector<std::string>& args) {
     for (const std::string& arg : args) {
         if (arg == "--") break;
-        if (arg == "--csv" || arg == "--stats" || arg == "--help" || arg == "-h" || arg == "--version") return true;
+        if (arg == "--csv" || arg == "--stats" || arg == "--items" || arg == "--trainees" || arg == "--help" ||
+            arg == "-h" || arg == "--version")
+            return true;
     }
     return false;
 }
@@ -119,11 +148,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     try {
         options = Parse(args);
         if (options.Question.empty()) {
-            for (const std::string* output : {&options.Csv, &options.Stats})
-                if (std::string conflict = OutputConflict(*output, options.Folders, options.Bank, fs);
+            const std::vector<TOutput> outputs = Outputs(options);
+            for (const TOutput& output : outputs)
+                if (std::string conflict = OutputConflict(output.Path, options.Folders, options.Bank, fs);
                     !conflict.empty())
                     throw TUsageError {std::move(conflict)};
-            CheckOutputsApart(options.Csv, options.Stats, fs);
+            for (std::size_t i = 0; i < outputs.size(); ++i)
+                for (std::size_t j = i + 1; j < outputs.size(); ++j) CheckOutputsApart(outputs[i], outputs[j], fs);
         }
     } catch (const TUsageError& e) {
         err << "gmdss-results: " << e.Text << ". Справка: gmdss-results --help\n";
@@ -146,7 +177,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     const std::string bankDir = options.Bank.empty() ? loaded.BankDir : options.Bank;
     TBank bank;
     try {
-        if (!bankDir.empty() && !options.Stats.empty()) bank.Load(bankDir);
+        if (!bankDir.empty() && (!options.Stats.empty() || !options.Items.empty())) bank.Load(bankDir);
     } catch (const EInOutError& e) {
         // A bank found among the results is a help; one asked for must be there.
         if (!options.Bank.empty()) {
@@ -156,10 +187,16 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
 
+    TItemAnalysis items;
+    if (!options.Items.empty()) items = AnalyseItems(loaded.Tests, shown, &bank);
     for (const auto& [path, bytes] :
          {std::pair {options.Csv, options.Csv.empty() ? "" : TableCsv(loaded.Tests, shown, options.PassMark)},
-          std::pair {options.Stats,
-                     options.Stats.empty() ? "" : StatsCsv(QuestionStats(loaded.Tests, shown, &bank))}}) {
+          std::pair {options.Stats, options.Stats.empty() ? "" : StatsCsv(QuestionStats(loaded.Tests, shown, &bank))},
+          std::pair {options.Items, options.Items.empty() ? "" : ItemsCsv(items)},
+          std::pair {options.Trainees,
+                     options.Trainees.empty()
+                         ? ""
+                         : TraineesCsv(loaded.Tests, Trainees(loaded.Tests, shown), options.PassMark)}}) {
         if (path.empty()) continue;
         int e = 0;
         if (path == "-") {
@@ -174,6 +211,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         }
     }
     err << StatusLine(loaded) << " В выборке: " << shown.size() << ".\n";
+    if (const std::string line = WithoutAnswersLine(items); !line.empty()) err << line << "\n";
     return 0;
 }
 
@@ -185,6 +223,8 @@ const std::string& HelpText() {
         "  gmdss-results [ПАПКА…]                 окно программы с результатами папок\n"
         "  gmdss-results --csv ФАЙЛ ПАПКА…        таблица тестов в ФАЙЛ (CSV)\n"
         "  gmdss-results --stats ФАЙЛ ПАПКА…      статистика вопросов в ФАЙЛ (CSV)\n"
+        "  gmdss-results --items ФАЙЛ ПАПКА…      анализ вопросов по ответам в ФАЙЛ (CSV)\n"
+        "  gmdss-results --trainees ФАЙЛ ПАПКА…   учащиеся и их экзамены в ФАЙЛ (CSV)\n"
         "\n"
         "Папки читаются вместе с вложенными, скрытыми тоже: каждый журнал тренажера\n"
         "и каждый его файл отчета. Каждый тест попадает в таблицу один раз. Чужие\n"
@@ -195,11 +235,16 @@ const std::string& HelpText() {
         "Параметры:\n"
         "  --csv ФАЙЛ         таблица: столбцы журнала и «Процент;Итог;Источник»\n"
         "  --stats ФАЙЛ       статистика: «Вопрос;Задано;Неправильно;Доля неправильных»\n"
+        "  --items ФАЙЛ       анализ вопросов по записанным ответам: легкость, различение,\n"
+        "                     выбор каждого варианта, ключ и замечания; тесты без\n"
+        "                     записанных ответов не входят, их число выводится в stderr\n"
+        "  --trainees ФАЙЛ    учащиеся: тесты, экзамены, лучший и последний экзамен, итог\n"
         "                     («-» вместо имени файла — стандартный вывод)\n"
         "  --pass N           проходной балл экзамена: правильных ответов из 12\n"
         "                     (по умолчанию 10)\n"
         "  --bank ПАПКА       папка банка вопросов, по которой считаются вопросы тестов\n"
-        "                     по темам (по умолчанию первая найденная папка с Question.txt)\n"
+        "                     по темам и ключи вопросов (по умолчанию первая найденная\n"
+        "                     папка с Question.txt)\n"
         "  --from ГГГГ-ММ-ДД  только тесты с этой даты\n"
         "  --to ГГГГ-ММ-ДД    только тесты по эту дату\n"
         "  --group ТЕКСТ      только группы, в названии которых есть ТЕКСТ\n"

@@ -2,6 +2,8 @@
 // gmdss-results without a window, for scripts and tests:
 //   gmdss-results --csv OUT DIR...    the table of tests
 //   gmdss-results --stats OUT DIR...  the question statistics
+//   gmdss-results --items OUT DIR...  the item analysis of the answers
+//   gmdss-results --trainees OUT DIR... the trainees and their exams
 //   gmdss-results --help | --version
 // with the pass mark, the bank and the table's filters as options. Exit
 // code 0 (files within the folders that cannot be read are passed over and

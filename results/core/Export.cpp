@@ -1,6 +1,7 @@
 #include "Export.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Journal.h"
@@ -135,6 +136,61 @@ std::string StatsCsv(const std::vector<TQuestionStat>& stats) {
     std::string csv = std::string(Utf8Bom) + CsvRecord(StatsColumns());
     for (const TQuestionStat& stat : stats)
         csv += CsvRecord({stat.Code, std::to_string(stat.Asked), std::to_string(stat.Wrong), ShareText(stat)});
+    return csv;
+}
+
+const std::vector<std::string>& ItemsColumns() {
+    static const std::vector<std::string> columns = {"Вопрос",     "Задано",     "Правильно", "Легкость",
+                                                     "Различение", "Вариант 1",  "Вариант 2", "Вариант 3",
+                                                     "Вариант 4",  "Нет ответа", "Ключ",      "Замечания"};
+    return columns;
+}
+
+std::string DecimalText(double value) {
+    const long long thousandths = std::llround(std::fabs(value) * 1000);
+    char text[40];
+    std::snprintf(text, sizeof text, "%s%lld,%03lld", value < 0 && thousandths != 0 ? "-" : "", thousandths / 1000,
+                  thousandths % 1000);
+    return text;
+}
+
+std::string ItemsCsv(const TItemAnalysis& analysis) {
+    std::string csv = std::string(Utf8Bom) + CsvRecord(ItemsColumns());
+    for (const TItemStat& item : analysis.Items) {
+        // The same thousandths as the statistics' share.
+        const std::string facility = ShareText(TQuestionStat {item.Code, item.Asked, item.Right});
+        csv += CsvField(item.Code);
+        for (const std::string& number :
+             {std::to_string(item.Asked), std::to_string(item.Right), facility,
+              item.Discrimination ? DecimalText(*item.Discrimination) : std::string(), std::to_string(item.Chosen[0]),
+              std::to_string(item.Chosen[1]), std::to_string(item.Chosen[2]), std::to_string(item.Chosen[3]),
+              std::to_string(item.TimedOut), item.Key > 0 ? std::to_string(item.Key) : std::string()})
+            csv += ";" + number;
+        csv += ";" + CsvField(RemarksText(item)) + "\r\n";
+    }
+    return csv;
+}
+
+const std::vector<std::string>& TraineesColumns() {
+    static const std::vector<std::string> columns = {
+        "Фамилия",         "Имя", "Отчество", "Группа", "Тестов", "Экзаменов", "Лучший экзамен", "Последний экзамен",
+        "Дата последнего", "Итог"};
+    return columns;
+}
+
+std::string TraineesCsv(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
+                        int passMark) {
+    auto result = [&tests](const std::optional<std::size_t>& exam) {
+        if (!exam) return std::string();
+        return std::to_string(tests[*exam].Right) + "/" + std::to_string(tests[*exam].Questions);
+    };
+    std::string csv = std::string(Utf8Bom) + CsvRecord(TraineesColumns());
+    for (const TTraineeSummary& t : trainees) {
+        const TTestRecord* last = t.LastExam ? &tests[*t.LastExam] : nullptr;
+        csv += CsvRecord({t.Surname, t.FirstName, t.Patronymic, t.Group, std::to_string(t.Tests.size()),
+                          std::to_string(t.Exams), result(t.BestExam), result(t.LastExam), last ? last->Date : "",
+                          last ? Verdict(*last, passMark) : ""});
+    }
     return csv;
 }
 

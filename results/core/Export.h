@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis.h"
 #include "FileIo.h"
 #include "Journal.h"
 #include "Records.h"
@@ -27,6 +28,23 @@ const std::vector<std::string>& StatsColumns();
 // Russian spreadsheet reads a number: "0,417".
 std::string ShareText(const TQuestionStat& stat);
 std::string StatsCsv(const std::vector<TQuestionStat>& stats);
+
+// "Вопрос;Задано;Правильно;Легкость;Различение;Вариант 1;…;Вариант 4;
+// Нет ответа;Ключ;Замечания".
+const std::vector<std::string>& ItemsColumns();
+// A share or an index with three decimals and a decimal comma: "-0,250".
+std::string DecimalText(double value);
+// The questions as AnalyseItems orders them. The numbers stand without the
+// apostrophe that guards a text, so that a negative index stays a number.
+std::string ItemsCsv(const TItemAnalysis& analysis);
+
+// "Фамилия;Имя;Отчество;Группа;Тестов;Экзаменов;Лучший экзамен;
+// Последний экзамен;Дата последнего;Итог".
+const std::vector<std::string>& TraineesColumns();
+// The trainees, an exam as its right answers out of its questions ("10/12"),
+// the date of the last exam and its verdict by `passMark`.
+std::string TraineesCsv(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
+                        int passMark);
 
 // Writes `bytes` to the output `path` (OutputFile.h): a plain file whole or
 // not at all, replacing it; a device or a pipe as it stands.

@@ -110,6 +110,46 @@ TEST_F(CommandLine, TheFiltersOfTheWindowAreOptionsToo) {
     }
 }
 
+// The item analysis and the trainees of a small journal: two topic tests
+// with their answers, and an exam of an older row without them.
+TEST(CommandLineOutputs, TheItemsAndTheTraineesByteForByte) {
+    TTempDir dir;
+    AppendRows(dir.File("results/Журнал.csv"),
+               {JournalRowOf(Answered(1, 1, {1, 2, 0}), TTrainee {}, {2024, 5, 17, 9, 0}),
+                JournalRowOf(Answered(1, 1, {1, 1, 3}), TTrainee {"Петров"}, {2024, 5, 17, 9, 30}),
+                WithoutAnswers(JournalRowOf(Exam(1, {2, 9}), TTrainee {" иванов"}, {2024, 5, 18, 11, 0}))});
+    const TRun run = RunCli({"--items", "-", dir.File("results")});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    // Question 3: a time-out and option 3, never right, so no key; question
+    // 2: the key and option 2; question 1 right twice.
+    EXPECT_EQ(run.Out,
+              "\xEF\xBB\xBF"
+              "Вопрос;Задано;Правильно;Легкость;Различение;Вариант 1;Вариант 2;Вариант 3;Вариант 4;Нет ответа;Ключ;"
+              "Замечания\r\n"
+              "1-1-003;2;0;0,000;;0;0;1;0;1;;слишком трудный\r\n"
+              "1-1-002;2;1;0,500;;1;1;0;0;0;1;\r\n"
+              "1-1-001;2;2;1,000;;2;0;0;0;0;1;слишком легкий\r\n");
+    EXPECT_EQ(run.Err,
+              "Тестов: 3 (журналов: 1, отчетов: 0). В выборке: 3.\n"
+              "Тестов без записанных ответов (в анализ вопросов не вошли): 1.\n");
+
+    const TRun trainees = RunCli({"--trainees", dir.File("trainees.csv"), dir.File("results")});
+    ASSERT_EQ(trainees.Code, 0) << trainees.Err;
+    EXPECT_EQ(trainees.Err, "Тестов: 3 (журналов: 1, отчетов: 0). В выборке: 3.\n");
+    // The exam's " иванов" is the same trainee, named as in the latest test.
+    EXPECT_EQ(dir.Read("trainees.csv"),
+              "\xEF\xBB\xBF"
+              "Фамилия;Имя;Отчество;Группа;Тестов;Экзаменов;Лучший экзамен;Последний экзамен;Дата последнего;Итог\r\n"
+              " иванов;Иван;Иванович;Группа 7;2;1;10/12;10/12;2024-05-18;сдал\r\n"
+              "Петров;Иван;Иванович;Группа 7;1;0;;;;\r\n");
+    // The pass mark and the filters apply.
+    const TRun strict = RunCli({"--trainees", "-", "--pass", "11", "--exams", dir.File("results")});
+    EXPECT_NE(strict.Out.find("\r\n иванов;Иван;Иванович;Группа 7;1;1;10/12;10/12;2024-05-18;не сдал\r\n"),
+              std::string::npos)
+        << strict.Out;
+    EXPECT_EQ(strict.Out.find("Петров"), std::string::npos);
+}
+
 TEST_F(CommandLine, TopicTestsCountTheirBanksQuestionsAsAsked) {
     TBank bank;
     bank.Load(GMDSS_SAMPLE_DIR);
@@ -184,7 +224,7 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
     fs::create_directories(PathFromUtf8(Folder() + "/Отчеты"));
     fs::create_directories(PathFromUtf8(Folder() + "/.local"));
     for (const auto& c : cases) {
-        for (const std::string option : {"--csv", "--stats"}) {
+        for (const std::string option : {"--csv", "--stats", "--items", "--trainees"}) {
             const TRun run = RunCli({option, c.Output, Folder()});
             EXPECT_EQ(run.Code, 2) << c.Output;
             EXPECT_EQ(run.Err, "gmdss-results: " + c.Reason + ". Справка: gmdss-results --help\n");
@@ -206,6 +246,11 @@ TEST_F(CommandLine, AnOutputAmongTheFilesReadIsRefusedAndTheJournalStays) {
     EXPECT_EQ(twice.Err, "gmdss-results: «" + both +
                              "» назван и для таблицы (--csv), и для статистики (--stats). "
                              "Справка: gmdss-results --help\n");
+    const TRun items = RunCli({"--items", both, "--csv", "-", "--trainees", both, Folder()});
+    EXPECT_EQ(items.Err, "gmdss-results: «" + both +
+                             "» назван и для анализа вопросов (--items), и для списка учащихся (--trainees). "
+                             "Справка: gmdss-results --help\n");
+    EXPECT_EQ(items.Out, "");
     EXPECT_FALSE(fs::exists(PathFromUtf8(both)));
 
     // Hidden names other than the trainer's own are never read, and other names are no results.
@@ -239,8 +284,8 @@ TEST_F(CommandLine, ADeviceIsWrittenAsItStandsAndADashIsTheStandardOutput) {
 
 TEST(CommandLineUsage, WrongUsageIsExitTwoWithTheReason) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
-        {{"dir"}, "нужен --csv ФАЙЛ или --stats ФАЙЛ"},
+        {{}, "нужен --csv ФАЙЛ, --stats ФАЙЛ, --items ФАЙЛ или --trainees ФАЙЛ"},
+        {{"dir"}, "нужен --csv ФАЙЛ, --stats ФАЙЛ, --items ФАЙЛ или --trainees ФАЙЛ"},
         {{"--csv"}, "после --csv нужно значение"},
         {{"--csv", "out.csv"}, "не названо ни одной папки с результатами"},
         {{"--csv", "out.csv", "--pass", "13", "dir"}, "--pass ждет число от 0 до 12, а не «13»"},
@@ -260,6 +305,8 @@ TEST(CommandLineUsage, WrongUsageIsExitTwoWithTheReason) {
     EXPECT_EQ(help.Out, HelpText());
     EXPECT_NE(help.Out.find("gmdss-results --csv ФАЙЛ ПАПКА…"), std::string::npos);
     EXPECT_NE(help.Out.find("Коды выхода: 0 — готово"), std::string::npos);
+    for (const char* option : {"  --items ФАЙЛ ", "  --trainees ФАЙЛ ", "gmdss-results --items ФАЙЛ ПАПКА…"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
 }
 
 TEST(CommandLineUsage, HelpAndVersionAreAnsweredAsByEveryProgram) {
@@ -292,6 +339,8 @@ TEST(CommandLineUsage, TheOptionsThatAskForTheCommandLine) {
         {{"folder"}, false},
         {{"--csv", "out.csv", "folder"}, true},
         {{"folder", "--stats", "-"}, true},
+        {{"--items", "-", "folder"}, true},
+        {{"--trainees", "-", "folder"}, true},
         {{"-h"}, true},
         {{"--help"}, true},
         {{"--version"}, true},

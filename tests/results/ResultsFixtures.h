@@ -2,8 +2,10 @@
 // Shared by the results program's tests: finished tests, and the journals
 // and report files the trainer's own protocol code writes for them.
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Engine.h"
 #include "Journal.h"
@@ -49,6 +51,38 @@ inline TTestState Finished(int level, int topicChoice, int questions, const std:
     }
     s.QuestionCount = questions;
     return s;
+}
+
+// A finished test whose question n got option options[n - 1] of the answer
+// file: 1 is the key ("Ответ N", as in Finished), 2..4 the wrong "Вариант K",
+// 0 a time-out.
+inline TTestState Answered(int level, int topicChoice, const std::vector<int>& options, int first = 1) {
+    std::set<int> wrong;
+    for (std::size_t i = 0; i < options.size(); ++i)
+        if (options[i] != 1) wrong.insert(static_cast<int>(i) + 1);
+    TTestState s = Finished(level, topicChoice, static_cast<int>(options.size()), wrong, first);
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const int n = static_cast<int>(i) + 1;
+        s.GivenOptions[n] = options[i];
+        if (options[i] == 0) s.ResultLog[n].GivenAnswer = TEngine::TimeoutAnswerText();
+        if (options[i] > 1) s.ResultLog[n].GivenAnswer = Cp("Вариант " + std::to_string(options[i]));
+    }
+    return s;
+}
+
+// A bank of `count` level-1 questions of topic 1 in `dir`, as Answered
+// answers them: options "Ответ N", "Вариант 2".."Вариант 4", the first correct.
+inline void WriteBankOf(const std::string& dir, int count) {
+    std::string questions, answers;
+    for (int n = 1; n <= count; ++n) {
+        const std::string number = TEngine::FormatQuestionNumber(n);
+        questions += Cp("1-1-") + number + Cp(" Вопрос номер " + std::to_string(n) + "?\r\n");
+        const std::string key = Cp("Ответ " + std::to_string(n));
+        answers += number + "\r\n" + key + "\r\n" + Cp("Вариант 2\r\nВариант 3\r\nВариант 4\r\n") + key + "\r\n";
+    }
+    fs::create_directories(PathFromUtf8(dir));
+    std::ofstream(PathFromUtf8(dir + "/" + QuestionFileName()), std::ios::binary) << questions;
+    std::ofstream(PathFromUtf8(dir + "/" + BankFiles()[1]), std::ios::binary) << answers;
 }
 
 inline TTestState Exam(int level, const std::set<int>& wrong, int first = 1) {

@@ -1,0 +1,207 @@
+// The instructor's figures at a large centre's scale: a journal of 100,000
+// rows, each with its answers (a third exams of 12 questions, the rest
+// topic tests of a whole topic of 25), read from memory once; then the
+// item analysis, the trainees and the groups of all of them. Goal: the
+// three together under 1.5 s. The peak memory of the three is reported
+// beside the time (Linux: the resident high-water mark, reset before them).
+//
+//   results_analysis_bench [--benchmark_...]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Analysis.h"
+#include "BenchNames.h"
+#include "Journal.h"
+#include "Readers.h"
+#include "TestState.h"
+#include "Text.h"
+
+namespace {
+
+using namespace gmdss;
+using namespace gmdss::results;
+
+constexpr int kRows = 100000;
+constexpr int kTopicQuestions = 25;
+
+using namespace gmdss::bench;  // the trainees' names
+
+std::string Two(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+
+// The topic bytes (CP1251) of a level: digits, or level 3's letters.
+std::string TopicsOf(int level) {
+    if (level < 3) return "1234567890";
+    std::string letters;
+    for (const TTopicBox& box : TopicBoxes()) letters += box.Letter;
+    return letters;
+}
+
+std::string CodeOf(int level, char topic, int number) {
+    return std::to_string(level) + "-" + topic + "-0" + Two(number);
+}
+
+// The journal as the trainer writes it, its fields made directly.
+std::string MakeJournal() {
+    std::mt19937 random(20241214);
+    auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::uniform_real_distribution<double> chance(0, 1);
+    std::string journal = JournalHead();
+    journal.reserve(static_cast<std::size_t>(kRows) * 400);
+    for (int row = 0; row < kRows; ++row) {
+        const int levelDraw = pick(10);
+        const int level = levelDraw < 6 ? 1 : levelDraw < 9 ? 2 : 3;
+        const bool exam = row % 3 == 0;
+        const std::string topics = TopicsOf(level);
+        const double ability = chance(random);
+        std::vector<std::string> codes;
+        std::string test;
+        if (exam) {
+            test = JournalExamText();
+            while (codes.size() < static_cast<std::size_t>(ExamQuestionCount)) {
+                const std::string code =
+                    CodeOf(level, topics[static_cast<std::size_t>(pick(static_cast<int>(topics.size())))],
+                           1 + pick(kTopicQuestions));
+                if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+            }
+        } else {
+            const std::size_t t = static_cast<std::size_t>(pick(static_cast<int>(topics.size())));
+            test = level < 3 ? (topics[t] == '0' ? std::string("10") : std::string(1, topics[t]))
+                             : std::string(1, topics[t]);
+            for (int n = 1; n <= kTopicQuestions; ++n) codes.push_back(CodeOf(level, topics[t], n));
+        }
+        int right = 0;
+        std::string wrongCodes, answers;
+        for (const std::string& code : codes) {
+            // Each question's difficulty from its number; the key is option
+            // 1 + number % 4.
+            const int number = (code[5] - '0') * 10 + (code[6] - '0');
+            const int key = 1 + number % 4;
+            const double difficulty = 0.05 + 0.03 * number;
+            int option = key;
+            if (chance(random) * (0.5 + ability) < difficulty) {
+                option = pick(10) == 0 ? 0 : 1 + pick(4);
+                if (option == key) option = 1 + option % 4;
+            }
+            if (option == key) {
+                ++right;
+            } else {
+                wrongCodes += (wrongCodes.empty() ? "" : " ") + code;
+            }
+            answers += (answers.empty() ? "" : " ") + code + ":" + std::to_string(option);
+        }
+        const int questions = static_cast<int>(codes.size());
+        const int month = 1 + pick(12), day = 1 + pick(28), hour = 8 + pick(10), minute = pick(60);
+        journal += JournalRecord({
+            "2024-" + Two(month) + "-" + Two(day),
+            Two(hour) + ":" + Two(minute),
+            Cp(kSurnames[pick(20)]),
+            Cp(kNames[pick(8)]),
+            Cp(kPatronymics[pick(6)]),
+            Cp("Группа " + std::to_string(1 + pick(12))),
+            std::to_string(level),
+            test,
+            std::to_string(questions),
+            std::to_string(right),
+            std::to_string(questions - right),
+            wrongCodes,
+            "station" + std::to_string(1 + pick(20)),
+            answers,
+        });
+    }
+    return journal;
+}
+
+const std::vector<TTestRecord>& Tests() {
+    static const std::vector<TTestRecord> tests = [] {
+        TJournalRead read = ReadJournal(MakeJournal(), "Журнал.csv");
+        if (read.Skipped != 0 || read.Rows.size() != static_cast<std::size_t>(kRows))
+            std::fprintf(stderr, "the generated journal read back %zu rows, %d skipped\n", read.Rows.size(),
+                         read.Skipped);
+        return std::move(read.Rows);
+    }();
+    return tests;
+}
+
+std::vector<std::size_t> All() {
+    std::vector<std::size_t> all(Tests().size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    return all;
+}
+
+// The resident high-water mark, in MB; ResetPeak starts it anew (Linux).
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+// What the heap holds free goes back to the system first, so that the
+// peak counts the pages the measured code takes.
+void ResetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BM_ReadJournal(benchmark::State& state) {
+    const std::string journal = MakeJournal();
+    for (auto _ : state) benchmark::DoNotOptimize(ReadJournal(journal, "Журнал.csv"));
+    state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_ReadJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ItemsTraineesGroups(benchmark::State& state) {
+    const std::vector<TTestRecord>& tests = Tests();
+    const std::vector<std::size_t> all = All();
+    const double before = PeakMegabytes();
+    double peak = 0;
+    std::size_t answers = 0;
+    for (const TTestRecord& test : tests) answers += test.Answers.size();
+    for (auto _ : state) {
+        ResetPeak();
+        const double held = PeakMegabytes();
+        const TItemAnalysis items = AnalyseItems(tests, all, nullptr);
+        const std::vector<TTraineeSummary> trainees = Trainees(tests, all);
+        const std::vector<TGroupSummary> groups = Groups(tests, trainees, DefaultPassMark);
+        benchmark::DoNotOptimize(items.Items.data());
+        benchmark::DoNotOptimize(trainees.data());
+        benchmark::DoNotOptimize(groups.data());
+        peak = std::max(peak, PeakMegabytes() - held);
+        state.counters["items"] = static_cast<double>(items.Items.size());
+        state.counters["trainees"] = static_cast<double>(trainees.size());
+        state.counters["groups"] = static_cast<double>(groups.size());
+    }
+    state.counters["answers"] = static_cast<double>(answers);
+    state.counters["loaded_MB"] = before;
+    state.counters["peak_over_loaded_MB"] = peak;
+}
+BENCHMARK(BM_ItemsTraineesGroups)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_AnalyseItems(benchmark::State& state) {
+    const std::vector<std::size_t> all = All();
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyseItems(Tests(), all, nullptr));
+}
+BENCHMARK(BM_AnalyseItems)->Unit(benchmark::kMillisecond);
+
+void BM_Trainees(benchmark::State& state) {
+    const std::vector<std::size_t> all = All();
+    for (auto _ : state) benchmark::DoNotOptimize(Trainees(Tests(), all));
+}
+BENCHMARK(BM_Trainees)->Unit(benchmark::kMillisecond);
+
+void BM_Groups(benchmark::State& state) {
+    const std::vector<std::size_t> all = All();
+    for (auto _ : state) benchmark::DoNotOptimize(Groups(Tests(), all, DefaultPassMark));
+}
+BENCHMARK(BM_Groups)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
