@@ -494,9 +494,8 @@ void TResultsWindow::RefreshAnalysis() {
                        "Легкость — доля правильных ответов, различение — насколько вопрос отделяет сильных от "
                        "слабых. Двойной щелчок — вопрос и его варианты.")
                        .arg(analysis.TestsWithAnswers);
-    if (analysis.TestsWithoutAnswers > 0)
-        note += QStringLiteral(" Не учтено тестов без ответов (журнал старого вида): %1.")
-                    .arg(analysis.TestsWithoutAnswers);
+    // The same words as the command line's.
+    if (const std::string left = WithoutAnswersLine(analysis); !left.empty()) note += QLatin1Char(' ') + Q(left);
     ItemsNote->setText(note);
     RefreshPeople();
 }
@@ -505,10 +504,11 @@ void TResultsWindow::RefreshAnalysis() {
 void TResultsWindow::RefreshPeople() {
     const std::vector<TTestRecord>& tests = Tests->Tests();
     const std::vector<std::size_t>& shown = Tests->Shown();
-    TraineesTable->SetTrainees(&tests, Trainees(tests, shown), Tests->PassMark());
+    std::vector<TTraineeSummary> trainees = Trainees(tests, shown);
+    GroupsTable->SetRows(Groups(tests, trainees, Tests->PassMark()));
+    TraineesTable->SetTrainees(&tests, std::move(trainees), Tests->PassMark());
     TraineesView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     TraineesView->resizeColumnsToContents();
-    GroupsTable->SetRows(Groups(tests, shown, Tests->PassMark()));
     GroupsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     GroupsView->resizeColumnsToContents();
     const bool any = GroupsTable->rowCount() > 0;

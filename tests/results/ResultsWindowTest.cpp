@@ -364,7 +364,7 @@ void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
     QCOMPARE(Row(items, 1).mid(0, 5), QStringList({"1-1-002", "4", "2", "0,50", "—"}));
     options(1, "1-1-002", {"50 %", "50 %", "0 %", "0 %"});
     QVERIFY(window_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 5")));
-    QVERIFY(!window_->ItemsNote->text().contains(QStringLiteral("Не учтено")));
+    QVERIFY(!window_->ItemsNote->text().contains(QStringLiteral("без записанных ответов")));
 
     // The chart: the ten of lowest facility, the hardest on top.
     const QList<QAbstractSeries*> series = window_->FacilityChart->chart()->series();
@@ -400,8 +400,8 @@ void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
     window_->OpenFolders({Folder()});
     QVERIFY2(window_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 4")),
              qPrintable(window_->ItemsNote->text()));
-    QVERIFY(
-        window_->ItemsNote->text().contains(QStringLiteral("Не учтено тестов без ответов (журнал старого вида): 1.")));
+    QVERIFY(window_->ItemsNote->text().contains(
+        QStringLiteral("Тестов без записанных ответов (в анализ вопросов не вошли): 1.")));
 }
 
 void TResultsWindowTest::aQuestionsDialogShowsItsOptionsSharesAndRemarks() {
