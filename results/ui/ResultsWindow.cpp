@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -33,6 +35,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "Collection.h"
@@ -47,9 +50,12 @@ namespace {
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string S(const QString& text) { return text.toStdString(); }
 
+const QString kProgramName = QStringLiteral("Результаты ГМССБ");
 constexpr const char* kDateFormat = "yyyy-MM-dd";
 // Bars in the chart of the hardest questions.
 constexpr int kChartQuestions = 15;
+// Bars in the chart under the item table, which has less height.
+constexpr int kItemChartQuestions = 10;
 // File names listed in the status line's tip.
 constexpr std::size_t kListedFiles = 30;
 
@@ -90,7 +96,7 @@ QTableView* MakeTable(QAbstractItemModel* model, QWidget* parent) {
 
 TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
     setObjectName(QStringLiteral("ResultsWindow"));
-    setWindowTitle(QStringLiteral("Результаты ГМССБ"));
+    setWindowTitle(kProgramName);
     QIcon icon(QStringLiteral(":/icon-32.png"));
     icon.addFile(QStringLiteral(":/icon-256.png"));
     setWindowIcon(icon);
@@ -126,13 +132,25 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     Tabs->addTab(statsPage, QStringLiteral("Вопросы"));
+    Items = new TItemsModel(this);
+    TraineesTable = new TTraineesModel(this);
+    GroupsTable = new TGroupsModel(this);
+    Tabs->addTab(MakeItemsPage(), QStringLiteral("Анализ вопросов"));
+    Tabs->addTab(MakeTraineesPage(), QStringLiteral("Обучаемые"));
+    Tabs->addTab(MakeGroupsPage(), QStringLiteral("Группы"));
     layout->addWidget(Tabs, 1);
     setCentralWidget(central);
+    // A view sizes its columns well only once shown.
+    connect(Tabs, &QTabWidget::currentChanged, this, [this] {
+        for (QTableView* view : {ItemsView, TraineesView, GroupsView})
+            if (view->isVisible()) view->resizeColumnsToContents();
+    });
 
     StatusLabel = new QLabel(this);
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(StatusLabel, 1);
     MakeMenus();
+    Centre = CentreName(ReadSettings(TSettingsFiles::FromProcess()));
 
     const QStringList remembered = settings_.value(QStringLiteral("folders")).toStringList();
     if (remembered.isEmpty()) {
@@ -236,6 +254,7 @@ void TResultsWindow::ConnectFilterBar() {
         settings_.setValue(QStringLiteral("passMark"), mark);
         settings_.sync();
         Tests->SetPassMark(mark);
+        RefreshPeople();
         RefreshStatus();
     });
 }
@@ -399,20 +418,214 @@ void TResultsWindow::RefreshStats() {
     QChart* old = ChartView->chart();
     ChartView->setChart(chart);
     delete old;
+    RefreshAnalysis();
+}
+
+// ---- The analysis of the answers ----------------------------------------------
+
+QWidget* TResultsWindow::MakeItemsPage() {
+    auto* page = new QWidget(Tabs);
+    auto* layout = new QVBoxLayout(page);
+    ItemsNote = new QLabel(page);
+    ItemsNote->setObjectName(QStringLiteral("ItemsNote"));
+    ItemsNote->setWordWrap(true);
+    layout->addWidget(ItemsNote);
+    // The table needs the width of its eleven columns: the chart goes under it.
+    auto* split = new QSplitter(Qt::Vertical, page);
+    layout->addWidget(split, 1);
+    ItemsView = MakeTable(Items, split);
+    ItemsView->setObjectName(QStringLiteral("ItemsView"));
+    connect(ItemsView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) ShowItem(index.row());
+    });
+    FacilityChart = new QChartView(new QChart(), split);
+    FacilityChart->setObjectName(QStringLiteral("FacilityChart"));
+    FacilityChart->setRenderHint(QPainter::Antialiasing);
+    split->addWidget(ItemsView);
+    split->addWidget(FacilityChart);
+    FacilityChart->setMinimumHeight(300);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    return page;
+}
+
+QWidget* TResultsWindow::MakeTraineesPage() {
+    TraineesView = MakeTable(TraineesTable, Tabs);
+    TraineesView->setObjectName(QStringLiteral("TraineesView"));
+    connect(TraineesView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) ShowTrainee(index.row());
+    });
+    return TraineesView;
+}
+
+QWidget* TResultsWindow::MakeGroupsPage() {
+    auto* page = new QWidget(Tabs);
+    auto* layout = new QVBoxLayout(page);
+    GroupsView = MakeTable(GroupsTable, page);
+    GroupsView->setObjectName(QStringLiteral("GroupsView"));
+    GroupsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(GroupsView, 1);
+    auto* buttons = new QHBoxLayout();
+    SheetButton = new QPushButton(QStringLiteral("&Ведомость…"), page);
+    SheetButton->setObjectName(QStringLiteral("SheetButton"));
+    SheetButton->setToolTip(QStringLiteral("Напечатать ведомость выбранной группы: последний экзамен каждого"));
+    SheetPdfButton = new QPushButton(QStringLiteral("Ведомость в &PDF…"), page);
+    SheetPdfButton->setObjectName(QStringLiteral("SheetPdfButton"));
+    connect(SheetButton, &QPushButton::clicked, this, &TResultsWindow::PrintSheet);
+    connect(SheetPdfButton, &QPushButton::clicked, this, &TResultsWindow::SaveSheetPdf);
+    buttons->addWidget(new QLabel(QStringLiteral("Выберите группу:"), page));
+    buttons->addWidget(SheetButton);
+    buttons->addWidget(SheetPdfButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void TResultsWindow::RefreshAnalysis() {
+    const std::vector<TTestRecord>& tests = Tests->Tests();
+    const std::vector<std::size_t>& shown = Tests->Shown();
+    TItemAnalysis analysis = AnalyseItems(tests, shown, bank_.Empty() ? nullptr : &bank_);
+    RefreshItemChart(analysis.Items);
+    Items->SetRows(std::move(analysis.Items));
+    ItemsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ItemsView->resizeColumnsToContents();
+    QString note = QStringLiteral(
+                       "Вопросы по ответам показанных тестов (тестов с ответами: %1), самые трудные сверху. "
+                       "Легкость — доля правильных ответов, различение — насколько вопрос отделяет сильных от "
+                       "слабых. Двойной щелчок — вопрос и его варианты.")
+                       .arg(analysis.TestsWithAnswers);
+    // The same words as the command line's.
+    if (const std::string left = WithoutAnswersLine(analysis); !left.empty()) note += QLatin1Char(' ') + Q(left);
+    ItemsNote->setText(note);
+    RefreshPeople();
+}
+
+// The trainees and groups, whose verdicts follow the pass mark too.
+void TResultsWindow::RefreshPeople() {
+    const std::vector<TTestRecord>& tests = Tests->Tests();
+    const std::vector<std::size_t>& shown = Tests->Shown();
+    std::vector<TTraineeSummary> trainees = Trainees(tests, shown);
+    GroupsTable->SetRows(Groups(tests, trainees, Tests->PassMark()));
+    TraineesTable->SetTrainees(&tests, std::move(trainees), Tests->PassMark());
+    TraineesView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    TraineesView->resizeColumnsToContents();
+    GroupsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    GroupsView->resizeColumnsToContents();
+    const bool any = GroupsTable->rowCount() > 0;
+    SheetButton->setEnabled(any);
+    SheetPdfButton->setEnabled(any);
+}
+
+// The questions of lowest facility, the hardest on top.
+void TResultsWindow::RefreshItemChart(const std::vector<TItemStat>& items) {
+    std::vector<const TItemStat*> hardest;
+    for (const TItemStat& item : items)
+        if (item.Asked > 0) hardest.push_back(&item);
+    // Of equal facility, the more often asked first: their figure says more.
+    std::stable_sort(hardest.begin(), hardest.end(), [](const TItemStat* a, const TItemStat* b) {
+        return a->Facility != b->Facility ? a->Facility < b->Facility : a->Asked > b->Asked;
+    });
+    if (hardest.size() > static_cast<std::size_t>(kItemChartQuestions)) hardest.resize(kItemChartQuestions);
+    auto* chart = new QChart();
+    chart->setTitle(QStringLiteral("Самые трудные вопросы: легкость (доля правильных ответов)"));
+    auto* facility = new QBarSet(QStringLiteral("Легкость"));
+    facility->setColor(QColor(200, 120, 40));
+    QStringList codes;
+    for (auto it = hardest.rbegin(); it != hardest.rend(); ++it) {
+        codes << QStringLiteral("%1 (%2 из %3)").arg(Q((*it)->Code)).arg((*it)->Right).arg((*it)->Asked);
+        *facility << (*it)->Facility;
+    }
+    auto* series = new QHorizontalBarSeries();
+    series->append(facility);
+
+    chart->addSeries(series);
+    auto* axisY = new QBarCategoryAxis();
+    axisY->append(codes);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    auto* axisX = new QValueAxis();
+    axisX->setRange(0, 1);
+    axisX->setTickCount(6);
+    axisX->setLabelFormat(QStringLiteral("%.1f"));
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    chart->legend()->hide();
+    QChart* old = FacilityChart->chart();
+    FacilityChart->setChart(chart);
+    delete old;
+}
+
+QDialog* TResultsWindow::ShowItem(int row) {
+    if (row < 0 || row >= Items->rowCount()) return nullptr;
+    QDialog* dialog = MakeItemDialog(Items->Items()[static_cast<std::size_t>(row)], bank_, this);
+    dialog->show();
+    return dialog;
+}
+
+QDialog* TResultsWindow::ShowTrainee(int row) {
+    if (row < 0 || row >= TraineesTable->rowCount()) return nullptr;
+    QDialog* dialog = MakeTraineeDialog(Tests->Tests(), TraineesTable->Trainees()[static_cast<std::size_t>(row)],
+                                        Tests->PassMark(), this);
+    dialog->show();
+    return dialog;
+}
+
+TRecordSheet TResultsWindow::RecordSheet(int row) const {
+    if (row < 0 || row >= GroupsTable->rowCount()) return {};
+    return MakeRecordSheet(Tests->Tests(), Tests->Shown(), GroupsTable->Groups()[static_cast<std::size_t>(row)].Group,
+                           Tests->PassMark(), Centre);
+}
+
+// The group chosen in the table, or the only one.
+int TResultsWindow::CurrentGroupRow() const {
+    const QModelIndex current = GroupsView->currentIndex();
+    if (current.isValid()) return current.row();
+    return GroupsTable->rowCount() == 1 ? 0 : -1;
+}
+
+void TResultsWindow::PrintSheet() {
+    const int row = CurrentGroupRow();
+    if (row < 0) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Выберите группу в таблице."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Печать ведомости"));
+    if (dialog.exec() == QDialog::Accepted) PrintRecordSheet(RecordSheet(row), printer);
+}
+
+void TResultsWindow::SaveSheetPdf() {
+    const int row = CurrentGroupRow();
+    if (row < 0) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Выберите группу в таблице."));
+        return;
+    }
+    const TRecordSheet sheet = RecordSheet(row);
+    QString name = QStringLiteral("Ведомость %1.pdf").arg(sheet.Group);
+    name.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|])")), QStringLiteral("_"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить ведомость"), name, QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    const QString failure = WriteRecordSheetPdf(sheet, path);
+    if (!failure.isEmpty()) QMessageBox::warning(this, windowTitle(), failure);
 }
 
 void TResultsWindow::RefreshStatus() {
     if (folders_.isEmpty()) {
         StatusLabel->setText(QStringLiteral("Откройте папку с результатами: «Файл» → «Открыть папку…»."));
         StatusLabel->setToolTip({});
-        setWindowTitle(QStringLiteral("Результаты ГМССБ"));
+        setWindowTitle(kProgramName);
         return;
     }
     QString text = loadStatus_ + QStringLiteral(" Показано: %1.").arg(Tests->rowCount());
     if (bank_.Empty()) text += QStringLiteral(" Банк вопросов не найден.");
     StatusLabel->setText(text);
     StatusLabel->setToolTip(loadDetails_.trimmed());
-    setWindowTitle(QStringLiteral("Результаты ГМССБ — ") + folders_.join(QStringLiteral(", ")));
+    // Ending with the program's name, the title gets nothing more from Qt,
+    // which otherwise adds the application's display name after it.
+    setWindowTitle(folders_.join(QStringLiteral(", ")) + QStringLiteral(" — ") + kProgramName);
 }
 
 QString TResultsWindow::QuestionText(const std::string& code) const {
@@ -494,17 +707,27 @@ QString TResultsWindow::ExportTo(bool table, const QString& path) {
 }
 
 QString TResultsWindow::PrintHtml() const {
-    const bool table = Tabs->currentIndex() == 0;
-    QString html = QStringLiteral("<h3>Результаты ГМССБ — %1</h3>")
-                       .arg(table ? QStringLiteral("тесты") : QStringLiteral("вопросы"));
+    // The open tab's table, its name in the heading and its note.
+    struct TPrinted {
+        const QAbstractItemModel* Model;
+        QString Title;
+        const QLabel* Note;
+    };
+    const std::array<TPrinted, 5> printed = {{{Tests, QStringLiteral("тесты"), nullptr},
+                                              {Stats, QStringLiteral("вопросы"), StatsNote},
+                                              {Items, QStringLiteral("анализ вопросов"), ItemsNote},
+                                              {TraineesTable, QStringLiteral("обучаемые"), nullptr},
+                                              {GroupsTable, QStringLiteral("группы"), nullptr}}};
+    const TPrinted& tab = printed[static_cast<std::size_t>(std::clamp(Tabs->currentIndex(), 0, 4))];
+    QString html = QStringLiteral("<h3>Результаты ГМССБ — %1</h3>").arg(tab.Title);
     html += "<p>" + Q(DescribeFilter(CurrentFilter(), Tests->PassMark())).toHtmlEscaped() + "<br>" +
             QStringLiteral("Показано тестов: %1. Папки: %2. Напечатано: %3.")
                 .arg(Tests->rowCount())
                 .arg(folders_.join(QStringLiteral(", ")).toHtmlEscaped(),
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))) +
             "</p>";
-    if (!table) html += "<p>" + StatsNote->text().toHtmlEscaped() + "</p>";
-    const QAbstractItemModel* model = table ? static_cast<QAbstractItemModel*>(Tests) : Stats;
+    if (tab.Note) html += "<p>" + tab.Note->text().toHtmlEscaped() + "</p>";
+    const QAbstractItemModel* model = tab.Model;
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
     for (int c = 0; c < model->columnCount(); ++c)
         html += "<th>" + model->headerData(c, Qt::Horizontal).toString().toHtmlEscaped() + "</th>";

@@ -1,13 +1,16 @@
 #pragma once
 // The window of gmdss-results: the table of tests with its filters and the
 // pass mark, the question statistics with a bar chart of the hardest
-// questions, CSV export and printing. The reading, merging and counting
+// questions, the analysis of the answers (questions, trainees, groups and
+// a group's record sheet), CSV export and printing. The reading, merging and counting
 // are the plain library's; this is only its face.
 #include <QMainWindow>
 #include <QSettings>
 #include <QStringList>
 #include <functional>
 
+#include "AnalysisModels.h"
+#include "AnalysisViews.h"
 #include "Bank.h"
 #include "Collection.h"
 #include "ResultsModels.h"
@@ -16,9 +19,11 @@ class QChartView;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class QTableView;
@@ -53,6 +58,12 @@ public:
     QString ExportTo(bool table, const QString& path);
     // The text of the question a double-click on a statistics row shows.
     QString QuestionText(const std::string& code) const;
+    // What a double-click on a row of the analysis opens: the question's
+    // details, the trainee's tests and chart.
+    QDialog* ShowItem(int row);
+    QDialog* ShowTrainee(int row);
+    // The record sheet of the groups table's `row` over the tests shown.
+    TRecordSheet RecordSheet(int row) const;
 
     // How the folders are read: LoadFolders, unless a test looks in.
     std::function<TLoadResult(const std::vector<std::string>&)> ReadFolders =
@@ -75,6 +86,19 @@ public:
     QSpinBox* PassMarkBox;
     QLabel* StatusLabel;
     QLabel* StatsNote;  // over the statistics: tests whose questions are known only in part
+    TItemsModel* Items;
+    TTraineesModel* TraineesTable;
+    TGroupsModel* GroupsTable;
+    QTableView* ItemsView;
+    QTableView* TraineesView;
+    QTableView* GroupsView;
+    QChartView* FacilityChart;
+    QLabel* ItemsNote;  // over the item table: the tests left out for lack of answers
+    QPushButton* SheetButton;
+    QPushButton* SheetPdfButton;
+    // The centre's name the record sheet is headed with, from the trainer's
+    // settings files.
+    QString Centre;
 
 private:
     QWidget* MakeFilterBar();
@@ -86,6 +110,15 @@ private:
     void Reload();
     void ApplyFilter();
     void RefreshStats();
+    void RefreshAnalysis();
+    void RefreshPeople();
+    void RefreshItemChart(const std::vector<TItemStat>& items);
+    QWidget* MakeItemsPage();
+    QWidget* MakeTraineesPage();
+    QWidget* MakeGroupsPage();
+    int CurrentGroupRow() const;
+    void PrintSheet();
+    void SaveSheetPdf();
     void RefreshStatus();
     TFilter CurrentFilter() const;
     void ShowQuestion(const QModelIndex& index);

@@ -1,25 +1,34 @@
 // The window of gmdss-results, offscreen, over a folder the trainer has
 // written: the table, its sorting and filters, the pass mark remembered
 // between runs, the statistics with their chart and question texts, CSV
-// and the printed table.
+// and the printed table; the analysis of the answers (questions, trainees,
+// groups), its dialogs and a group's record sheet; the window's title.
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeAxis>
+#include <QDialog>
 #include <QHeaderView>
 #include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "Collection.h"
@@ -63,6 +72,11 @@ private slots:
     void theStatisticsChartTheHardestAndShowTheBanksText();
     void exportsAndPrintsWhatIsShown();
     void aFolderIsRememberedOnlyOnceRead();
+    void theItemTableFollowsTheFiltersAndSorts();
+    void aQuestionsDialogShowsItsOptionsSharesAndRemarks();
+    void theTraineesTabAndATraineesTestsChartAndTopics();
+    void theGroupsTabAndItsRecordSheet();
+    void theTitleNamesTheProgramOnce();
 
 private:
     QString Folder() const { return Q(dir_.File("centre")); }
@@ -286,6 +300,271 @@ void TResultsWindowTest::aFolderIsRememberedOnlyOnceRead() {
     QVERIFY2(window_->StatusLabel->toolTip().contains(QStringLiteral("ссылка ведет за пределы выбранных папок")),
              qPrintable(window_->StatusLabel->toolTip()));
 #endif
+}
+
+namespace {
+
+QStringList Row(const QAbstractItemModel* model, int row) {
+    QStringList values;
+    for (int c = 0; c < model->columnCount(); ++c) values << Cell(model, row, c);
+    return values;
+}
+
+QStringList Column(const QAbstractItemModel* model, int column) {
+    QStringList values;
+    for (int r = 0; r < model->rowCount(); ++r) values << Cell(model, r, column);
+    return values;
+}
+
+// Opens tab `tab` and double-clicks the row's first cell; the view takes a
+// double click only on the item its press chose.
+void DoubleClickRow(QTabWidget* tabs, int tab, QTableView* view, int row) {
+    tabs->setCurrentIndex(tab);
+    QCoreApplication::processEvents();
+    const QRect cell = view->visualRect(view->model()->index(row, 0));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The option (1..4) of the bank's correct answer to `code`.
+int BankKey(const TBank& bank, const std::string& code) {
+    const TBankQuestion* q = bank.Find(code);
+    if (!q) return 0;
+    const auto it = std::find(q->Options.begin(), q->Options.end(), q->Correct);
+    return it == q->Options.end() ? 0 : static_cast<int>(it - q->Options.begin()) + 1;
+}
+
+}  // namespace
+
+// Every test of the fixture gives its answers (the key is the answer file's
+// option 1, a wrong answer option 2): question 2-1-001 was answered once and
+// wrongly, 1-1-002 wrongly in the two printed exams and rightly twice.
+void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
+    const TItemsModel* items = window_->Items;
+    QCOMPARE(items->rowCount(), 26);  // 1-1-001..014 and 2-1-001..012
+    QStringList headers;
+    for (int c = 0; c < items->columnCount(); ++c) headers << items->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"Вопрос", "Задано", "Правильно", "Легкость", "Различение", "Вариант 1", "Вариант 2",
+                                   "Вариант 3", "Вариант 4", "Нет ответа", "Замечания"}));
+    // Each option's share, the bank's key marked "✓ " and bold, the others not.
+    auto options = [&](int row, const std::string& code, const std::array<const char*, 4>& shares) {
+        const int key = BankKey(window_->Bank(), code);
+        QVERIFY(key >= 1 && key <= 4);
+        for (int k = 1; k <= 4; ++k) {
+            const QModelIndex cell = items->index(row, TItemsModel::Option1 + k - 1);
+            QCOMPARE(cell.data().toString(),
+                     (k == key ? QStringLiteral("✓ ") : QString()) + QString::fromUtf8(shares[std::size_t(k - 1)]));
+            QCOMPARE(cell.data(Qt::FontRole).value<QFont>().bold(), k == key);
+        }
+    };
+    QCOMPARE(Row(items, 0).mid(0, 5), QStringList({"2-1-001", "1", "0", "0,00", "—"}));
+    options(0, "2-1-001", {"0 %", "100 %", "0 %", "0 %"});
+    QCOMPARE(Cell(items, 0, TItemsModel::NoAnswer), QStringLiteral("0 %"));
+    QVERIFY(Cell(items, 0, TItemsModel::Remarks).contains(QStringLiteral("слишком трудный")));
+    QCOMPARE(Row(items, 1).mid(0, 5), QStringList({"1-1-002", "4", "2", "0,50", "—"}));
+    options(1, "1-1-002", {"50 %", "50 %", "0 %", "0 %"});
+    QVERIFY(window_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 5")));
+    QVERIFY(!window_->ItemsNote->text().contains(QStringLiteral("без записанных ответов")));
+
+    // The chart: the ten of lowest facility, the hardest on top.
+    const QList<QAbstractSeries*> series = window_->FacilityChart->chart()->series();
+    QCOMPARE(series.size(), 1);
+    const auto* bars = qobject_cast<QHorizontalBarSeries*>(series[0]);
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets()[0]->count(), 10);
+    QCOMPARE(bars->barSets()[0]->at(9), 0.0);
+    QCOMPARE(bars->barSets()[0]->at(8), 0.5);
+    auto* codes = qobject_cast<QBarCategoryAxis*>(window_->FacilityChart->chart()->axes(Qt::Vertical)[0]);
+    QVERIFY(codes);
+    QCOMPARE(codes->categories().back(), QStringLiteral("2-1-001 (0 из 1)"));
+
+    // Sorted by a click on a header, either way.
+    window_->ItemsView->sortByColumn(TItemsModel::Facility, Qt::DescendingOrder);
+    QCOMPARE(Cell(items, 0, TItemsModel::Facility), QStringLiteral("1,00"));
+    QCOMPARE(Cell(items, items->rowCount() - 1, TItemsModel::Code), QStringLiteral("2-1-001"));
+    window_->ItemsView->sortByColumn(TItemsModel::Code, Qt::AscendingOrder);
+    QCOMPARE(Column(items, TItemsModel::Code).mid(0, 3), QStringList({"1-1-001", "1-1-002", "1-1-003"}));
+
+    // The filters apply: without the topic test, 1-1-013 and 1-1-014 go.
+    window_->KindBox->setCurrentIndex(1);
+    QCOMPARE(items->rowCount(), 24);
+    QCOMPARE(Row(items, 1).mid(0, 4), QStringList({"1-1-002", "3", "1", "0,33"}));
+
+    // A test known only by its wrong questions is left out, and counted.
+    window_->ReadFolders = [](const std::vector<std::string>& folders) {
+        TLoadResult loaded = LoadFolders(folders);
+        loaded.Tests.front().Answers.clear();
+        return loaded;
+    };
+    window_->KindBox->setCurrentIndex(0);
+    window_->OpenFolders({Folder()});
+    QVERIFY2(window_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 4")),
+             qPrintable(window_->ItemsNote->text()));
+    QVERIFY(window_->ItemsNote->text().contains(
+        QStringLiteral("Тестов без записанных ответов (в анализ вопросов не вошли): 1.")));
+}
+
+void TResultsWindowTest::aQuestionsDialogShowsItsOptionsSharesAndRemarks() {
+    DoubleClickRow(window_->Tabs, 2, window_->ItemsView, 1);
+    auto* dialog = window_->findChild<QDialog*>(QStringLiteral("ItemDialog"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Вопрос 1-1-002"));
+    const QString text = dialog->findChild<QLabel*>(QStringLiteral("ItemText"))->text();
+    const TBankQuestion* q = window_->Bank().Find("1-1-002");
+    QVERIFY(q && q->Options.size() == 4);
+    QVERIFY(text.contains(Q(q->Text)));
+    const int key = BankKey(window_->Bank(), "1-1-002");
+    // Each option with its share and count; the key marked.
+    const std::array<int, 4> chosen = {2, 2, 0, 0};
+    for (int k = 1; k <= 4; ++k) {
+        const int n = chosen[static_cast<std::size_t>(k - 1)];
+        const QString line = QStringLiteral("%1 %2) %3 — %4 % (%5)")
+                                 .arg(k == key ? QStringLiteral("✓") : QStringLiteral("  "))
+                                 .arg(k)
+                                 .arg(Q(q->Options[static_cast<std::size_t>(k - 1)]))
+                                 .arg(n * 25)
+                                 .arg(n);
+        QVERIFY2(text.contains(line), qPrintable(line + "\n" + text));
+    }
+    QVERIFY(text.contains(QStringLiteral("Задано: 4, правильно: 2. Легкость: 0,50.")));
+    QVERIFY(text.contains(QStringLiteral("Замечания: ")) || text.contains(QStringLiteral("Замечаний нет.")));
+    QVERIFY(text.contains(Q(RemarksText(window_->Items->Items()[1]))));
+    dialog->close();
+
+    // Without the bank, the figures stand and the dialog says why no text.
+    const QString bare = ItemDetails(window_->Items->Items()[0], TBank());
+    QVERIFY(bare.startsWith(QStringLiteral("Вопрос 2-1-001\n\nТекста нет: банк вопросов не найден")));
+    QVERIFY(bare.contains(QStringLiteral("  2) вариант 2 — 100 % (1)")));
+    QVERIFY(bare.contains(QStringLiteral("Замечания: слишком трудный")));
+}
+
+void TResultsWindowTest::theTraineesTabAndATraineesTestsChartAndTopics() {
+    const TTraineesModel* trainees = window_->TraineesTable;
+    QCOMPARE(Column(trainees, TTraineesModel::Surname),
+             QStringList({"Алексеев", "Борисов", "Иванов", "Петров", "Сидоров"}));
+    QStringList headers;
+    for (int c = 0; c < trainees->columnCount(); ++c) headers << trainees->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"Фамилия", "Имя", "Отчество", "Группа", "Тестов", "Экзаменов", "Лучший экзамен",
+                                   "Последний экзамен", "Итог"}));
+    QCOMPARE(Row(trainees, 2),
+             QStringList({"Иванов", "Иван", "Иванович", "Группа 7", "1", "1", "10/12", "2024-05-17, 10/12", "сдал"}));
+    QCOMPARE(Row(trainees, 4), QStringList({"Сидоров", "Иван", "Иванович", "Группа 7", "1", "0", "", "", ""}));
+    window_->PassMarkBox->setValue(11);
+    QCOMPARE(Column(trainees, TTraineesModel::VerdictColumn), QStringList({"сдал", "сдал", "не сдал", "не сдал", ""}));
+    window_->TraineesView->sortByColumn(TTraineesModel::BestExam, Qt::DescendingOrder);
+    QCOMPARE(Column(trainees, TTraineesModel::Surname),
+             QStringList({"Борисов", "Алексеев", "Иванов", "Петров", "Сидоров"}));
+
+    // A trainee of three tests: two exams and a topic test between them.
+    auto test = [](const std::string& date, const std::string& time, bool exam, const std::vector<TAnswer>& answers) {
+        TTestRecord t;
+        t.Date = date;
+        t.Time = time;
+        t.Surname = "Орлов";
+        t.Group = "Группа 9";
+        t.Level = 1;
+        t.Exam = exam;
+        t.Test = exam ? "экзамен" : "3";
+        t.Answers = answers;
+        t.Questions = static_cast<int>(answers.size());
+        for (const TAnswer& a : answers) ++(a.Right ? t.Right : t.Wrong);
+        return t;
+    };
+    const std::vector<TTestRecord> tests = {
+        test("2024-05-01", "08:00", true, {{"1-3-001", 2, false}, {"1-1-001", 1, true}, {"1-1-002", 1, true}}),
+        test("2024-05-02", "09:30", false, {{"1-3-002", 0, false}, {"1-3-003", 1, true}}),
+        test("2024-05-03", "10:15", true, {{"1-3-001", 1, true}, {"1-1-001", 1, true}, {"1-1-002", 3, false}})};
+    const std::vector<TTraineeSummary> summaries = Trainees(tests, {0, 1, 2});
+    QCOMPARE(summaries.size(), std::size_t {1});
+    std::unique_ptr<QDialog> dialog(MakeTraineeDialog(tests, summaries[0], DefaultPassMark, nullptr));
+    QCOMPARE(dialog->objectName(), QStringLiteral("TraineeDialog"));
+    const auto* list = dialog->findChild<QTableWidget*>(QStringLiteral("TraineeTests"));
+    QVERIFY(list);
+    QCOMPARE(list->rowCount(), 3);
+    QCOMPARE(list->item(1, 0)->text() + " " + list->item(1, 3)->text(), QStringLiteral("2024-05-02 3"));
+    QCOMPARE(list->item(2, 5)->text(), QStringLiteral("2"));
+    const auto* chart = dialog->findChild<QChartView*>(QStringLiteral("TraineeChart"));
+    QVERIFY(chart);
+    const auto* line = qobject_cast<QLineSeries*>(chart->chart()->series().value(0));
+    QVERIFY(line);
+    const QList<QPointF> points = line->points();
+    QCOMPARE(points.size(), 2);  // the exams alone
+    QCOMPARE(points[0], QPointF(static_cast<qreal>(QDateTime(QDate(2024, 5, 1), QTime(8, 0)).toMSecsSinceEpoch()), 2));
+    QCOMPARE(points[1],
+             QPointF(static_cast<qreal>(QDateTime(QDate(2024, 5, 3), QTime(10, 15)).toMSecsSinceEpoch()), 2));
+    QVERIFY(qobject_cast<QDateTimeAxis*>(chart->chart()->axes(Qt::Horizontal).value(0)));
+    // Topic 3: 2 wrong of 4; topic 1: 1 wrong of 4... weakest first.
+    const auto* topics = dialog->findChild<QTableWidget*>(QStringLiteral("TraineeTopics"));
+    QVERIFY(topics);
+    QCOMPARE(topics->rowCount(), 2);
+    QCOMPARE(topics->item(0, 0)->text(), QStringLiteral("1-3 Оборудование УКВ/ПВ/КВ"));
+    QCOMPARE(topics->item(0, 3)->text(), QStringLiteral("50 %"));
+    QCOMPARE(topics->item(1, 0)->text(), QStringLiteral("1-1 Принципы и основные особенности МПС и МПСС"));
+    QCOMPARE(topics->item(1, 3)->text(), QStringLiteral("25 %"));
+
+    // A double-click opens it over the window's tests.
+    DoubleClickRow(window_->Tabs, 3, window_->TraineesView, 0);
+    auto* shown = window_->findChild<QDialog*>(QStringLiteral("TraineeDialog"));
+    QVERIFY(shown && shown->isVisible());
+    QVERIFY(shown->windowTitle().startsWith(QStringLiteral("Борисов Борис, Группа 8")));
+}
+
+void TResultsWindowTest::theGroupsTabAndItsRecordSheet() {
+    const TGroupsModel* groups = window_->GroupsTable;
+    QStringList headers;
+    for (int c = 0; c < groups->columnCount(); ++c) headers << groups->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headers, QStringList({"Группа", "Обучаемых", "Экзаменов", "Сдали последний экзамен", "Средний результат",
+                                   "Трудные темы"}));
+    QCOMPARE(groups->rowCount(), 2);
+    // Группа 7: Иванов (10 of 12), Алексеев (11), Сидоров (a topic test);
+    // Группа 8: Петров (9), Борисов (12).
+    QCOMPARE(Row(groups, 0).mid(0, 5), QStringList({"Группа 7", "3", "2", "2 из 3", "10,5 из 12"}));
+    QCOMPARE(Cell(groups, 0, TGroupsModel::HardTopics), QStringLiteral("1-1 (12 %); 2-1 (8 %)"));
+    QVERIFY(groups->data(groups->index(0, TGroupsModel::HardTopics), Qt::ToolTipRole)
+                .toString()
+                .startsWith(QStringLiteral("1-1 Принципы и основные особенности МПС и МПСС: 12 % неправильных")));
+    QCOMPARE(Row(groups, 1).mid(0, 5), QStringList({"Группа 8", "2", "2", "1 из 2", "10,5 из 12"}));
+    window_->PassMarkBox->setValue(12);
+    QCOMPARE(Cell(groups, 0, TGroupsModel::Passed), QStringLiteral("0 из 3"));
+    QVERIFY(window_->SheetButton->isEnabled());
+
+    window_->Centre = QStringLiteral("Морской Учебный Центр");
+    const TRecordSheet sheet = window_->RecordSheet(1);
+    QCOMPARE(sheet.Group, QStringLiteral("Группа 8"));
+    QCOMPARE(sheet.From + " " + sheet.To, QStringLiteral("2024-05-17 2024-05-20"));
+    QCOMPARE(sheet.Lines.size(), std::size_t {2});
+    const QString pdf = Q(dir_.File("sheet.pdf"));
+    QCOMPARE(WriteRecordSheetPdf(sheet, pdf), QString());
+    const QString text = PdfTool("pdftotext", {"-layout", pdf, "-"}).simplified();
+    for (const QString& part :
+         {QStringLiteral("Морской Учебный Центр"), QStringLiteral("Ведомость результатов экзамена"),
+          QStringLiteral("Группа: Группа 8"), QStringLiteral("Тесты с 2024-05-17 по 2024-05-20."),
+          QStringLiteral("Проходной балл: 12 из 12."), QStringLiteral("Борисов Борис 2024-05-20 12/12 сдал"),
+          QStringLiteral("2024-05-17 9/12 не сдал"), QStringLiteral("Обучаемых: 2, сдали последний экзамен: 1."),
+          QStringLiteral("Экзаменатор ____________ / ____________ /")})
+        QVERIFY2(text.contains(part), qPrintable(part + "\n" + text));
+    QVERIFY(WriteRecordSheetPdf(sheet, Q(dir_.File("no/such/sheet.pdf"))).startsWith(QStringLiteral("Не удалось")));
+
+    // The centre's name: the settings' lines, or their defaults.
+    TTrainerSettings settings;
+    QCOMPARE(CentreName(settings), QStringLiteral("Сарвинский Тренажерный Центр"));
+    settings.CentreLines = {std::string("Морской"), std::string(""), std::nullopt};
+    QCOMPARE(CentreName(settings), QStringLiteral("Морской Центр"));
+}
+
+// Qt puts the application's display name after a title that does not end
+// with it: the window's own title ends with it, so it shows once.
+void TResultsWindowTest::theTitleNamesTheProgramOnce() {
+    const QString name = QStringLiteral("Результаты ГМССБ");
+    QGuiApplication::setApplicationDisplayName(name);
+    auto shown = [&name](const QString& title) {
+        return title.endsWith(name) ? title : title + QStringLiteral(" — ") + name;
+    };
+    QCOMPARE(shown(window_->windowTitle()), Folder() + QStringLiteral(" — ") + name);
+    QSettings empty(Q(dir_.File("empty.ini")), QSettings::IniFormat);
+    TResultsWindow fresh(empty);
+    QCOMPARE(shown(fresh.windowTitle()), name);
 }
 
 QTEST_MAIN(TResultsWindowTest)
