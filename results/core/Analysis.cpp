@@ -89,7 +89,9 @@ void AddRemarks(TItemWork& w) {
     if (s.Facility < 0.2) s.Remarks.push_back(TRemark::TooHard);
     if (s.Discrimination && *s.Discrimination < 0.2) s.Remarks.push_back(TRemark::NoDiscrimination);
     bool checkKey = s.Discrimination && *s.Discrimination < 0;
-    if (s.Key != 0) {
+    // A handful of answers says nothing of the key: the upper half of one or
+    // two tests is one trainee's slip.
+    if (s.Key != 0 && s.Asked >= ItemMinimumForDiscrimination) {
         for (int k = 0; k < 4; ++k)
             if (k + 1 != s.Key &&
                 w.UpperChosen[static_cast<std::size_t>(k)] > w.UpperChosen[static_cast<std::size_t>(s.Key - 1)])

@@ -23,7 +23,8 @@ enum class TRemark {
     TooEasy,           // facility above 0.9
     TooHard,           // facility below 0.2
     NoDiscrimination,  // discrimination index below 0.2
-    CheckKey,          // index below 0, or the upper half chose a wrong option more often than the key
+    CheckKey,          // index below 0, or (asked at least ItemMinimumForDiscrimination times) the upper
+                       // half chose a wrong option more often than the key
     DeadOption,        // a wrong option chosen by under 5 % of at least 20 answers
 };
 // The remark as the table shows it: a few Russian words.

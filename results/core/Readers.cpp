@@ -35,12 +35,10 @@ TTestRecord RecordOf(TJournalRow& row, const std::string& source) {
     test.Station = std::move(row.Station);
     test.Source = source;
     if (row.Answers) {
-        test.AskedCodes.reserve(row.Answers->size());
         test.Answers.reserve(row.Answers->size());
         for (TJournalAnswer& answer : *row.Answers) {
             const bool right =
                 std::find(test.WrongCodes.begin(), test.WrongCodes.end(), answer.Code) == test.WrongCodes.end();
-            test.AskedCodes.push_back(answer.Code);
             test.Answers.push_back({std::move(answer.Code), answer.Option, right});
         }
     }

@@ -100,6 +100,9 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
     for (std::size_t i : shown) {
         const TTestRecord& test = tests[i];
         std::vector<std::string> asked = test.AskedCodes;
+        if (asked.empty()) {
+            for (const TAnswer& answer : test.Answers) asked.push_back(answer.Code);
+        }
         if (asked.empty() && !test.Exam && bank) {
             std::vector<std::string> topic = bank->TopicCodes(test.Level, test.Test);
             if (static_cast<int>(topic.size()) == test.Questions) asked = std::move(topic);

@@ -34,11 +34,11 @@ struct TTestRecord {
     int Wrong = 0;
     std::vector<std::string> WrongCodes;
     // Every question's code where a report file lists them; empty where
-    // only the journal knows the test.
+    // only the journal knows the test (its Answers name them, if any).
     std::vector<std::string> AskedCodes;
     // Every question's answer in the order asked, where the journal's
-    // answers column gives them; empty where only the wrong questions are
-    // known (the rows of older journals).
+    // answers column or a report gives them; empty where only the wrong
+    // questions are known (the rows of older journals).
     std::vector<TAnswer> Answers;
     // A report's given answers as it prints them, one per answer (UTF-8):
     // the bank tells their options. Empty for a journal row.

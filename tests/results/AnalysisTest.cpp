@@ -114,6 +114,11 @@ TEST(ItemAnalysis, EachFigureAsWorkedOutByHand) {
     const TItemAnalysis fewer = AnalyseItems(tests, {8, 9, 10, 11, 12, 13, 14, 19, 0}, nullptr);
     EXPECT_FALSE(ItemOf(fewer, "1-1-001").Discrimination.has_value());
     EXPECT_EQ(ItemOf(fewer, "1-1-001").Remarks, std::vector<TRemark> {});
+    // Nor does a handful of answers question the key: tests 18 and 19, the
+    // strongest, both chose option 4 of 1-1-002 over its key.
+    const TItemAnalysis two = AnalyseItems(tests, {18, 19}, nullptr);
+    EXPECT_EQ(ItemOf(two, "1-1-002").Chosen, (std::array<int, 4> {0, 0, 0, 2}));
+    EXPECT_EQ(RemarksText(ItemOf(two, "1-1-002")), "слишком трудный");
 }
 
 TEST(ItemAnalysis, AReportsAnswersTakeTheirOptionsFromTheBank) {

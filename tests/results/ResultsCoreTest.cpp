@@ -158,8 +158,10 @@ TEST(JournalRead, RowsTheTrainerWritesReadBack) {
     EXPECT_FALSE(topic.Exam);
     EXPECT_EQ(topic.WrongCodes, Codes(1, {1, 2}));
     // Every answer: the key is option 1 in the fixture, the wrong ones chose 2.
-    EXPECT_EQ(topic.AskedCodes, Codes(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     ASSERT_EQ(topic.Answers.size(), 14u);
+    std::vector<std::string> asked;
+    for (const TAnswer& answer : topic.Answers) asked.push_back(answer.Code);
+    EXPECT_EQ(asked, Codes(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(std::tie(topic.Answers[1].Code, topic.Answers[1].Option, topic.Answers[1].Right),
               std::make_tuple(std::string("1-1-002"), 2, false));
     EXPECT_EQ(std::tie(topic.Answers[2].Option, topic.Answers[2].Right), std::make_tuple(1, true));
