@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Journal.h"
+#include "JournalRows.h"
 #include "Protocol.h"
 #include "TestState.h"
 #include "Text.h"
@@ -15,120 +16,33 @@ namespace {
 
 // ---- Journal ------------------------------------------------------------------
 
-const std::vector<std::string>& Columns() {
-    static const std::vector<std::string> columns = [] {
-        std::vector<std::string> utf8;
-        for (const std::string& name : JournalColumns()) utf8.push_back(Utf8FromCp1251(name));
-        return utf8;
-    }();
-    return columns;
-}
-
-const std::string& ExamText() {
-    static const std::string text = Utf8FromCp1251(JournalExamText());
-    return text;
-}
-
-bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
-    if (from + count > text.size()) return false;
-    for (std::size_t i = from; i < from + count; ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-
-// A count as the journal writes it: plain decimal, no leading zero.
-bool ReadCount(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 3 || !IsDigits(text, 0, text.size()) || (text.size() > 1 && text[0] == '0'))
-        return false;
-    value = std::stoi(text);
-    return true;
-}
-
-bool IsTime(const std::string& text) {
-    return text.size() == 5 && IsDigits(text, 0, 2) && text[2] == ':' && IsDigits(text, 3, 2) &&
-           (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6';
-}
-
-// The test column: a topic of levels 1 and 2, or level 3's ticked letters
-// in the order of the boxes.
-bool IsTopicTest(int level, const std::string& test) {
-    if (LevelInfo(level).TopicChooser == TTopicChooser::TopicList) {
-        int topic = 0;
-        return ReadCount(test, topic) && topic >= 1 && topic <= TenthTopicEntry;
-    }
-    std::size_t bad = std::string::npos;
-    const std::string letters = Cp1251FromUtf8(test, &bad);
-    if (letters.empty() || bad != std::string::npos) return false;
-    std::size_t next = 0;  // the first box the next letter may be
-    for (char letter : letters) {
-        std::size_t box = next;
-        while (box < TopicBoxes().size() && TopicBoxes()[box].Letter != letter) ++box;
-        if (box == TopicBoxes().size()) return false;
-        next = box + 1;
-    }
-    return true;
-}
-
-std::vector<std::string> SplitCodes(const std::string& text) {
-    std::vector<std::string> codes;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t space = std::min(text.find(' ', start), text.size());
-        if (space > start) codes.push_back(text.substr(start, space - start));
-        start = space + 1;
-    }
-    return codes;
-}
-
-// The answers column of a row, when it agrees with the row's counts and
-// wrong questions; a row whose answers do not is kept without them.
-void TakeAnswers(const std::string& field, TTestRecord& test) {
-    std::optional<std::vector<TJournalAnswer>> decoded = DecodeJournalAnswers(field);
-    if (!decoded || decoded->size() != static_cast<std::size_t>(test.Questions)) return;
-    std::vector<TAnswer> answers;
-    answers.reserve(decoded->size());
-    int wrong = 0;
-    for (TJournalAnswer& answer : *decoded) {
-        const bool right =
-            std::find(test.WrongCodes.begin(), test.WrongCodes.end(), answer.Code) == test.WrongCodes.end();
-        if (right && answer.Option == 0) return;  // a time-out is never right
-        wrong += right ? 0 : 1;
-        answers.push_back({std::move(answer.Code), answer.Option, right});
-    }
-    if (wrong != test.Wrong) return;
-    test.AskedCodes.reserve(answers.size());
-    for (const TAnswer& answer : answers) test.AskedCodes.push_back(answer.Code);
-    test.Answers = std::move(answers);
-}
-
-// The row's test from the first `count` of `fields`; its texts are moved
-// out of them.
-std::optional<TTestRecord> RowTest(std::vector<std::string>& fields, std::size_t count) {
-    if (count != static_cast<std::size_t>(JournalColumnCount) &&
-        count != static_cast<std::size_t>(JournalColumnCountWithoutAnswers))
-        return std::nullopt;
-    for (std::size_t i = 0; i < count; ++i)
-        CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
-    auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
+TTestRecord RecordOf(TJournalRow& row, const std::string& source) {
     TTestRecord test;
-    if (!IsDate(field(TJournalColumn::Date)) || !IsTime(field(TJournalColumn::Time))) return std::nullopt;
-    if (!ReadCount(field(TJournalColumn::Level), test.Level) || test.Level < 1 || test.Level > 3) return std::nullopt;
-    if (!ReadCount(field(TJournalColumn::Questions), test.Questions) ||
-        !ReadCount(field(TJournalColumn::Right), test.Right) || !ReadCount(field(TJournalColumn::Wrong), test.Wrong) ||
-        test.Questions > MaxQuestions || test.Right + test.Wrong != test.Questions)
-        return std::nullopt;
-    test.Exam = field(TJournalColumn::Test) == ExamText();
-    if (!test.Exam && !IsTopicTest(test.Level, field(TJournalColumn::Test))) return std::nullopt;
-    test.Date = std::move(field(TJournalColumn::Date));
-    test.Time = std::move(field(TJournalColumn::Time));
-    test.Test = std::move(field(TJournalColumn::Test));
-    test.Surname = std::move(field(TJournalColumn::Surname));
-    test.FirstName = std::move(field(TJournalColumn::FirstName));
-    test.Patronymic = std::move(field(TJournalColumn::Patronymic));
-    test.Group = std::move(field(TJournalColumn::Group));
-    test.WrongCodes = SplitCodes(field(TJournalColumn::WrongQuestions));
-    test.Station = std::move(field(TJournalColumn::Station));
-    if (count == static_cast<std::size_t>(JournalColumnCount)) TakeAnswers(field(TJournalColumn::Answers), test);
+    test.Date = std::move(row.Date);
+    test.Time = std::move(row.Time);
+    test.Surname = std::move(row.Surname);
+    test.FirstName = std::move(row.FirstName);
+    test.Patronymic = std::move(row.Patronymic);
+    test.Group = std::move(row.Group);
+    test.Level = row.Level;
+    test.Test = std::move(row.Test);
+    test.Exam = row.Exam;
+    test.Questions = row.Questions;
+    test.Right = row.Right;
+    test.Wrong = row.Wrong;
+    test.WrongCodes = std::move(row.WrongCodes);
+    test.Station = std::move(row.Station);
+    test.Source = source;
+    if (row.Answers) {
+        test.AskedCodes.reserve(row.Answers->size());
+        test.Answers.reserve(row.Answers->size());
+        for (TJournalAnswer& answer : *row.Answers) {
+            const bool right =
+                std::find(test.WrongCodes.begin(), test.WrongCodes.end(), answer.Code) == test.WrongCodes.end();
+            test.AskedCodes.push_back(answer.Code);
+            test.Answers.push_back({std::move(answer.Code), answer.Option, right});
+        }
+    }
     return test;
 }
 
@@ -308,7 +222,7 @@ void FillReportRecord(const TReportHead& head, int level, const std::string& sou
     test.Patronymic = CsvText(Utf8FromCp1251(header.Patronymic));
     test.Group = CsvText(Utf8FromCp1251(header.Group));
     test.Level = level;
-    test.Test = ExamText();
+    test.Test = Utf8FromCp1251(JournalExamText());
     test.Exam = true;
     test.Questions = header.AskedCount;
     test.Right = header.RightCount;
@@ -326,181 +240,13 @@ std::string ReportKey(std::string_view bytes, std::string_view dateLine) {
 
 }  // namespace
 
-// ";"-separated CSV with RFC 4180 quotes, one byte at a time but for the
-// runs of plain text. A record is whole when a line end (CR LF, LF or CR)
-// ends it and no quote stands where none belongs: only a field's first
-// byte opens quotes, and a closing quote is followed by ";" or a line end.
-TJournalReader::TJournalReader(std::string source) : source_(std::move(source)) {}
-
-bool TJournalReader::Count(std::size_t bytes) {
-    recordBytes_ += bytes;
-    if (tooLong_ || tooMany_) return false;
-    if (recordBytes_ > JournalRowLimit) {
-        tooLong_ = true;
-        fields_.clear();
-        fields_.shrink_to_fit();
-        return false;
-    }
-    return true;
-}
-
-void TJournalReader::Take(const char* from, std::size_t count) {
-    if (Count(count)) fields_[count_ - 1].append(from, count);
-}
-
-void TJournalReader::StartField() {
-    if (!inRecord_) {
-        inRecord_ = true;
-        count_ = 0;
-        recordBytes_ = 0;
-        stray_ = tooLong_ = tooMany_ = false;
-    }
-    if (tooLong_ || tooMany_) return;
-    if (count_ == static_cast<std::size_t>(JournalColumnCount)) {
-        tooMany_ = true;
-        return;
-    }
-    if (fields_.size() <= count_) fields_.emplace_back();
-    fields_[count_++].clear();
-}
-
-void TJournalReader::EndRecord() {
-    inRecord_ = false;
-    const bool whole = !stray_ && !tooLong_ && !tooMany_;
-    stray_ = tooLong_ = tooMany_ = false;
-    if (head_ == THead::Unknown) {
-        // A journal begun before the answers were recorded keeps its shorter first row.
-        const bool known = count_ == static_cast<std::size_t>(JournalColumnCount) ||
-                           count_ == static_cast<std::size_t>(JournalColumnCountWithoutAnswers);
-        head_ = whole && known &&
-                        std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
-                                   Columns().begin())
-                    ? THead::Journal
-                    : THead::Foreign;
-        return;
-    }
-    if (whole && count_ == 1 && fields_[0].empty()) return;  // an empty line
-    std::optional<TTestRecord> test = whole ? RowTest(fields_, count_) : std::nullopt;
-    if (!test) {
-        ++read_.Skipped;
-        return;
-    }
-    test->Source = source_;
-    read_.Rows.push_back(std::move(*test));
-}
-
-bool TJournalReader::Feed(std::string_view bytes) {
-    const char* p = FeedBom(bytes.data(), bytes.data() + bytes.size());
-    const char* const end = bytes.data() + bytes.size();
-    while (p < end && head_ != THead::Foreign) {
-        const bool lost = (tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted);
-        p = lost ? SkipLostRecord(p, end) : Step(p, end);
-    }
-    return head_ != THead::Foreign;
-}
-
-// The byte-order mark, which may come a byte at a time; bytes that began
-// like it and then differ are text after all.
-const char* TJournalReader::FeedBom(const char* p, const char* end) {
-    while (!started_ && p < end) {
-        if (*p == Utf8Bom[bomMatched_]) {
-            ++p;
-            if (++bomMatched_ == Utf8Bom.size()) started_ = true;
-            continue;
-        }
-        started_ = true;
-        const std::size_t matched = std::exchange(bomMatched_, 0);
-        if (matched > 0) Feed(Utf8Bom.substr(0, matched));
-    }
-    return p;
-}
-
-// The record is lost already: only where it ends matters, and a quote that
-// opens a field, within which a line end is text.
-const char* TJournalReader::SkipLostRecord(const char* p, const char* end) {
-    bool fieldStart = state_ == TState::FieldStart;
-    const char* stop = p;
-    for (; stop < end; ++stop) {
-        const char c = *stop;
-        if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
-        fieldStart = c == ';';
-    }
-    p = stop;
-    if (p == end) {
-        state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
-    } else if (*p++ == '"') {
-        state_ = TState::Quoted;
-    } else {
-        EndRecord();
-        state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
-    }
-    return p;
-}
-
-// One step of the state machine from `p`, which is before `end`.
-const char* TJournalReader::Step(const char* p, const char* end) {
-    switch (state_) {
-        case TState::AfterCr:
-            if (*p == '\n') ++p;
-            state_ = TState::FieldStart;
-            return p;
-        case TState::FieldStart:
-            StartField();
-            if (*p == '"') {
-                Count(1);
-                ++p;
-                state_ = TState::Quoted;
-            } else {
-                state_ = TState::Unquoted;
-            }
-            return p;
-        case TState::Unquoted: {
-            const char* stop = p;
-            while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
-            Take(p, static_cast<std::size_t>(stop - p));
-            p = stop;
-            if (p == end) return p;
-            const char c = *p++;
-            if (c == '"') {
-                stray_ = true;
-                Take(p - 1, 1);
-            } else if (c == ';') {
-                Count(1);
-                state_ = TState::FieldStart;
-            } else {
-                EndRecord();
-                state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
-            }
-            return p;
-        }
-        case TState::Quoted: {
-            const char* quote = std::find(p, end, '"');
-            Take(p, static_cast<std::size_t>(quote - p));
-            p = quote;
-            if (p == end) return p;
-            ++p;
-            Count(1);
-            state_ = TState::QuoteSeen;
-            return p;
-        }
-        case TState::QuoteSeen:
-            if (*p == '"') {  // a doubled quote
-                Take(p, 1);
-                ++p;
-                state_ = TState::Quoted;
-            } else {
-                if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
-                state_ = TState::Unquoted;
-            }
-            return p;
-    }
-    return p;
-}
+TJournalReader::TJournalReader(std::string source)
+    : source_(std::move(source)), rows_([this](TJournalRow& row) { read_.Rows.push_back(RecordOf(row, source_)); }) {}
 
 TJournalRead TJournalReader::Finish() {
-    if (head_ != THead::Journal) return {};
-    if (inRecord_) ++read_.Skipped;  // no line end: cut off
-    inRecord_ = false;
+    if (!rows_.IsJournal()) return {};
+    rows_.Finish();
+    read_.Skipped = rows_.Skipped();
     return std::move(read_);
 }
 

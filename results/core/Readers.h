@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "JournalRows.h"
 #include "Records.h"
 
 namespace gmdss::results {
@@ -16,9 +17,6 @@ namespace gmdss::results {
 // Whether the bytes begin with the journal's first row.
 bool LooksLikeJournal(std::string_view bytes);
 
-// A journal row the trainer writes is well under a kilobyte; a longer one
-// is skipped without being held.
-constexpr std::size_t JournalRowLimit = 64 * 1024;
 // Some two million rows, twenty times the 100,000 of a busy centre (13 MB):
 // a larger file is no journal and is skipped unread.
 constexpr long long JournalSizeLimit = 256LL << 20;
@@ -34,40 +32,21 @@ class TJournalReader {
 public:
     // `source` names the file in the rows.
     explicit TJournalReader(std::string source);
+    TJournalReader(const TJournalReader&) = delete;
+    TJournalReader& operator=(const TJournalReader&) = delete;
     // The next bytes of the file. False once the first row has shown that
     // the file is no journal: the rest need not be read.
-    bool Feed(std::string_view bytes);
+    bool Feed(std::string_view bytes) { return rows_.Feed(bytes); }
     // Whether the first row has been read whole and is the journal's.
-    bool IsJournal() const { return head_ == THead::Journal; }
+    bool IsJournal() const { return rows_.IsJournal(); }
     // The end of the file (a last row without its line end is cut off);
     // nothing when it is no journal.
     TJournalRead Finish();
 
 private:
-    enum class THead { Unknown, Journal, Foreign };
-    enum class TState { FieldStart, Unquoted, Quoted, QuoteSeen, AfterCr };
-    // Counts `bytes` more of the record; false when it is not to be kept.
-    bool Count(std::size_t bytes);
-    void Take(const char* from, std::size_t count);
-    void StartField();
-    void EndRecord();
-    const char* FeedBom(const char* p, const char* end);
-    const char* SkipLostRecord(const char* p, const char* end);
-    const char* Step(const char* p, const char* end);
-
     std::string source_;
-    THead head_ = THead::Unknown;
-    TState state_ = TState::FieldStart;
-    std::size_t bomMatched_ = 0;  // bytes of the byte-order mark met at the start
-    bool started_ = false;        // bytes of the file seen
-    bool inRecord_ = false;
-    std::vector<std::string> fields_;  // reused from row to row
-    std::size_t count_ = 0;            // fields of the record so far
-    std::size_t recordBytes_ = 0;
-    bool stray_ = false;    // a quote where none belongs
-    bool tooLong_ = false;  // over JournalRowLimit
-    bool tooMany_ = false;  // more fields than a journal row has
     TJournalRead read_;
+    TJournalRows rows_;
 };
 
 // The rows of a journal held whole; `source` names the file in them.

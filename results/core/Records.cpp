@@ -1,9 +1,12 @@
 #include "Records.h"
 
+#include "JournalRows.h"
+
 #include <algorithm>
 #include <set>
 #include <unordered_map>
 
+#include "JournalRows.h"
 #include "Text.h"
 
 namespace gmdss::results {
@@ -41,14 +44,7 @@ std::string Folded(const std::string& utf8) {
     return folded;
 }
 
-bool IsDate(const std::string& text) {
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-        if (text[i] < '0' || text[i] > '9') return false;
-    const int month = (text[5] - '0') * 10 + (text[6] - '0');
-    const int day = (text[8] - '0') * 10 + (text[9] - '0');
-    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
+bool IsDate(const std::string& text) { return IsJournalDate(text); }
 
 bool Matches(const TTestRecord& test, const TFilter& filter) {
     if (!filter.From.empty() && test.Date < filter.From) return false;

@@ -25,6 +25,7 @@
 
 #include "ProtocolFixtures.h"
 #include "Journal.h"
+#include "JournalRows.h"
 #include "JournalWriter.h"
 #include "Programs.h"
 #include "TempDir.h"
@@ -233,6 +234,25 @@ TEST_F(JournalFile, AnEmptyFileGetsTheHeadAndAFileWithRowsNone) {
     dir_.Write("Журнал.csv", kHead + "earlier\r\n");
     ASSERT_EQ(AppendJournal(Path(), "row\r\n"), 0);
     EXPECT_EQ(Read(), kHead + "earlier\r\nrow\r\n");
+}
+
+// Read back a byte at a time, as a share may hand it out, while another
+// station is half-way through its row: the whole rows come, the torn one not.
+TEST(JournalRowsRead, WholeRowsComeAndATornLastRowIsSkipped) {
+    const std::string row = RowOf(SmallExam());
+    const std::string text = kHead + row + row + row.substr(0, row.size() / 2);
+    std::vector<TJournalRow> rows;
+    TJournalRows reader([&rows](TJournalRow& r) { rows.push_back(std::move(r)); });
+    for (char c : text) ASSERT_TRUE(reader.Feed(std::string_view(&c, 1)));
+    reader.Finish();
+    EXPECT_TRUE(reader.IsJournal());
+    EXPECT_EQ(reader.Skipped(), 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Surname, "Иванов");
+    EXPECT_EQ(rows[1].WrongCodes, (std::vector<std::string> {"1-2-014", "1-7-099"}));
+    EXPECT_EQ(rows[1].Answers, (std::vector<TJournalAnswer> {{"1-1-001", 2}, {"1-2-014", 3}, {"1-7-099", 0}}));
+    TJournalRows foreign([](TJournalRow&) { ADD_FAILURE(); });
+    EXPECT_FALSE(foreign.Feed("Дата;Время\r\n" + row));
 }
 
 // A journal begun before every answer was recorded keeps its first row;

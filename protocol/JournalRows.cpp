@@ -1,0 +1,312 @@
+#include "JournalRows.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "TestState.h"
+#include "Text.h"
+
+namespace gmdss {
+
+namespace {
+
+// The first row's names, UTF-8.
+const std::vector<std::string>& Columns() {
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> utf8;
+        for (const std::string& name : JournalColumns()) utf8.push_back(Utf8FromCp1251(name));
+        return utf8;
+    }();
+    return columns;
+}
+
+const std::string& ExamText() {
+    static const std::string text = Utf8FromCp1251(JournalExamText());
+    return text;
+}
+
+bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
+    if (from + count > text.size()) return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// A count as the journal writes it: plain decimal, no leading zero.
+bool ReadCount(const std::string& text, int& value) {
+    if (text.empty() || text.size() > 3 || !IsDigits(text, 0, text.size()) || (text.size() > 1 && text[0] == '0'))
+        return false;
+    value = std::stoi(text);
+    return true;
+}
+
+bool IsTime(const std::string& text) {
+    return text.size() == 5 && IsDigits(text, 0, 2) && text[2] == ':' && IsDigits(text, 3, 2) &&
+           (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6';
+}
+
+// The test column: a topic of levels 1 and 2, or level 3's ticked letters
+// in the order of the boxes.
+bool IsTopicTest(int level, const std::string& test) {
+    if (LevelInfo(level).TopicChooser == TTopicChooser::TopicList) {
+        int topic = 0;
+        return ReadCount(test, topic) && topic >= 1 && topic <= TenthTopicEntry;
+    }
+    std::size_t bad = std::string::npos;
+    const std::string letters = Cp1251FromUtf8(test, &bad);
+    if (letters.empty() || bad != std::string::npos) return false;
+    std::size_t next = 0;  // the first box the next letter may be
+    for (char letter : letters) {
+        std::size_t box = next;
+        while (box < TopicBoxes().size() && TopicBoxes()[box].Letter != letter) ++box;
+        if (box == TopicBoxes().size()) return false;
+        next = box + 1;
+    }
+    return true;
+}
+
+std::vector<std::string> SplitCodes(const std::string& text) {
+    std::vector<std::string> codes;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t space = std::min(text.find(' ', start), text.size());
+        if (space > start) codes.push_back(text.substr(start, space - start));
+        start = space + 1;
+    }
+    return codes;
+}
+
+// The answers column, when it agrees with the row's counts and wrong
+// questions.
+std::optional<std::vector<TJournalAnswer>> RowAnswers(const std::string& field, const TJournalRow& row) {
+    std::optional<std::vector<TJournalAnswer>> answers = DecodeJournalAnswers(field);
+    if (!answers || answers->size() != static_cast<std::size_t>(row.Questions)) return std::nullopt;
+    int wrong = 0;
+    for (const TJournalAnswer& answer : *answers) {
+        const bool right = std::find(row.WrongCodes.begin(), row.WrongCodes.end(), answer.Code) == row.WrongCodes.end();
+        if (right && answer.Option == 0) return std::nullopt;  // a time-out is never right
+        wrong += right ? 0 : 1;
+    }
+    if (wrong != row.Wrong) return std::nullopt;
+    return answers;
+}
+
+// The row of the first `count` of `fields`; its texts are moved out of them.
+std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size_t count) {
+    if (count != static_cast<std::size_t>(JournalColumnCount) &&
+        count != static_cast<std::size_t>(JournalColumnCountWithoutAnswers))
+        return std::nullopt;
+    for (std::size_t i = 0; i < count; ++i)
+        CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
+    auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
+    TJournalRow row;
+    if (!IsJournalDate(field(TJournalColumn::Date)) || !IsTime(field(TJournalColumn::Time))) return std::nullopt;
+    if (!ReadCount(field(TJournalColumn::Level), row.Level) || row.Level < 1 || row.Level > 3) return std::nullopt;
+    if (!ReadCount(field(TJournalColumn::Questions), row.Questions) ||
+        !ReadCount(field(TJournalColumn::Right), row.Right) || !ReadCount(field(TJournalColumn::Wrong), row.Wrong) ||
+        row.Questions > MaxQuestions || row.Right + row.Wrong != row.Questions)
+        return std::nullopt;
+    row.Exam = field(TJournalColumn::Test) == ExamText();
+    if (!row.Exam && !IsTopicTest(row.Level, field(TJournalColumn::Test))) return std::nullopt;
+    row.Date = std::move(field(TJournalColumn::Date));
+    row.Time = std::move(field(TJournalColumn::Time));
+    row.Test = std::move(field(TJournalColumn::Test));
+    row.Surname = std::move(field(TJournalColumn::Surname));
+    row.FirstName = std::move(field(TJournalColumn::FirstName));
+    row.Patronymic = std::move(field(TJournalColumn::Patronymic));
+    row.Group = std::move(field(TJournalColumn::Group));
+    row.WrongCodes = SplitCodes(field(TJournalColumn::WrongQuestions));
+    row.Station = std::move(field(TJournalColumn::Station));
+    if (count == static_cast<std::size_t>(JournalColumnCount))
+        row.Answers = RowAnswers(field(TJournalColumn::Answers), row);
+    return row;
+}
+
+}  // namespace
+
+bool IsJournalDate(const std::string& text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+        if (text[i] < '0' || text[i] > '9') return false;
+    const int month = (text[5] - '0') * 10 + (text[6] - '0');
+    const int day = (text[8] - '0') * 10 + (text[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+// ";"-separated CSV with RFC 4180 quotes, one byte at a time but for the
+// runs of plain text. A record is whole when a line end (CR LF, LF or CR)
+// ends it and no quote stands where none belongs: only a field's first
+// byte opens quotes, and a closing quote is followed by ";" or a line end.
+TJournalRows::TJournalRows(TSink sink) : sink_(std::move(sink)) {}
+
+bool TJournalRows::Count(std::size_t bytes) {
+    recordBytes_ += bytes;
+    if (tooLong_ || tooMany_) return false;
+    if (recordBytes_ > JournalRowLimit) {
+        tooLong_ = true;
+        fields_.clear();
+        fields_.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
+void TJournalRows::Take(const char* from, std::size_t count) {
+    if (Count(count)) fields_[count_ - 1].append(from, count);
+}
+
+void TJournalRows::StartField() {
+    if (!inRecord_) {
+        inRecord_ = true;
+        count_ = 0;
+        recordBytes_ = 0;
+        stray_ = tooLong_ = tooMany_ = false;
+    }
+    if (tooLong_ || tooMany_) return;
+    if (count_ == static_cast<std::size_t>(JournalColumnCount)) {
+        tooMany_ = true;
+        return;
+    }
+    if (fields_.size() <= count_) fields_.emplace_back();
+    fields_[count_++].clear();
+}
+
+void TJournalRows::EndRecord() {
+    inRecord_ = false;
+    const bool whole = !stray_ && !tooLong_ && !tooMany_;
+    stray_ = tooLong_ = tooMany_ = false;
+    if (head_ == THead::Unknown) {
+        // A journal begun before the answers were recorded keeps its shorter first row.
+        const bool known = count_ == static_cast<std::size_t>(JournalColumnCount) ||
+                           count_ == static_cast<std::size_t>(JournalColumnCountWithoutAnswers);
+        head_ = whole && known &&
+                        std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
+                                   Columns().begin())
+                    ? THead::Journal
+                    : THead::Foreign;
+        return;
+    }
+    if (whole && count_ == 1 && fields_[0].empty()) return;  // an empty line
+    std::optional<TJournalRow> row = whole ? DecodeRow(fields_, count_) : std::nullopt;
+    if (!row) {
+        ++skipped_;
+        return;
+    }
+    sink_(*row);
+}
+
+bool TJournalRows::Feed(std::string_view bytes) {
+    const char* p = FeedBom(bytes.data(), bytes.data() + bytes.size());
+    const char* const end = bytes.data() + bytes.size();
+    while (p < end && head_ != THead::Foreign) {
+        const bool lost = (tooLong_ || tooMany_) && (state_ == TState::FieldStart || state_ == TState::Unquoted);
+        p = lost ? SkipLostRecord(p, end) : Step(p, end);
+    }
+    return head_ != THead::Foreign;
+}
+
+// The byte-order mark, which may come a byte at a time; bytes that began
+// like it and then differ are text after all.
+const char* TJournalRows::FeedBom(const char* p, const char* end) {
+    while (!started_ && p < end) {
+        if (*p == Utf8Bom[bomMatched_]) {
+            ++p;
+            if (++bomMatched_ == Utf8Bom.size()) started_ = true;
+            continue;
+        }
+        started_ = true;
+        const std::size_t matched = std::exchange(bomMatched_, 0);
+        if (matched > 0) Feed(Utf8Bom.substr(0, matched));
+    }
+    return p;
+}
+
+// The record is lost already: only where it ends matters, and a quote that
+// opens a field, within which a line end is text.
+const char* TJournalRows::SkipLostRecord(const char* p, const char* end) {
+    bool fieldStart = state_ == TState::FieldStart;
+    const char* stop = p;
+    for (; stop < end; ++stop) {
+        const char c = *stop;
+        if (c == '\r' || c == '\n' || (c == '"' && fieldStart)) break;
+        fieldStart = c == ';';
+    }
+    p = stop;
+    if (p == end) {
+        state_ = fieldStart ? TState::FieldStart : TState::Unquoted;
+    } else if (*p++ == '"') {
+        state_ = TState::Quoted;
+    } else {
+        EndRecord();
+        state_ = p[-1] == '\r' ? TState::AfterCr : TState::FieldStart;
+    }
+    return p;
+}
+
+// One step of the state machine from `p`, which is before `end`.
+const char* TJournalRows::Step(const char* p, const char* end) {
+    switch (state_) {
+        case TState::AfterCr:
+            if (*p == '\n') ++p;
+            state_ = TState::FieldStart;
+            return p;
+        case TState::FieldStart:
+            StartField();
+            if (*p == '"') {
+                Count(1);
+                ++p;
+                state_ = TState::Quoted;
+            } else {
+                state_ = TState::Unquoted;
+            }
+            return p;
+        case TState::Unquoted: {
+            const char* stop = p;
+            while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
+            Take(p, static_cast<std::size_t>(stop - p));
+            p = stop;
+            if (p == end) return p;
+            const char c = *p++;
+            if (c == '"') {
+                stray_ = true;
+                Take(p - 1, 1);
+            } else if (c == ';') {
+                Count(1);
+                state_ = TState::FieldStart;
+            } else {
+                EndRecord();
+                state_ = c == '\r' ? TState::AfterCr : TState::FieldStart;
+            }
+            return p;
+        }
+        case TState::Quoted: {
+            const char* quote = std::find(p, end, '"');
+            Take(p, static_cast<std::size_t>(quote - p));
+            p = quote;
+            if (p == end) return p;
+            ++p;
+            Count(1);
+            state_ = TState::QuoteSeen;
+            return p;
+        }
+        case TState::QuoteSeen:
+            if (*p == '"') {  // a doubled quote
+                Take(p, 1);
+                ++p;
+                state_ = TState::Quoted;
+            } else {
+                if (*p != ';' && *p != '\r' && *p != '\n') stray_ = true;  // text after the closing quote
+                state_ = TState::Unquoted;
+            }
+            return p;
+    }
+    return p;
+}
+
+void TJournalRows::Finish() {
+    if (head_ != THead::Journal) return;
+    if (inRecord_) ++skipped_;  // no line end: cut off
+    inRecord_ = false;
+}
+
+}  // namespace gmdss

@@ -1,0 +1,95 @@
+#pragma once
+// The journal read back (Journal.h writes it): its rows one at a time as
+// the bytes come, the file never held. The trainer's review of a trainee's
+// mistakes and the instructor's program both read it here. Anyone may put
+// a file where a journal is looked for, and other stations append to it
+// while it is read: a row that is damaged, too long, of another format or
+// cut off by the end of the bytes read is skipped and counted, never half
+// taken.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Journal.h"
+
+namespace gmdss {
+
+// A journal row the trainer writes is well under a kilobyte; a longer one
+// is skipped without being held.
+constexpr std::size_t JournalRowLimit = 64 * 1024;
+
+// One row, its texts UTF-8 as the file holds them, without the apostrophe
+// that kept a field from being taken for a formula.
+struct TJournalRow {
+    std::string Date;  // YYYY-MM-DD
+    std::string Time;  // HH:MM
+    std::string Surname;
+    std::string FirstName;
+    std::string Patronymic;
+    std::string Group;
+    int Level = 0;     // 1..3
+    std::string Test;  // the topic "1".."10", the ticked letters, or the exam's text
+    bool Exam = false;
+    int Questions = 0;
+    int Right = 0;
+    int Wrong = 0;
+    std::vector<std::string> WrongCodes;
+    std::string Station;
+    // Every answer in the order asked; nothing for a row written before
+    // the answers were recorded, or one whose answers disagree with its
+    // counts and wrong questions.
+    std::optional<std::vector<TJournalAnswer>> Answers;
+};
+
+// Whether `text` is a date YYYY-MM-DD.
+bool IsJournalDate(const std::string& text);
+
+class TJournalRows {
+public:
+    // Receives every whole row; it may move from it.
+    using TSink = std::function<void(TJournalRow&)>;
+    explicit TJournalRows(TSink sink);
+
+    // The next bytes of the file. False once the first row has shown that
+    // the file is no journal: the rest need not be read.
+    bool Feed(std::string_view bytes);
+    // Whether the first row has been read whole and is the journal's (of
+    // this trainer or of one before the answers were recorded).
+    bool IsJournal() const { return head_ == THead::Journal; }
+    // The end of the bytes: a last row without its line end is cut off
+    // (another station may be writing it) and counted as skipped.
+    void Finish();
+    // Rows that are damaged, cut off, foreign or too long.
+    int Skipped() const { return skipped_; }
+
+private:
+    enum class THead { Unknown, Journal, Foreign };
+    enum class TState { FieldStart, Unquoted, Quoted, QuoteSeen, AfterCr };
+    // Counts `bytes` more of the record; false when it is not to be kept.
+    bool Count(std::size_t bytes);
+    void Take(const char* from, std::size_t count);
+    void StartField();
+    void EndRecord();
+    const char* FeedBom(const char* p, const char* end);
+    const char* SkipLostRecord(const char* p, const char* end);
+    const char* Step(const char* p, const char* end);
+
+    TSink sink_;
+    THead head_ = THead::Unknown;
+    TState state_ = TState::FieldStart;
+    std::size_t bomMatched_ = 0;  // bytes of the byte-order mark met at the start
+    bool started_ = false;        // bytes of the file seen
+    bool inRecord_ = false;
+    std::vector<std::string> fields_;  // reused from row to row
+    std::size_t count_ = 0;            // fields of the record so far
+    std::size_t recordBytes_ = 0;
+    bool stray_ = false;    // a quote where none belongs
+    bool tooLong_ = false;  // over JournalRowLimit
+    bool tooMany_ = false;  // more fields than a journal row has
+    int skipped_ = 0;
+};
+
+}  // namespace gmdss
