@@ -31,7 +31,7 @@ struct TJournalRow {
     std::string Patronymic;
     std::string Group;
     int Level = 0;     // 1..3
-    std::string Test;  // the topic "1".."10", the ticked letters, or the exam's text
+    std::string Test;  // the topic "1".."10", the ticked letters, the exam's or the review's text
     bool Exam = false;
     int Questions = 0;
     int Right = 0;
