@@ -103,8 +103,8 @@ struct TKeptRow {
 };
 
 bool SameTrainee(const TJournalRow& row, const std::array<std::string, 4>& key) {
-    return FoldName(row.Surname) == key[0] && FoldName(row.FirstName) == key[1] &&
-           FoldName(row.Patronymic) == key[2] && FoldName(row.Group) == key[3];
+    return FoldName(row.Surname) == key[0] && FoldName(row.FirstName) == key[1] && FoldName(row.Patronymic) == key[2] &&
+           FoldName(row.Group) == key[3];
 }
 
 // A name as the journal holds it: in UTF-8, by way of CP1251 as the

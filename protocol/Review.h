@@ -59,9 +59,9 @@ struct TReviewRead {
     // 0, or the errno value (or NotPlainFileError, ForeignFileError) of the
     // failure to read it.
     int Error = 0;
-    bool Missing = false;             // no journal yet: nothing to review
-    std::vector<std::string> Codes;   // TReviewHistory::OpenCodes
-    int Skipped = 0;                  // damaged rows passed over
+    bool Missing = false;            // no journal yet: nothing to review
+    std::vector<std::string> Codes;  // TReviewHistory::OpenCodes
+    int Skipped = 0;                 // damaged rows passed over
 };
 
 // The journal's bytes are read in pieces of this size.

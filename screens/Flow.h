@@ -137,10 +137,10 @@ public:
     bool WaitForJournal(std::chrono::milliseconds limit = JournalExitWait);
 
     // The handlers' operations.
-    void StartCourse();      // title "Старт"
-    void BackToTitle();      // course "Назад"
-    void StartTopicTest();   // course "Вперед"
-    void StartRadioExam();   // course "Экзамен"
+    void StartCourse();     // title "Старт"
+    void BackToTitle();     // course "Назад"
+    void StartTopicTest();  // course "Вперед"
+    void StartRadioExam();  // course "Экзамен"
     // Course "Работа над ошибками": the trainee's open mistakes at the level,
     // read from the journal; an information box when there are none or the
     // journal cannot be read.

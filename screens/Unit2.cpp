@@ -47,8 +47,8 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     Button3 = Place(new QPushButton(QString::fromUtf8("Экзамен"), this), "Button3", 240, 456, 75, 25);
     Button3->hide();
     // Beside "Экзамен", to its left: the topic boxes leave no room to its right.
-    Button4 = review ? Place(new QPushButton(QString::fromUtf8(ReviewCaption), this), "Button4", 96, 456, 136, 25)
-                     : nullptr;
+    Button4 =
+        review ? Place(new QPushButton(QString::fromUtf8(ReviewCaption), this), "Button4", 96, 456, 136, 25) : nullptr;
     if (Button4) Button4->hide();
 
     Panel2 = MakePanel(this, "Panel2", 368, 328 - lift, 425, 41);

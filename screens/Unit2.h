@@ -35,10 +35,10 @@ public:
     QPushButton* Button1;                   // "Назад": back to the title screen
     QPushButton* Button2;                   // "Вперед": starts the test
     QPushButton* Button3;                   // "Экзамен": level 3's exam
-    QPushButton* Button4;                   // "Работа над ошибками" of level 3; null without the review
-    QFrame* Panel2;                         // the prompt's panel
-    QLabel* Label1;                         // prompt, first line
-    QLabel* Label2;                         // prompt, second line, per level
+    QPushButton* Button4;  // "Работа над ошибками" of level 3; null without the review
+    QFrame* Panel2;        // the prompt's panel
+    QLabel* Label1;        // prompt, first line
+    QLabel* Label2;        // prompt, second line, per level
 
     // The title screen's "Старт": caption, chooser, prompt and picture of
     // the level.

@@ -121,8 +121,7 @@ private:
         QTest::newRow("bare") << false;
         QTest::newRow("review") << true;
     }
-    std::unique_ptr<TFlow> MakeFlow(bool zoom, const std::array<std::string, 3>* centre = nullptr,
-                                    bool review = false);
+    std::unique_ptr<TFlow> MakeFlow(bool zoom, const std::array<std::string, 3>* centre = nullptr, bool review = false);
     std::vector<TScreen*> Screens(TFlow& flow) const {
         return {flow.Form1(), flow.Form2(), flow.Form3(), flow.Form4()};
     }
@@ -435,8 +434,9 @@ void TFitTest::startSettingsAndArguments() {
     const QString user = dir_->filePath("user.conf");
     QFile file(system);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("centre_line1 = Балтийский морской учебный центр\ncentre_line3 = Центр\nzoom = true\nreview = on\n"
-               "review_size = 7\n");
+    file.write(
+        "centre_line1 = Балтийский морской учебный центр\ncentre_line3 = Центр\nzoom = true\nreview = on\n"
+        "review_size = 7\n");
     file.close();
     QFile userFile(user);
     QVERIFY(userFile.open(QIODevice::WriteOnly));
@@ -451,9 +451,9 @@ void TFitTest::startSettingsAndArguments() {
     for (const auto& z : zooms) QCOMPARE(ReadStart(z.Args, files).Flow.Zoom, z.Zoom);
     QCOMPARE(ReadStart({}, {"", "", ""}).Flow.Zoom, false);
     // The review likewise; bare, it is off.
-    for (const auto& [args, review] : {std::pair {std::vector<std::string> {}, true},
-                                       std::pair {std::vector<std::string> {"--no-review"}, false},
-                                       std::pair {std::vector<std::string> {"--no-review", "--review"}, true}})
+    for (const auto& [args, review] :
+         {std::pair {std::vector<std::string> {}, true}, std::pair {std::vector<std::string> {"--no-review"}, false},
+          std::pair {std::vector<std::string> {"--no-review", "--review"}, true}})
         QCOMPARE(ReadStart(args, files).Flow.Review, review);
     QCOMPARE(ReadStart({}, files).Flow.ReviewSize, 7);
     QCOMPARE(ReadStart({}, {"", "", ""}).Flow.Review, false);
