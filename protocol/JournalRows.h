@@ -64,6 +64,10 @@ public:
     void Finish();
     // Rows that are damaged, cut off, foreign or too long.
     int Skipped() const { return skipped_; }
+    // Whether the bytes fed so far end where a row may begin: a reader that
+    // passes over rows it has no use for (the review's) feeds whole rows
+    // only from there.
+    bool AtRowStart() const { return !inRecord_ && (state_ == TState::FieldStart || state_ == TState::AfterCr); }
 
 private:
     enum class THead { Unknown, Journal, Foreign };

@@ -12,12 +12,14 @@
 
 namespace gmdss {
 
-std::string FoldName(std::string_view utf8) {
+namespace {
+
+// FoldName into `folded`, emptied first: its storage serves row after row.
+void FoldInto(std::string& folded, std::string_view utf8) {
+    folded.clear();
     const std::size_t first = utf8.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos) return;
     utf8 = utf8.substr(first, utf8.find_last_not_of(" \t") - first + 1);
-    std::string folded;
-    folded.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         const std::size_t length = Utf8Sequence(utf8, i, &cp);
@@ -33,6 +35,13 @@ std::string FoldName(std::string_view utf8) {
         AppendUtf8(folded, cp);
         i += length;
     }
+}
+
+}  // namespace
+
+std::string FoldName(std::string_view utf8) {
+    std::string folded;
+    FoldInto(folded, utf8);
     return folded;
 }
 
@@ -107,6 +116,109 @@ bool SameTrainee(const TJournalRow& row, const std::array<std::string, 4>& key) 
            FoldName(row.Group) == key[3];
 }
 
+// Passes to the journal's reader only the rows that may be the trainee's
+// at the level, and every row it cannot judge by a glance. Most rows of a
+// shared journal are other trainees': a plain row (one line, no quote, no
+// lone CR) whose level or surname differs never reaches the reader, which
+// would decode it whole. The reader still judges every row it gets, and
+// where a row ends is the reader's to say: plain rows are judged only where
+// the reader stands at a row's start.
+class TTraineeLines {
+public:
+    TTraineeLines(TJournalRows& rows, const std::string& surname, int level)
+        : rows_(rows), surname_(surname), level_(std::to_string(level)) {}
+
+    bool Feed(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            if (end == std::string_view::npos) {
+                Hold(bytes);
+                return journal_;
+            }
+            Hold(bytes.substr(0, end + 1));
+            bytes.remove_prefix(end + 1);
+            Line();
+            if (!journal_) return false;
+        }
+        return journal_;
+    }
+
+    // The last row without its line end goes to the reader, which drops it.
+    void Finish() {
+        Pass(line_);
+        line_.clear();
+        rows_.Finish();
+    }
+
+private:
+    void Hold(std::string_view part) {
+        if (passing_) return Pass(part);
+        line_.append(part.data(), part.size());
+        // A line longer than any row: the reader skips it without holding it.
+        if (line_.size() > JournalRowLimit) {
+            Pass(line_);
+            line_.clear();
+            passing_ = true;
+        }
+    }
+
+    void Pass(std::string_view bytes) {
+        if (journal_ && !bytes.empty()) journal_ = rows_.Feed(bytes);
+    }
+
+    void Line() {
+        if (passing_) {
+            passing_ = !rows_.AtRowStart();
+            return;
+        }
+        if (!head_ && rows_.AtRowStart() && Plain() && !Maybe()) {
+            line_.clear();
+            return;
+        }
+        head_ = false;
+        Pass(line_);
+        line_.clear();
+        passing_ = !rows_.AtRowStart();
+    }
+
+    // One line that is one row for certain: no quote, no CR but the last.
+    bool Plain() const {
+        const std::size_t cr = line_.find('\r');
+        return line_.find('"') == std::string::npos && (cr == std::string::npos || cr + 2 == line_.size());
+    }
+
+    // Whether the plain row's level and surname may be the trainee's.
+    bool Maybe() {
+        std::string_view fields[JournalColumnCount];
+        std::string_view rest(line_);
+        std::size_t count = 0;
+        while (count < static_cast<std::size_t>(JournalColumnCount)) {
+            const std::size_t semicolon = rest.find(';');
+            fields[count++] = rest.substr(0, semicolon);
+            if (semicolon == std::string_view::npos) break;
+            rest.remove_prefix(semicolon + 1);
+        }
+        const auto field = [&](TJournalColumn column) {
+            const auto i = static_cast<std::size_t>(column);
+            return i < count ? fields[i] : std::string_view();
+        };
+        if (field(TJournalColumn::Level) != level_) return false;
+        std::string_view surname = field(TJournalColumn::Surname);
+        if (!surname.empty() && surname.front() == '\'') surname.remove_prefix(1);
+        FoldInto(folded_, surname);
+        return folded_ == surname_;
+    }
+
+    TJournalRows& rows_;
+    const std::string& surname_;  // folded
+    const std::string level_;
+    std::string line_;
+    std::string folded_;
+    bool head_ = true;      // the first row goes to the reader, whatever it is
+    bool passing_ = false;  // the reader is inside a row: everything goes to it
+    bool journal_ = true;
+};
+
 // A name as the journal holds it: in UTF-8, by way of CP1251 as the
 // trainer wrote it, its control characters made "?".
 std::string JournalName(const std::string& cp1251) { return FoldName(CsvText(Utf8FromCp1251(cp1251))); }
@@ -151,6 +263,7 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
     }
     std::string piece(ReviewReadPiece, '\0');
     const long long size = left;
+    TTraineeLines lines(rows, key[0], level);
     bool journal = true;
     while (left > 0 && journal) {
         const long got = fs.Read(fd, piece.data(), std::min(static_cast<std::size_t>(left), piece.size()));
@@ -161,10 +274,10 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
         }
         if (got == 0) break;  // cut short meanwhile
         left -= got;
-        journal = rows.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+        journal = lines.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
     }
     fs.Close(fd);
-    rows.Finish();
+    lines.Finish();
     if (!journal || (size > 0 && !rows.IsJournal())) {
         read.Error = ForeignFileError;
         return read;

@@ -18,6 +18,7 @@
 #include "Engine.h"
 #include "HeadlessScreens.h"
 #include "Journal.h"
+#include "JournalRows.h"
 #include "LineReader.h"
 #include "Review.h"
 #include "Text.h"
@@ -120,7 +121,23 @@ void BM_ReviewStart(benchmark::State& st) {
     st.counters["peak_RSS_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
+// The baseline: the journal's rows decoded, none kept.
+void BM_JournalRowsOnly(benchmark::State& st) {
+    const TJournal& journal = Journal();
+    std::string piece(ReviewReadPiece, '\0');
+    for (auto _ : st) {
+        int rows = 0;
+        TJournalRows reader([&rows](TJournalRow&) { ++rows; });
+        std::ifstream in(journal.path, std::ios::binary);
+        while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+            reader.Feed(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+        reader.Finish();
+        if (rows != Rows) st.SkipWithError("rows lost");
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_JournalRowsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReviewStart)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 // journal that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -111,6 +112,15 @@ std::string Record(const std::string& when, const std::vector<std::string>& who,
     return CsvRecord(fields);
 }
 
+// The system's file operations, but a read gives a few bytes at most: rows
+// and characters come cut anywhere.
+class TDribble : public TFileSystem {
+public:
+    long Read(int fd, void* buffer, std::size_t size) override {
+        return TFileSystem::Read(fd, buffer, std::min<std::size_t>(size, 7));
+    }
+};
+
 const std::vector<std::string> kSame = {"Семёнов", "Пётр", "Ильич", "Группа 7"};
 
 TEST(ReviewJournal, OnlyThisTraineesWholeRowsOfTheLevelInTimeOrder) {
@@ -122,7 +132,12 @@ TEST(ReviewJournal, OnlyThisTraineesWholeRowsOfTheLevelInTimeOrder) {
     journal += Record("2024-05-01 12:00", kSame, 2, "2-1-004:1", "2-1-004");
     // Case, spaces and ё written as е; an older trainer's row.
     journal += Record("2024-05-02 09:00", {" СЕМЕНОВ ", "петр", "ИЛЬИЧ", "группа 7 "}, 1, nullptr, "1-1-005");
-    journal += "2024-05-02;damaged;;\r\n";
+    // A damaged row of the trainee's: passed over, its code never asked.
+    journal += "2024-13-45;10:00;Семёнов;Пётр;Ильич;Группа 7;1;ошибки;1;0;1;1-1-007;st;1-1-007:1\r\n";
+    // A name over two lines, quoted, then the trainee's row right after it.
+    journal +=
+        Record("2024-05-01 08:00", {"Семёнов\r\n1;1;ошибки", "Пётр", "Ильич", "Группа 7"}, 1, "1-1-003:1", "1-1-003");
+    journal += Record("2024-05-01 09:00", kSame, 1, "1-1-008:1", "1-1-008");
     // Appended late from a spool, but earlier: 006 opened before it was
     // answered right twice, and so closed.
     journal += Record("2024-05-03 08:00", kSame, 1, "1-1-006:2", "");
@@ -135,8 +150,12 @@ TEST(ReviewJournal, OnlyThisTraineesWholeRowsOfTheLevelInTimeOrder) {
     const TReviewRead read = ReadReview(dir.File("journal.csv"), kTrainee, 1);
     EXPECT_EQ(read.Error, 0);
     EXPECT_FALSE(read.Missing);
-    EXPECT_EQ(read.Codes, (std::vector<std::string> {"1-1-005", "1-1-002"}));
+    EXPECT_EQ(read.Codes, (std::vector<std::string> {"1-1-005", "1-1-002", "1-1-008"}));
     EXPECT_EQ(read.Skipped, 2);
+    TDribble dribble;
+    const TReviewRead cut = ReadReview(dir.File("journal.csv"), kTrainee, 1, dribble);
+    EXPECT_EQ(cut.Codes, read.Codes);
+    EXPECT_EQ(cut.Skipped, 2);
     EXPECT_EQ(ReadReview(dir.File("journal.csv"), kTrainee, 2).Codes, std::vector<std::string> {"2-1-004"});
     EXPECT_TRUE(ReadReview(dir.File("journal.csv"), kTrainee, 3).Codes.empty());
 
