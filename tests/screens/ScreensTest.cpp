@@ -192,8 +192,9 @@ private slots:
     void wholeReviewTestEndsInAJournalRow();
 
 private:
-    // The flow again, with the review of mistakes offered.
-    void MakeReviewFlow();
+    // The flow, anew: as the trainer starts bare, or with the review of
+    // mistakes offered.
+    void MakeFlow(bool review);
     QString JournalFile() const { return Dir() + U("/Журнал.csv"); }
     QString Dir() const { return dir_->path(); }
     QStringList VisibleScreens() const;
@@ -243,17 +244,10 @@ void TScreensTest::init() {
     advice_.clear();
     icons_.clear();
     terminations_ = 0;
-    TFlowSettings settings;
-    settings.WorkDir = QFile::encodeName(Dir()).toStdString();
-    settings.Clock = &clock_;
-    settings.WallClock = &wallClock_;
-    settings.PrintDialog = &printDialog_;
-    settings.Ticks = &ticks_;
-    flow_ = std::make_unique<TFlow>(settings);
-    flow_->Run();
+    MakeFlow(false);
 }
 
-void TScreensTest::MakeReviewFlow() {
+void TScreensTest::MakeFlow(bool review) {
     flow_.reset();
     TFlowSettings settings;
     settings.WorkDir = QFile::encodeName(Dir()).toStdString();
@@ -261,7 +255,7 @@ void TScreensTest::MakeReviewFlow() {
     settings.WallClock = &wallClock_;
     settings.PrintDialog = &printDialog_;
     settings.Ticks = &ticks_;
-    settings.Review = true;
+    settings.Review = review;
     flow_ = std::make_unique<TFlow>(settings);
     flow_->Run();
 }
@@ -1178,7 +1172,7 @@ void TScreensTest::focusFrameAndAccessibleNames() {
 // the arrows and started by Enter; at level 3 the button beside "Экзамен",
 // next to it in the tab chain.
 void TScreensTest::reviewOnTheCourseScreenAtEachLevel() {
-    CALL(MakeReviewFlow());
+    MakeFlow(true);
     TForm1* form1 = flow_->Form1();
     TForm2* form2 = flow_->Form2();
     const QString none = U("Ошибок для повторения нет: журнала результатов «") + JournalFile() + U("» еще нет.");
@@ -1210,7 +1204,7 @@ void TScreensTest::reviewOnTheCourseScreenAtEachLevel() {
     // list's review entry does not count there.
     CALL(Click(form2->Button1));
     QVERIFY(form2->Button4->isHidden());
-    CALL(MakeReviewFlow());
+    MakeFlow(true);
     form1 = flow_->Form1();
     form2 = flow_->Form2();
     form2->RadioGroup1->SetItemIndex(11);
@@ -1242,7 +1236,7 @@ void TScreensTest::reviewOnTheCourseScreenAtEachLevel() {
 // Nothing open for this trainee, or a journal that cannot be read: an
 // information box, and the course screen stays.
 void TScreensTest::reviewBoxesWhenNothingToReviewOrNoJournal() {
-    CALL(MakeReviewFlow());
+    MakeFlow(true);
     QFile journal(JournalFile());
     QVERIFY(journal.open(QIODevice::WriteOnly));
     // Another trainee's mistake, and one of this trainee's put right twice.
@@ -1278,7 +1272,7 @@ void TScreensTest::reviewBoxesWhenNothingToReviewOrNoJournal() {
 // protocol on screen and printed, no report file, and a journal row
 // "ошибки"; the one missed again leads the next review.
 void TScreensTest::wholeReviewTestEndsInAJournalRow() {
-    CALL(MakeReviewFlow());
+    MakeFlow(true);
     TForm2* form2 = flow_->Form2();
     TForm3* form3 = flow_->Form3();
     const TTestState& state = flow_->Engine().State();
