@@ -17,6 +17,7 @@
 #include "TestState.h"
 #include "Text.h"
 #include "BankCommon.h"
+#include "BankLine.h"
 #include "BankTool.h"
 
 namespace gmdss::bank {
@@ -88,15 +89,15 @@ struct TRawFacts {
     unsigned long long AfterCtrlZ = 0;  // ... and the text bytes after it
 };
 
-TRawFacts ScanRaw(const std::string& path) {
-    TRawFacts f;
-    TFileSystem& fs = SystemFileSystem();
+// Opens the file for the scan and notes what shows before any byte is
+// read; the descriptor, or -1 when nothing is to be read.
+int OpenForScan(TFileSystem& fs, const std::string& path, TRawFacts& f) {
     const int fd = fs.OpenToCheck(path);
     if (fd < 0) {
         f.OpenCode = errno;
         f.OpenError = InOutErrorFromErrno(f.OpenCode, path).what();
         f.Folder = f.OpenCode == EISDIR;
-        return f;
+        return -1;
     }
     const TFileKind kind = fs.Kind(fd);
     if (kind == TFileKind::Folder) {
@@ -104,7 +105,7 @@ TRawFacts ScanRaw(const std::string& path) {
         f.OpenCode = EISDIR;
         f.OpenError = InOutErrorFromErrno(EISDIR, path).what();
         f.Folder = true;
-        return f;
+        return -1;
     }
     // A device or a pipe may never end, and no bank is this large: neither
     // is read at all, as the trainer reads neither.
@@ -116,14 +117,61 @@ TRawFacts ScanRaw(const std::string& path) {
     }
     if (f.NotRegular || f.TooLarge) {
         fs.Close(fd);
-        return f;
+        return -1;
     }
-    std::vector<unsigned char> buffer(64 * 1024);
+    return fd;
+}
+
+// The counts of the bytes, taken one at a time.
+struct TByteCount {
+    explicit TByteCount(TRawFacts& facts) : f(facts) {}
+
+    void Take(unsigned char b) {
+        if (offset < 3) head[offset] = b;
+        ++offset;
+        if (stopped) {
+            if (b != '\r' && b != '\n' && b != 26) ++f.AfterCtrlZ;
+            return;
+        }
+        if (b == '\r') {
+            ++f.Cr;
+            ++line;
+            prevCr = true;
+            return;
+        }
+        if (b == '\n') {
+            ++f.Lf;
+            if (!prevCr) ++f.BareLf;
+        } else if (b == 0) {
+            if (f.NulLine == 0) f.NulLine = line;
+        } else if (b == 26) {
+            stopped = true;
+            f.CtrlZLine = line;
+        }
+        prevCr = false;
+    }
+
+    void Finish() {
+        f.Size = offset;
+        f.Bom = offset >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+        if (f.AfterCtrlZ == 0) f.CtrlZLine = 0;  // a byte 26 at the very end hides nothing
+    }
+
+    TRawFacts& f;
     unsigned char head[3] = {};
     unsigned long long offset = 0;
     long long line = 1;  // as the reader counts: a line ends at CR
     bool prevCr = false;
     bool stopped = false;  // a byte 26 was met
+};
+
+TRawFacts ScanRaw(const std::string& path) {
+    TRawFacts f;
+    TFileSystem& fs = SystemFileSystem();
+    const int fd = OpenForScan(fs, path, f);
+    if (fd < 0) return f;
+    std::vector<unsigned char> buffer(64 * 1024);
+    TByteCount count(f);
     for (;;) {
         const long got = fs.Read(fd, buffer.data(), buffer.size());
         if (got < 0) {
@@ -131,36 +179,10 @@ TRawFacts ScanRaw(const std::string& path) {
             break;
         }
         if (got == 0) break;
-        for (long i = 0; i < got; ++i) {
-            const unsigned char b = buffer[static_cast<std::size_t>(i)];
-            if (offset < 3) head[offset] = b;
-            ++offset;
-            if (stopped) {
-                if (b != '\r' && b != '\n' && b != 26) ++f.AfterCtrlZ;
-                continue;
-            }
-            if (b == '\r') {
-                ++f.Cr;
-                ++line;
-                prevCr = true;
-                continue;
-            }
-            if (b == '\n') {
-                ++f.Lf;
-                if (!prevCr) ++f.BareLf;
-            } else if (b == 0) {
-                if (f.NulLine == 0) f.NulLine = line;
-            } else if (b == 26) {
-                stopped = true;
-                f.CtrlZLine = line;
-            }
-            prevCr = false;
-        }
+        for (long i = 0; i < got; ++i) count.Take(buffer[static_cast<std::size_t>(i)]);
     }
     fs.Close(fd);
-    f.Size = offset;
-    f.Bom = offset >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
-    if (f.AfterCtrlZ == 0) f.CtrlZLine = 0;  // a byte 26 at the very end hides nothing
+    count.Finish();
     return f;
 }
 
@@ -209,6 +231,7 @@ struct TEntry {
     bool Malformed = false;            // meant as a number, but not exactly three digits
     std::array<std::string, 5> Lines;  // options 1..4 and the correct answer; missing ones empty
     int Got = 0;                       // how many of them the file has
+    TAnswerSet Read;                   // the reader's storage, reused
 };
 
 // What the entries of one answer file have shown so far.
@@ -225,20 +248,23 @@ struct TEntryScan {
     int Entries = 0;
 };
 
-class TChecker {
-public:
-    TChecker(const std::string& dir, const std::string& sampleDir) : dir_(dir), sampleDir_(sampleDir) {}
+// What every group of rules shares: the folder, the sample's folder for
+// the advice, the result and how many findings of each rule are kept.
+struct TCheckContext {
+    std::string Dir;
+    std::string SampleDir;
+    TCheckResult Result;
+    std::map<std::pair<std::string, TRule>, int> Kept;
+};
 
-    TCheckResult Run() {
-        CheckBankFile();
-        for (int level = 1; level <= 3; ++level) CheckAnswerFile(level);
-        Finish();
-        return std::move(result_);
-    }
+// A group of rules: adds its findings and counts to the shared result.
+class TRuleGroup {
+protected:
+    explicit TRuleGroup(TCheckContext& context)
+        : context_(context), dir_(context.Dir), sampleDir_(context.SampleDir), result_(context.Result) {}
 
-private:
     void Add(const std::string& file, long long line, TRule rule, std::string what, std::string effect) {
-        int& kept = kept_[{file, rule}];
+        int& kept = context_.Kept[{file, rule}];
         if (kept >= KeptPerRule) {
             Omit(file, rule, 1);
             return;
@@ -263,6 +289,31 @@ private:
         Add(file, line, TRule::FileUnreadable, what + error, who + " останавливается с сообщением «" + error + ".»");
     }
 
+    // A text the question screen cuts off.
+    void CheckShownLength(const std::string& file, long long no, std::string_view text, bool question) {
+        const std::size_t limit = question ? QuestionShownLength : OptionShownLength;
+        if (text.size() <= limit) return;
+        const std::string what = question ? "вопрос" : "вариант";
+        Add(file, no, TRule::TextTooLong,
+            "длина текста — " + std::to_string(text.size()) + ", а поле " + (question ? "вопроса" : "варианта") +
+                " на экране вопроса показывает целиком не более " + std::to_string(limit) + " знаков (" +
+                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") +
+                "): " + Quote(text),
+            "конец текста срезан, полосы прокрутки нет: обучаемый не видит " + what + " целиком");
+    }
+
+    TCheckContext& context_;
+    const std::string& dir_;
+    const std::string& sampleDir_;
+    TCheckResult& result_;
+};
+
+// The bytes and lines of any of the four files: whether the program can
+// read it, its line ends, byte 26, a byte-order mark, UTF-8 lines.
+class TTextRules : public TRuleGroup {
+public:
+    explicit TTextRules(TCheckContext& context) : TRuleGroup(context) {}
+
     // The next line of `src`, checked on the way; false at its end.
     bool Next(TSource& src, std::string& line) {
         if (src.Reader.AtEnd()) return false;
@@ -280,6 +331,45 @@ private:
         return CheckReadable(file, level) && CheckText(file, level);
     }
 
+    // Checks every line of every file shares.
+    void CheckLine(const std::string& file, int level, long long no, const std::string& line) {
+        if (raw_.Cr > 0 && line.find('\n') != std::string::npos) {
+            Add(file, no, TRule::BareLineFeed, "одиночный LF без CR внутри строки: две строки файла читаются как одна",
+                level == 0 ? "вопрос после LF сливается с предыдущим и отдельно не задаётся"
+                           : "строки записей сдвигаются: ответы не находятся или достаются не тем вопросам");
+        }
+        const bool high = std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
+        if (!high) return;
+        ++highLines_;
+        if (LooksUtf8(line)) {
+            ++utf8Lines_;
+            if (utf8Samples_.size() < static_cast<std::size_t>(KeptPerRule)) {
+                utf8Samples_.push_back(TUtf8Sample {no, QuoteUtf8(line), Quote(line)});
+            }
+        }
+    }
+
+    void FinishUtf8(const std::string& file, int level) {
+        if (utf8Lines_ == 0) return;
+        const std::string extra = level == 0 ? "; коды тем уровня 3 и русский текст не узнаются."
+                                             : "; правильные ответы сравниваются как есть.";
+        if (utf8Lines_ == highLines_) {
+            const TUtf8Sample& s = utf8Samples_.front();
+            Add(file, s.Line, TRule::Utf8Look,
+                "файл в кодировке UTF-8, а программа читает CP1251 (строк с русским текстом: " +
+                    std::to_string(utf8Lines_) + "), например " + s.AsUtf8,
+                "обучаемый увидит " + s.AsCp1251 + extra + FixHint(file));
+            return;
+        }
+        for (const auto& s : utf8Samples_) {
+            Add(file, s.Line, TRule::Utf8Look, "строка в кодировке UTF-8 среди строк в CP1251: " + s.AsUtf8,
+                "обучаемый увидит " + s.AsCp1251);
+        }
+        const long long rest = utf8Lines_ - static_cast<long long>(utf8Samples_.size());
+        if (rest > 0) Omit(file, TRule::Utf8Look, rest);
+    }
+
+private:
     // Whether the program can read the file at all.
     bool CheckReadable(const std::string& file, int level) {
         const std::string who = level == 0 ? "любой тест любого уровня" : "любой тест уровня " + std::to_string(level);
@@ -363,63 +453,37 @@ private:
         return true;
     }
 
-    // Checks every line of every file shares.
-    void CheckLine(const std::string& file, int level, long long no, const std::string& line) {
-        if (raw_.Cr > 0 && line.find('\n') != std::string::npos) {
-            Add(file, no, TRule::BareLineFeed, "одиночный LF без CR внутри строки: две строки файла читаются как одна",
-                level == 0 ? "вопрос после LF сливается с предыдущим и отдельно не задаётся"
-                           : "строки записей сдвигаются: ответы не находятся или достаются не тем вопросам");
-        }
-        const bool high = std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
-        if (!high) return;
-        ++highLines_;
-        if (LooksUtf8(line)) {
-            ++utf8Lines_;
-            if (utf8Samples_.size() < static_cast<std::size_t>(KeptPerRule)) {
-                utf8Samples_.push_back(TUtf8Sample {no, QuoteUtf8(line), Quote(line)});
-            }
-        }
-    }
+    TRawFacts raw_;
+    long long utf8Lines_ = 0;
+    long long highLines_ = 0;
+    std::vector<TUtf8Sample> utf8Samples_;
+};
 
-    void FinishUtf8(const std::string& file, int level) {
-        if (utf8Lines_ == 0) return;
-        const std::string extra = level == 0 ? "; коды тем уровня 3 и русский текст не узнаются."
-                                             : "; правильные ответы сравниваются как есть.";
-        if (utf8Lines_ == highLines_) {
-            const TUtf8Sample& s = utf8Samples_.front();
-            Add(file, s.Line, TRule::Utf8Look,
-                "файл в кодировке UTF-8, а программа читает CP1251 (строк с русским текстом: " +
-                    std::to_string(utf8Lines_) + "), например " + s.AsUtf8,
-                "обучаемый увидит " + s.AsCp1251 + extra + FixHint(file));
-            return;
-        }
-        for (const auto& s : utf8Samples_) {
-            Add(file, s.Line, TRule::Utf8Look, "строка в кодировке UTF-8 среди строк в CP1251: " + s.AsUtf8,
-                "обучаемый увидит " + s.AsCp1251);
-        }
-        const long long rest = utf8Lines_ - static_cast<long long>(utf8Samples_.size());
-        if (rest > 0) Omit(file, TRule::Utf8Look, rest);
-    }
-
-    // ---- Question.txt ------------------------------------------------------
+// Question.txt: levels, topics and question numbers.
+class TBankRules : public TRuleGroup {
+public:
+    TBankRules(TCheckContext& context, TTextRules& text) : TRuleGroup(context), text_(text) {}
 
     void CheckBankFile() {
         const std::string& file = BankFile();
-        if (!CheckRaw(file, 0)) return;
+        if (!text_.CheckRaw(file, 0)) return;
         TSource src(file, 0);
         std::string line;
         try {
             src.Reader.Open(JoinPath(dir_, file));
-            while (Next(src, line)) CheckBankLine(src.No(), line);
+            while (text_.Next(src, line)) CheckBankLine(src.No(), line);
         } catch (const EInOutError& e) {
             AddUnreadable(file, src.No(), "файл не читается: ", "любой тест", e.what());
             return;
         }
         result_.BankRead = true;
-        FinishUtf8(file, 0);
+        text_.FinishUtf8(file, 0);
         FinishNumbering();
     }
 
+    const TLevelNumbers& Numbers(int level) const { return numbers_[static_cast<std::size_t>(level)]; }
+
+private:
     void CheckBankLine(long long no, const std::string& line) {
         const std::string& file = BankFile();
         if (line.empty()) {
@@ -494,19 +558,6 @@ private:
         if (++count == MaxQuestions + 1) overflow_[{level, index}].FirstLine = no;
         const std::string_view text = BankLineText(line);
         if (!text.empty()) CheckShownLength(BankFile(), no, text, true);
-    }
-
-    // A text the question screen cuts off.
-    void CheckShownLength(const std::string& file, long long no, std::string_view text, bool question) {
-        const std::size_t limit = question ? QuestionShownLength : OptionShownLength;
-        if (text.size() <= limit) return;
-        const std::string what = question ? "вопрос" : "вариант";
-        Add(file, no, TRule::TextTooLong,
-            "длина текста — " + std::to_string(text.size()) + ", а поле " + (question ? "вопроса" : "варианта") +
-                " на экране вопроса показывает целиком не более " + std::to_string(limit) + " знаков (" +
-                (question ? "6 строк шрифтом 19 пикселей" : "3 строки полужирным шрифтом 16 пикселей") +
-                "): " + Quote(text),
-            "конец текста срезан, полосы прокрутки нет: обучаемый не видит " + what + " целиком");
     }
 
     void CheckNumber(int level, long long no, const std::string& line) {
@@ -616,8 +667,40 @@ private:
                          : "вопросы сверх " + std::to_string(pool) + " экзамен не вытягивает никогда");
     }
 
-    // ---- Ansver1.txt .. Ansver3.txt ----------------------------------------
+    TTextRules& text_;
+    std::array<TLevelNumbers, 4> numbers_;
+    std::map<std::pair<int, int>, TTopicOverflow> overflow_;
+};
 
+// Ansver1.txt .. Ansver3.txt: the entries, read against Question.txt.
+class TAnswerRules : public TRuleGroup {
+public:
+    TAnswerRules(TCheckContext& context, TTextRules& text, const TBankRules& bank)
+        : TRuleGroup(context), text_(text), bank_(bank) {}
+
+    void CheckAnswerFile(int level) {
+        const std::string& file = AnswerFile(level);
+        if (!text_.CheckRaw(file, level)) return;
+        TEntryScan scan(result_.BankRead ? &bank_.Numbers(level) : nullptr);
+        TSource src(file, level);
+        try {
+            src.Reader.Open(JoinPath(dir_, file));
+            TEntry entry;
+            while (ReadEntry(src, entry)) {
+                ++scan.Entries;
+                CheckEntryNumber(src, entry, scan);
+                CheckEntryLines(src, entry, scan.Bank);
+            }
+        } catch (const EInOutError& e) {
+            AddUnreadable(file, src.No(), "файл не читается: ", "любой тест уровня " + std::to_string(level), e.what());
+            return;
+        }
+        result_.AnswerEntries[static_cast<std::size_t>(level)] = scan.Entries;
+        text_.FinishUtf8(file, level);
+        CheckMissingEntries(src, scan);
+    }
+
+private:
     // A number line that is not exactly three digits but is meant as one:
     // digits with spaces, a byte-order mark or a full stop around them.
     static bool NumberLike(const std::string& line, std::string& digits) {
@@ -637,32 +720,10 @@ private:
         return true;
     }
 
-    void CheckAnswerFile(int level) {
-        const std::string& file = AnswerFile(level);
-        if (!CheckRaw(file, level)) return;
-        TEntryScan scan(result_.BankRead ? &numbers_[static_cast<std::size_t>(level)] : nullptr);
-        TSource src(file, level);
-        try {
-            src.Reader.Open(JoinPath(dir_, file));
-            TEntry entry;
-            while (ReadEntry(src, entry)) {
-                ++scan.Entries;
-                CheckEntryNumber(src, entry, scan);
-                CheckEntryLines(src, entry, scan.Bank);
-            }
-        } catch (const EInOutError& e) {
-            AddUnreadable(file, src.No(), "файл не читается: ", "любой тест уровня " + std::to_string(level), e.what());
-            return;
-        }
-        result_.AnswerEntries[static_cast<std::size_t>(level)] = scan.Entries;
-        FinishUtf8(file, level);
-        CheckMissingEntries(src, scan);
-    }
-
     // The next entry; the stray lines before it are reported. False at the
     // end of the file.
     bool ReadEntry(TSource& src, TEntry& entry) {
-        while (Next(src, entry.NumberLine)) {
+        while (text_.Next(src, entry.NumberLine)) {
             const std::string& line = entry.NumberLine;
             entry.Malformed = false;
             if (IsQuestionNumber(line)) {
@@ -676,12 +737,13 @@ private:
                 continue;
             }
             entry.Start = src.No();
-            entry.Got = 0;
-            for (auto& text : entry.Lines) {
-                if (Next(src, text))
-                    ++entry.Got;
-                else
-                    text.clear();
+            // The five lines, read as the program reads them, then each
+            // checked as a line of its own.
+            entry.Got = ReadAnswerEntry(src.Reader, entry.Read);
+            for (int k = 0; k < 5; ++k) std::swap(entry.Lines[static_cast<std::size_t>(k)], entry.Read[k + 1]);
+            for (int k = 0; k < entry.Got; ++k) {
+                ++src.LinesRead;
+                text_.CheckLine(src.File, src.Level, src.No(), entry.Lines[static_cast<std::size_t>(k)]);
             }
             return true;
         }
@@ -859,28 +921,43 @@ private:
         return -1;
     }
 
+    TTextRules& text_;
+    const TBankRules& bank_;
+};
+
+class TChecker {
+public:
+    TChecker(const std::string& dir, const std::string& sampleDir)
+        : context_ {dir, sampleDir, {}, {}},
+          text_(context_),
+          bank_(context_, text_),
+          answers_(context_, text_, bank_) {}
+
+    TCheckResult Run() {
+        bank_.CheckBankFile();
+        for (int level = 1; level <= 3; ++level) answers_.CheckAnswerFile(level);
+        Finish();
+        return std::move(context_.Result);
+    }
+
+private:
     // Findings by file in the order of the bank file table, then by line.
     void Finish() {
         const auto order = [](const std::string& file) {
             return std::find(BankFiles().begin(), BankFiles().end(), file) - BankFiles().begin();
         };
-        std::stable_sort(result_.Findings.begin(), result_.Findings.end(), [&](const TFinding& a, const TFinding& b) {
-            const auto fa = order(a.File), fb = order(b.File);
-            if (fa != fb) return fa < fb;
-            return a.Line < b.Line;
-        });
+        std::stable_sort(context_.Result.Findings.begin(), context_.Result.Findings.end(),
+                         [&](const TFinding& a, const TFinding& b) {
+                             const auto fa = order(a.File), fb = order(b.File);
+                             if (fa != fb) return fa < fb;
+                             return a.Line < b.Line;
+                         });
     }
 
-    std::string dir_;
-    std::string sampleDir_;
-    TCheckResult result_;
-    std::map<std::pair<std::string, TRule>, int> kept_;
-    TRawFacts raw_;
-    long long utf8Lines_ = 0;
-    long long highLines_ = 0;
-    std::vector<TUtf8Sample> utf8Samples_;
-    std::array<TLevelNumbers, 4> numbers_;
-    std::map<std::pair<int, int>, TTopicOverflow> overflow_;
+    TCheckContext context_;
+    TTextRules text_;
+    TBankRules bank_;
+    TAnswerRules answers_;
 };
 
 }  // namespace
@@ -909,7 +986,11 @@ bool FixedByNormalize(const TFinding& finding) {
     return finding.Effect.find(FixHint(finding.File)) != std::string::npos;
 }
 
-void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
+namespace {
+
+// The findings, `perRule` at most of each rule in each file, and how many
+// more there are.
+void PrintFindings(const TCheckResult& result, std::ostream& out, int perRule) {
     std::map<std::pair<std::string, TRule>, long long> total;
     for (const auto& f : result.Findings) ++total[{f.File, f.Rule}];
     for (const auto& o : result.Omitted) total[{o.File, o.Rule}] += o.Count;
@@ -926,27 +1007,33 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
             out << "    (таких замечаний в " << f.File << " ещё " << total[key] - perRule << ", они не показаны)\n";
         }
     }
+}
 
-    if (!result.Findings.empty()) out << "\n";
-    out << "Сводка:\n";
+// The summary's questions: by level and topic, and the lines no test takes.
+void PrintQuestionCounts(const TCheckResult& result, std::ostream& out) {
     if (!result.BankRead) {
         out << "  " << BankFile() << " пуст или не читается как текст: числа вопросов по темам неизвестны\n";
-    } else {
-        for (int level = 1; level <= 3; ++level) {
-            const auto& topics = result.TopicLines[static_cast<std::size_t>(level)];
-            out << "  Уровень " << level << " — вопросов: " << result.LevelLines[static_cast<std::size_t>(level)]
-                << "; по темам:";
-            if (level == 3) {
-                for (int b = 0; b < 11; ++b)
-                    out << (b ? ", " : " ") << TopicLabel(3, b) << ": " << topics[static_cast<std::size_t>(b)];
-            } else {
-                for (int t = 1; t <= 10; ++t)
-                    out << (t > 1 ? ", " : " ") << t << ": " << topics[static_cast<std::size_t>(t)];
-            }
-            out << "\n";
-        }
-        out << "  Строк, которые не берёт ни один тест: " << result.SkippedLines << "\n";
+        return;
     }
+    for (int level = 1; level <= 3; ++level) {
+        const auto& topics = result.TopicLines[static_cast<std::size_t>(level)];
+        out << "  Уровень " << level << " — вопросов: " << result.LevelLines[static_cast<std::size_t>(level)]
+            << "; по темам:";
+        if (level == 3) {
+            for (int b = 0; b < 11; ++b)
+                out << (b ? ", " : " ") << TopicLabel(3, b) << ": " << topics[static_cast<std::size_t>(b)];
+        } else {
+            for (int t = 1; t <= 10; ++t)
+                out << (t > 1 ? ", " : " ") << t << ": " << topics[static_cast<std::size_t>(t)];
+        }
+        out << "\n";
+    }
+    out << "  Строк, которые не берёт ни один тест: " << result.SkippedLines << "\n";
+}
+
+// The summary's answer entries: how many, and how often the correct answer
+// is the longest.
+void PrintEntryCounts(const TCheckResult& result, std::ostream& out) {
     out << "  Записей ответов:";
     for (int level = 1; level <= 3; ++level) {
         out << (level > 1 ? ", " : " ") << AnswerFile(level) << " — "
@@ -965,7 +1052,9 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
                 << " %)";
     }
     out << "\n";
-    PrintCues(result.Cues, out);
+}
+
+void PrintFindingCount(const TCheckResult& result, std::ostream& out) {
     const long long n = result.FindingCount();
     const long long warnings = result.WarningCount();
     if (n == 0)
@@ -976,6 +1065,18 @@ void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
         out << "Ошибок нет, предупреждений: " << n << ".\n";
     else
         out << "Замечаний: " << n << ", из них предупреждений: " << warnings << ".\n";
+}
+
+}  // namespace
+
+void PrintCheck(const TCheckResult& result, std::ostream& out, int perRule) {
+    PrintFindings(result, out, perRule);
+    if (!result.Findings.empty()) out << "\n";
+    out << "Сводка:\n";
+    PrintQuestionCounts(result, out);
+    PrintEntryCounts(result, out);
+    PrintCues(result.Cues, out);
+    PrintFindingCount(result, out);
 }
 
 }  // namespace gmdss::bank

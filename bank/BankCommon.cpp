@@ -1,8 +1,6 @@
 #include "BankCommon.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <filesystem>
 
 #include "Paths.h"
@@ -76,16 +74,6 @@ int BoxOf(char c) {
     const auto& boxes = TopicBoxes();
     const auto box = std::find_if(boxes.begin(), boxes.end(), [c](const TTopicBox& b) { return b.Letter == c; });
     return box == boxes.end() ? -1 : static_cast<int>(box - boxes.begin());
-}
-
-std::int64_t TSystemClock::MillisecondsOfDay() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t seconds = system_clock::to_time_t(now);
-    // The tool has one thread, so localtime's shared result is safe here.
-    const std::tm local = *std::localtime(&seconds);
-    const auto millisecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + millisecond;
 }
 
 }  // namespace gmdss::bank

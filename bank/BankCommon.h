@@ -43,10 +43,4 @@ bool LooksUtf8(std::string_view bytes);
 // The level-3 topic box (0..10) whose letter is the CP1251 byte `c`, or -1.
 int BoxOf(char c);
 
-// The real time of day, for the draws of preview.
-class TSystemClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override;
-};
-
 }  // namespace gmdss::bank

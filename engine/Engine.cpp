@@ -168,7 +168,7 @@ void TEngine::DrawExamNumbers(int n) {
     // would never end.
     if (n < ExamQuestionCount) throw std::invalid_argument("DrawExamNumbers needs n >= 12");
     auto& picked = state_.PickedNumbers;
-    picked[13] = n;
+    picked[TTestState::PickedPoolSlot] = n;
     Reseed();
     DrawDistinct(random_, picked.begin(), ExamQuestionCount, n);
     std::sort(picked.begin(), picked.begin() + ExamQuestionCount);

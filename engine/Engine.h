@@ -7,18 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"  // the time of day, for reseeding the random generator
 #include "QuestionView.h"
 #include "TestState.h"
 
 namespace gmdss {
-
-// The time of day, for reseeding the random generator.
-class IClock {
-public:
-    virtual ~IClock() = default;
-    // Milliseconds since midnight, local time.
-    virtual std::int64_t MillisecondsOfDay() = 0;
-};
 
 // What a test start asks of the screens, and the news that a test has
 // ended. The course screen's hide runs ShuffleAnswerOrder, as its hide

@@ -17,6 +17,7 @@
 #include "FuzzSupport.h"
 #include "Engine.h"
 #include "Errors.h"
+#include "Clocks.h"
 #include "HeadlessScreens.h"
 #include "Protocol.h"
 
@@ -24,12 +25,6 @@ using namespace gmdss;
 using namespace gmdss::fuzz;
 
 namespace {
-
-class TFuzzClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return Ms; }
-    std::int64_t Ms = 0;
-};
 
 // The characters a line has at 1-based positions pos..pos+len-1.
 FUZZ_ORACLE std::string FieldOf(const std::string& line, std::size_t pos, std::size_t len) {
@@ -104,7 +99,7 @@ FUZZ_ORACLE std::vector<std::string> LetterLines(const std::vector<std::string>&
 }
 
 FUZZ_ORACLE void CheckPicked(const TTestState& s, int pool) {
-    FUZZ_CHECK(s.PickedNumbers[13] == pool);
+    FUZZ_CHECK(s.PickedNumbers[TTestState::PickedPoolSlot] == pool);
     for (int k = 1; k <= ExamQuestionCount; ++k) {
         FUZZ_CHECK(s.PickedNumbers[k] >= 1 && s.PickedNumbers[k] <= pool);
         if (k > 1) FUZZ_CHECK(s.PickedNumbers[k - 1] < s.PickedNumbers[k]);
@@ -288,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.push_back(ModelLines(parts[f]));
     }
 
-    TFuzzClock clock;
+    gmdss::testing::TStillClock clock;
     clock.Ms = ms;
     THeadlessScreens screens;
     TEngine engine(clock, screens);

@@ -22,6 +22,11 @@ namespace {
 // The title of every box the program shows, rather than the binary's name.
 constexpr const char* ProgramName = "Тренажер ГМССБ";
 
+// The hooks are process-wide, as the QApplication is: the boxes and the
+// exit are reached from RunGuarded, Terminate and the help and notice boxes,
+// which every screen's handlers call with no flow at hand (the settings
+// notices come before any flow exists). A test sets them before it builds
+// a flow and clears them by setting an empty one.
 TMessageBoxHook& MessageBoxHook() {
     static TMessageBoxHook hook;
     return hook;

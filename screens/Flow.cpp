@@ -33,11 +33,6 @@ namespace gmdss {
 
 namespace {
 
-class TSystemClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return QTime::currentTime().msecsSinceStartOfDay(); }
-};
-
 class TSystemWallClock : public IWallClock {
 public:
     TDateTime Now() override {
@@ -91,7 +86,10 @@ TFlow::TFlow(const TFlowSettings& settings)
       ticks_(settings.Ticks),
       engine_(std::make_unique<TEngine>(*clock_, *this)) {
     engine_->BankDir = workDir_;
-    // Hiding a screen never ends the program; only Terminate does.
+    // Hiding a screen never ends the program; only Terminate does. The
+    // setting is the one QApplication's, and stays set after the flow: only
+    // the flow hides all its windows between two screens, so it is the one
+    // that must say so, also where no program's main runs (the tests).
     QApplication::setQuitOnLastWindowClosed(false);
     form1_ = std::make_unique<TForm1>(*this);
     form2_ = std::make_unique<TForm2>(*this);

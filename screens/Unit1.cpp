@@ -75,7 +75,24 @@ TCentreLine CentreLine(const std::string& line, int index, int left) {
 
 TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный лист"), DesignWidth, 573), flow_(flow) {
     setObjectName("Form1");
+    // The controls are made in this order, which is their order in the window.
+    CreateTitle();
+    CreateNameAndGroup();
+    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")), "RadioGroup1", 408,
+                        448, 249, 97);
+    SetTextColor(RadioGroup1, QColor(colors::Blue));
+    RadioGroup1->SetItems(
+        {QStr(LevelInfo(1).ChoiceText), QStr(LevelInfo(2).ChoiceText), QStr(LevelInfo(3).ChoiceText)});
+    RadioGroup1->SetItemIndex(0);
+    Button2 = Place(new QPushButton(QString::fromUtf8(captions::Exit), this), "Button2", 280, 504, 75, 33);
+    SetUpKeys();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    FormCreate();
+}
 
+// The photograph, the boxes' labels and the training centre's name.
+void TForm1::CreateTitle() {
     Image1 = Place(new TPicture(this, ":/title.jpg"), "Image1", 0, 0, DesignWidth, 573);
     Image1->setCursor(Qt::PointingHandCursor);
 
@@ -93,7 +110,10 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     Label5 = centre("Label5", 1, 232, 112);
     Label6 = centre("Label6", 2, 384, 200);
     Label7 = MakeLabel(this, "Label7", 448, 392, QString::fromUtf8("Введите номер группы"), PixelFont(13), yellow);
+}
 
+// "Старт", the name's three boxes, the date and the group.
+void TForm1::CreateNameAndGroup() {
     Button1 = Place(new QPushButton(QString::fromUtf8("Старт"), this), "Button1", 280, 456, 75, 33);
     SetTextColor(Button1, QColor(colors::Red));
 
@@ -111,16 +131,10 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     // Shown only: out of the tab chain.
     Edit4->setFocusPolicy(Qt::NoFocus);
     Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", editFont);
+}
 
-    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Выберите уровень подготовки")), "RadioGroup1", 408,
-                        448, 249, 97);
-    SetTextColor(RadioGroup1, QColor(colors::Blue));
-    RadioGroup1->SetItems(
-        {QStr(LevelInfo(1).ChoiceText), QStr(LevelInfo(2).ChoiceText), QStr(LevelInfo(3).ChoiceText)});
-    RadioGroup1->SetItemIndex(0);
-
-    Button2 = Place(new QPushButton(QString::fromUtf8(captions::Exit), this), "Button2", 280, 504, 75, 33);
-
+// The tab order, the boxes' names for a screen reader and Enter.
+void TForm1::SetUpKeys() {
     SetTabOrder({Button1, Edit1, Edit2, Edit3, Edit4, Edit5, RadioGroup1->Item(0), RadioGroup1->Item(1),
                  RadioGroup1->Item(2), Button2});
 
@@ -130,11 +144,6 @@ TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный ли
     for (const auto& [edit, label] : labelled) edit->setAccessibleName(label->text());
     Edit4->setAccessibleName(QString::fromUtf8("Дата"));
     SetUpKeyboard(Button1);
-
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-
-    FormCreate();
 }
 
 void TForm1::FormCreate() {

@@ -44,6 +44,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The creation's steps, in their order.
+    void CreateTitle();
+    void CreateNameAndGroup();
+    void SetUpKeys();
+
     TFlow& flow_;
 };
 

@@ -52,23 +52,34 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     setObjectName("Form3");
     // The texts of the seconds (Label9, Edit3), the counts (Edit1, Edit2,
     // Edit4) and the advance button (Button5) are the view's, shown from it
-    // at the end of the creation.
-    const QFont plain = font();
-    const QFont bold16 = PixelFont(16, true);
-    const QFont bold19 = PixelFont(19, true);
+    // at the end of the creation. The controls are made in this order, which
+    // is their order in the window.
+    CreateIndicator();
+    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "", PixelFont(19));
+    CreateAnswerArea();
+    CreateCountsAndQuestion();
+    SetUpKeys();
+    ConnectButtons();
+    ShowWholeView();
+    StartTicks();
+}
 
+// The labels of the counts and the indicator circle with its seconds.
+void TForm3::CreateIndicator() {
+    const QFont plain = font();
     Label1 = MakeLabel(this, "Label1", 600, 8, QString::fromUtf8("Правильно"), plain, QColor(colors::Green));
     Label2 = MakeLabel(this, "Label2", 600, 64, QString::fromUtf8("Неправильно"), plain, QColor(colors::Red));
     Shape1 = Place(new TShape(this), "Shape1", 672, 24, 73, 57);
     Label3 = MakeLabel(this, "Label3", 680, 8, QString::fromUtf8("Осталось"), plain);
     Label7 = MakeLabel(this, "Label7", 688, 88, QString::fromUtf8("секунд"), plain);
-    Label8 = MakeLabel(this, "Label8", 600, 112, QString::fromUtf8("Всего вопросов"), bold16);
+    Label8 = MakeLabel(this, "Label8", 600, 112, QString::fromUtf8("Всего вопросов"), PixelFont(16, true));
     Label9 = MakeLabel(this, "Label9", 696, 38, QString(), PixelFont(24));
+}
 
-    Button5 = MakeButton(this, "Button5", 8, 496, 777, 33, "", PixelFont(19));
-
+// The four options with their buttons, and the end-of-test buttons over them.
+void TForm3::CreateAnswerArea() {
     Panel1 = MakePanel(this, "Panel1", 8, 184, 777, 305);
-    QFont optionFont = bold16;
+    const QFont optionFont = PixelFont(16, true);
     Memo2 = MakeMemo(Panel1, "Memo2", 80, 16, 689, 65, optionFont);
     Memo3 = MakeMemo(Panel1, "Memo3", 80, 88, 689, 65, optionFont);
     Memo4 = MakeMemo(Panel1, "Memo4", 80, 160, 689, 65, optionFont);
@@ -78,6 +89,7 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
         SetTextColor(memo, QColor(colors::Black));
     }
     const QFont bold13 = PixelFont(13, true);
+    const QFont bold19 = PixelFont(19, true);
     Button1 = MakeButton(Panel1, "Button1", 8, 16, 65, 65, "1 ответ", bold13);
     Button2 = MakeButton(Panel1, "Button2", 8, 88, 65, 65, "2 ответ", bold13);
     Button3 = MakeButton(Panel1, "Button3", 8, 160, 65, 65, "3 ответ", bold13);
@@ -85,7 +97,12 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     Button7 = MakeButton(Panel1, "Button7", 8, 160, 376, 137, "Вернитесь для обновления темы", bold19);
     Button8 = MakeButton(Panel1, "Button8", 384, 160, 385, 137, captions::Exit, bold19);
     Button10 = MakeButton(Panel1, "Button10", 8, 16, 376, 137, captions::ViewResult, bold19);
+}
 
+// The counts, the question, the small "Выход", the seconds and the print
+// button.
+void TForm3::CreateCountsAndQuestion() {
+    const QFont bold16 = PixelFont(16, true);
     Edit1 = MakeCount(this, "Edit1", 600, 24, 41, 28, bold16, Label1->text());
     SetTextColor(Edit1, QColor(colors::Green));
     Edit2 = MakeCount(this, "Edit2", 600, 80, 41, 28, bold16, Label2->text());
@@ -96,28 +113,28 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
     Memo1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Memo1->setAccessibleName(QString::fromUtf8("Вопрос"));
 
-    Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, captions::Exit, plain);
+    Button6 = MakeButton(this, "Button6", 744, 144, 41, 25, captions::Exit, font());
     Edit4 = MakeCount(this, "Edit4", 600, 136, 57, 28, bold16, Label8->text());
     // Beside the number of questions and under the circle, clear of every
     // other control at any width: in the middle of the question area it
     // hid the question's text.
     Edit3 =
         MakeCount(this, "Edit3", 676, 136, 49, 45, PixelFont(32), Label3->text() + QLatin1Char(' ') + Label7->text());
-    {
-        // The active-caption text colour of the classic scheme: white.
-        QPalette palette = Edit3->palette();
-        palette.setColor(QPalette::Base, Qt::white);
-        Edit3->setPalette(palette);
-    }
-    Button9 = MakeButton(this, "Button9", 392, 200, 385, 137, "Распечатка результата", bold19);
+    // The active-caption text colour of the classic scheme: white.
+    QPalette palette = Edit3->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    Edit3->setPalette(palette);
+    Button9 = MakeButton(this, "Button9", 392, 200, 385, 137, "Распечатка результата", PixelFont(19, true));
+}
 
+// The tab order, the option digits and the options' names for a screen
+// reader.
+void TForm3::SetUpKeys() {
     // The end-of-test buttons take the tab in reading order, the print button
     // (a child of the window) included, and only then the small "Выход".
     SetTabOrder({Button5, Button1, Button2, Button3, Button4, Button10, Button9, Button7, Button8, Button6});
-
     for (int k = 1; k <= 4; ++k) {
         QPushButton* button = OptionButtons()[static_cast<std::size_t>(k - 1)];
-        connect(button, &QPushButton::clicked, this, [this, k] { AnswerClick(k); });
         // Digit k, on the main row or the keypad, presses it while it can be pressed.
         auto* digit = new QShortcut(QKeySequence(static_cast<int>(Qt::Key_1) + k - 1), this);
         connect(digit, &QShortcut::activated, button, [button] {
@@ -127,22 +144,33 @@ TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на �
         OptionMemos()[static_cast<std::size_t>(k - 1)]->setAccessibleName(button->text());
     }
     SetUpKeyboard(Button5);
+}
+
+void TForm3::ConnectButtons() {
+    for (int k = 1; k <= 4; ++k)
+        connect(OptionButtons()[static_cast<std::size_t>(k - 1)], &QPushButton::clicked, this,
+                [this, k] { AnswerClick(k); });
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
     connect(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
+}
 
-    // The screen shows the view from the start, and every change at once.
+// The screen shows the view from the start, and every change at once.
+void TForm3::ShowWholeView() {
     subscription_ = flow_.Engine().View().Subscribe([this](TViewField field) { ShowField(field); });
     for (TViewField field :
          {TViewField::QuestionText, TViewField::OptionText, TViewField::OptionsEnabled, TViewField::Indicator,
           TViewField::RightText, TViewField::WrongText, TViewField::TotalText, TViewField::SecondsText,
           TViewField::AdvanceCaption, TViewField::AdvanceEnabled, TViewField::EndButtonsVisible})
         ShowField(field);
+}
 
-    // Runs from creation to the end of the program, whichever screen shows.
+// The countdown's tick: the flow's tick source, or Timer1. Runs from
+// creation to the end of the program, whichever screen shows.
+void TForm3::StartTicks() {
     if (ITickSource* ticks = flow_.Ticks()) {
         Timer1 = nullptr;
         ticks->Start([this] { Timer1Timer(); });

@@ -70,6 +70,15 @@ protected:
     void FormHelp() override;
 
 private:
+    // The creation's steps, in their order.
+    void CreateIndicator();
+    void CreateAnswerArea();
+    void CreateCountsAndQuestion();
+    void SetUpKeys();
+    void ConnectButtons();
+    void ShowWholeView();
+    void StartTicks();
+
     void ShowField(TViewField field);
     void ShowOptionsEnabled();
     void PlaceFocus();

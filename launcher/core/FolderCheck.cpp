@@ -245,68 +245,92 @@ std::optional<TProblem> ReportsProblem(const std::string& dir) {
     return std::nullopt;
 }
 
-// The journal takes a row at every test end, appended by the trainer as
-// the user who runs it; the launcher runs as that user, so access() (the
-// real user's right) answers for the trainee. Nothing is written: the file
-// is looked at, and its head read.
-std::optional<TProblem> JournalProblem(const std::string& dir, const std::string& variable) {
-    const bool named = !variable.empty();
-    fs::path path = named ? fs::path(variable) : fs::path(Utf8FromCp1251(JournalFileName()));
-    if (path.is_relative()) path = fs::path(dir) / path;
-    const std::string subject = named ? path.string() : Utf8FromCp1251(JournalFileName());
-    const std::string lost = ": результаты тестов не попадут в журнал";
-    const std::string kept =
+// The journal's file, as the trainer would find it, and what its problems
+// say in common.
+struct TJournalPlace {
+    TJournalPlace(const std::string& dir, const std::string& variable)
+        : Named(!variable.empty()), Path(Named ? fs::path(variable) : fs::path(Utf8FromCp1251(JournalFileName()))) {
+        if (Path.is_relative()) Path = fs::path(dir) / Path;
+        Subject = Named ? Path.string() : Utf8FromCp1251(JournalFileName());
+    }
+    std::string NotJournal() const {
+        return Named ? "укажите в GMDSS_JOURNAL_FILE файл журнала: новый, пустой или уже начатый тренажером."
+                     : "уберите или переименуйте этот файл: тренажер начнет журнал заново.";
+    }
+
+    bool Named;
+    fs::path Path;
+    std::string Subject;
+    const std::string Lost = ": результаты тестов не попадут в журнал";
+    const std::string Kept =
         "; тренажер отложит их в папке обучаемого и допишет, когда запись в журнал станет "
         "возможна";
-    const std::string notJournal = named ? "укажите в GMDSS_JOURNAL_FILE файл журнала: новый, пустой или уже начатый "
-                                           "тренажером."
-                                         : "уберите или переименуйте этот файл: тренажер начнет журнал заново.";
-    const std::string groupFile =
+    const std::string GroupFile =
         "попросите администратора дать обучаемым право записи в этот файл, как сказано в "
         "руководстве преподавателя (раздел 3): chgrp trainees, chmod 664.";
-    const std::string folder = path.parent_path().string();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) {
-            return TProblem {subject, "журнал недоступен (" + SystemReason(errno) + ")" + lost + kept, groupFile};
-        }
-        struct stat in {};
-        if (::stat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode)) {
-            return TProblem {subject, "папки журнала «" + folder + "» нет" + lost,
-                             "создайте эту папку с правом записи для обучаемых (руководство преподавателя, раздел "
-                             "3) или исправьте GMDSS_JOURNAL_FILE."};
-        }
-        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-            return TProblem {subject,
-                             "журнала еще нет, а в папке «" + folder + "» нельзя создать файл (" + SystemReason(errno) +
-                                 ")" + lost + kept,
-                             "попросите администратора дать обучаемым право записи в эту папку, как сказано в "
-                             "руководстве преподавателя (раздел 3): install -d -m 2775 -g trainees; или заранее "
-                             "создать в ней журнал с правом записи для группы."};
-        }
-        return std::nullopt;
+};
+
+// No journal at its path (`error` is stat's): its folder must be there and
+// take a new file.
+std::optional<TProblem> NoJournalProblem(const TJournalPlace& j, int error) {
+    if (error != ENOENT) {
+        return TProblem {j.Subject, "журнал недоступен (" + SystemReason(error) + ")" + j.Lost + j.Kept, j.GroupFile};
     }
+    const std::string folder = j.Path.parent_path().string();
+    struct stat in {};
+    if (::stat(folder.c_str(), &in) != 0 || !S_ISDIR(in.st_mode)) {
+        return TProblem {j.Subject, "папки журнала «" + folder + "» нет" + j.Lost,
+                         "создайте эту папку с правом записи для обучаемых (руководство преподавателя, раздел "
+                         "3) или исправьте GMDSS_JOURNAL_FILE."};
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return TProblem {j.Subject,
+                         "журнала еще нет, а в папке «" + folder + "» нельзя создать файл (" + SystemReason(errno) +
+                             ")" + j.Lost + j.Kept,
+                         "попросите администратора дать обучаемым право записи в эту папку, как сказано в "
+                         "руководстве преподавателя (раздел 3): install -d -m 2775 -g trainees; или заранее "
+                         "создать в ней журнал с правом записи для группы."};
+    }
+    return std::nullopt;
+}
+
+// Something at the journal's path that is not a journal: a folder, a pipe
+// or a device, or a file that does not begin with the journal's head.
+std::optional<TProblem> NotAJournalProblem(const TJournalPlace& j, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) {
-        return TProblem {subject, "вместо файла журнала — папка с этим именем" + lost,
-                         named ? "укажите в GMDSS_JOURNAL_FILE файл, а не папку." : "уберите эту папку."};
+        return TProblem {j.Subject, "вместо файла журнала — папка с этим именем" + j.Lost,
+                         j.Named ? "укажите в GMDSS_JOURNAL_FILE файл, а не папку." : "уберите эту папку."};
     }
     if (!S_ISREG(st.st_mode)) {
-        return TProblem {subject, "это не обычный файл, а канал, устройство или сокет" + lost, notJournal};
+        return TProblem {j.Subject, "это не обычный файл, а канал, устройство или сокет" + j.Lost, j.NotJournal()};
     }
     if (st.st_size > 0) {
         const std::string head = JournalHeadCommon();  // older journals' first row too
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(j.Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         std::string start(head.size(), '\0');
         const ssize_t got = fd < 0 ? -1 : ::read(fd, start.data(), start.size());
         if (fd >= 0) ::close(fd);
         // A file the trainee may write but not read cannot be told.
         if (got >= 0 && !BeginsWithHead(start.substr(0, static_cast<std::size_t>(got)), head)) {
-            return TProblem {subject, "это не журнал (файл не начинается со строки заголовков журнала)" + lost,
-                             notJournal};
+            return TProblem {j.Subject, "это не журнал (файл не начинается со строки заголовков журнала)" + j.Lost,
+                             j.NotJournal()};
         }
     }
-    if (::access(path.c_str(), W_OK) != 0) {
-        return TProblem {subject, "в журнал нельзя дописать (" + SystemReason(errno) + ")" + lost + kept, groupFile};
+    return std::nullopt;
+}
+
+// The journal takes a row at every test end, appended by the trainer as
+// the user who runs it; the launcher runs as that user, so access() (the
+// real user's right) answers for the trainee. Nothing is written: the file
+// is looked at, and its head read.
+std::optional<TProblem> JournalProblem(const std::string& dir, const std::string& variable) {
+    const TJournalPlace j(dir, variable);
+    struct stat st {};
+    if (::stat(j.Path.c_str(), &st) != 0) return NoJournalProblem(j, errno);
+    if (auto problem = NotAJournalProblem(j, st)) return problem;
+    if (::access(j.Path.c_str(), W_OK) != 0) {
+        return TProblem {j.Subject, "в журнал нельзя дописать (" + SystemReason(errno) + ")" + j.Lost + j.Kept,
+                         j.GroupFile};
     }
     return std::nullopt;
 }

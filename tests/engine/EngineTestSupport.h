@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Clocks.h"
 #include "Engine.h"
 #include "EngineTestAccess.h"
 #include "HeadlessScreens.h"
@@ -17,12 +18,6 @@
 #include "TempDir.h"
 
 namespace gmdss::testing {
-
-class TFixedClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return Ms; }
-    std::int64_t Ms = 45296789;  // 12:34:56.789
-};
 
 // Lines given in UTF-8, written as CP1251 with CR LF after each.
 inline std::string CpLines(const std::vector<std::string>& utf8Lines) {
@@ -83,7 +78,7 @@ protected:
     }
 
     TTempDir dir;
-    TFixedClock clock;
+    TStillClock clock;
     THeadlessScreens screens;
     TEngine engine;
     // The engine's state, as only a test may write it.

@@ -198,7 +198,7 @@ TEST_F(Selection, DiplomaExamDrawsTwelveNumbersOfThePool) {
             const auto& picked = engine.State().PickedNumbers;
             EXPECT_EQ(engine.State().TopicChoice, 11);
             EXPECT_EQ(engine.State().QuestionCount, 12);
-            EXPECT_EQ(picked[13], pool);
+            EXPECT_EQ(picked[TTestState::PickedPoolSlot], pool);
             for (int k = 1; k <= 12; ++k) {
                 EXPECT_GE(picked[k], 1);
                 EXPECT_LE(picked[k], pool);
@@ -311,11 +311,11 @@ TEST_F(Selection, ClearSelectionEmptiesEverythingButThePoolSize) {
         state.QuestionLines[k] = "line";
         for (int e = 1; e <= 5; ++e) state.AnswerSets[k][e] = "x";
     }
-    for (int k = 1; k <= 13; ++k) state.PickedNumbers[k] = k + 1;
+    for (int k = 1; k <= TTestState::PickedPoolSlot; ++k) state.PickedNumbers[k] = k + 1;
     TEngineTestAccess::ClearSelection(engine);
     ExpectEmptyFrom(1);
     for (int k = 1; k <= 12; ++k) EXPECT_EQ(engine.State().PickedNumbers[k], 0);
-    EXPECT_EQ(engine.State().PickedNumbers[13], 14);
+    EXPECT_EQ(engine.State().PickedNumbers[TTestState::PickedPoolSlot], TTestState::PickedPoolSlot + 1);
 }
 
 TEST(FormatQuestionNumber, ThreeDigits) {
@@ -414,7 +414,7 @@ TEST_F(Selection, LetteredLineOfAnotherLevelDigit) {
         EXPECT_EQ(engine.State().PickedNumbers[k], k);
         ExpectQuestion(k, bank[static_cast<std::size_t>(k - 1)], "3-", k);
     }
-    EXPECT_EQ(engine.State().PickedNumbers[13], 12);
+    EXPECT_EQ(engine.State().PickedNumbers[TTestState::PickedPoolSlot], 12);
     ExpectHandedOver(true);
 }
 
@@ -423,7 +423,7 @@ TEST_F(Selection, RadioExamDrawsFromTheCollectedLines) {
     clock.Ms = 777;
     engine.StartRadioExam(2, Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     const auto& picked = engine.State().PickedNumbers;
-    EXPECT_EQ(picked[13], 60);
+    EXPECT_EQ(picked[TTestState::PickedPoolSlot], 60);
     EXPECT_EQ(engine.State().QuestionCount, 12);
     for (int k = 1; k <= 12; ++k) {
         if (k > 1) {
@@ -455,7 +455,7 @@ TEST_F(Selection, TopicChoiceAndRadioExamFlagByStartPath) {
         {"exam after a topic test", 0, 9, true, 0, true},
     };
     for (const auto& c : cases) {
-        TFixedClock caseClock;
+        TStillClock caseClock;
         THeadlessScreens caseScreens;
         TEngine e(caseClock, caseScreens);
         caseScreens.Attach(&e);

@@ -144,7 +144,7 @@ TEST(TestState, IndicesOutsideTheArrayThrow) {
     TTestState s;
     EXPECT_THROW(s.QuestionLines[0], std::out_of_range);
     EXPECT_THROW(s.QuestionLines[101], std::out_of_range);
-    EXPECT_THROW(s.PickedNumbers[14], std::out_of_range);
+    EXPECT_THROW(s.PickedNumbers[TTestState::PickedPoolSlot + 1], std::out_of_range);
     EXPECT_THROW(s.AnswerSets[1][6], std::out_of_range);
     EXPECT_NO_THROW(s.ResultLog[100]);
 }

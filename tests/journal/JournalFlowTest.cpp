@@ -18,6 +18,7 @@
 
 #include "Engine.h"
 #include "Flow.h"
+#include "FlowStandIns.h"
 #include "Journal.h"
 #include "Platform.h"
 #include "Start.h"
@@ -30,12 +31,6 @@
 using namespace gmdss;
 
 namespace {
-
-// The test's end, and with it the journal's date and time.
-class TFixedWallClock : public IWallClock {
-public:
-    TDateTime Now() override { return {2024, 5, 17, 9, 5}; }
-};
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -137,8 +132,7 @@ private:
     QString ExpectedRow(const char* test) const;
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TFixedWallClock wallClock_;
-    TManualTicks ticks_;
+    gmdss::testing::TFlowStandIns standIns_;
     TGatedFileSystem fs_;
     std::unique_ptr<TFlow> flow_;
 };
@@ -161,13 +155,14 @@ void TJournalFlowTest::cleanup() {
 }
 
 void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
-    flow_ = std::make_unique<TFlow>(TFlowSettings {.WorkDir = QFile::encodeName(Dir()).toStdString(),
-                                                   .JournalFile = journalFile,
-                                                   .Station = "station-7",
-                                                   .WallClock = &wallClock_,
-                                                   .Ticks = &ticks_,
-                                                   .SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString(),
-                                                   .JournalFileSystem = &fs_});
+    // The test's end, and with it the journal's date and time.
+    standIns_.WallClock.Time = {2024, 5, 17, 9, 5};
+    TFlowSettings settings = standIns_.Settings(Dir());
+    settings.JournalFile = journalFile;
+    settings.Station = "station-7";
+    settings.SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString();
+    settings.JournalFileSystem = &fs_;
+    flow_ = std::make_unique<TFlow>(settings);
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));
     flow_->Form1()->Edit5->setText(U("Группа 7"));

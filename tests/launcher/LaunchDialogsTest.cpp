@@ -10,10 +10,13 @@
 #include <functional>
 
 #include "LaunchDialogs.h"
+#include "ModalBox.h"
 #include "QtRussian.h"
 
 using namespace gmdss;
 using namespace gmdss::launcher;
+using gmdss::testing::AnswerModalBox;
+using gmdss::testing::ExecAnswered;
 
 namespace {
 
@@ -24,12 +27,6 @@ QPushButton* ButtonNamed(QMessageBox& box, const QString& text) {
         if (b->text() == text) return qobject_cast<QPushButton*>(b);
     }
     return nullptr;
-}
-
-// Runs the modal `box` and does `act` on it once it is up.
-void RunWith(QMessageBox& box, const std::function<void()>& act) {
-    QTimer::singleShot(0, &box, act);
-    box.exec();
 }
 
 }  // namespace
@@ -66,17 +63,19 @@ private slots:
         QFETCH(bool, start);
         const auto box = MakeProblemsBox(U("• Отчеты: папки «Отчеты» нет."));
         QMessageBox& b = *box;
-        RunWith(b, [&] {
-            if (action == "start")
-                QTest::mouseClick(ButtonNamed(b, U("Запустить всё равно")), Qt::LeftButton);
-            else if (action == "quit")
-                QTest::mouseClick(ButtonNamed(b, U("Выйти")), Qt::LeftButton);
-            else if (action == "escape")
-                QTest::keyClick(&b, Qt::Key_Escape);
-            else if (action == "enter")
-                QTest::keyClick(&b, Qt::Key_Return);
-            else
-                b.close();
+        ExecAnswered(b, [&](QMessageBox& up) {
+            QCOMPARE(&up, &b);
+            if (action == "start" || action == "quit") {
+                QPushButton* button = ButtonNamed(up, action == "start" ? U("Запустить всё равно") : U("Выйти"));
+                QVERIFY(button);
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else if (action == "escape") {
+                QTest::keyClick(&up, Qt::Key_Escape);
+            } else if (action == "enter") {
+                QTest::keyClick(&up, Qt::Key_Return);
+            } else {
+                up.close();
+            }
         });
         QCOMPARE(StartChosen(b), start);
     }
@@ -88,7 +87,10 @@ private slots:
         QCOMPARE(box->buttons().size(), 1);
         QCOMPARE(box->buttons()[0]->text(), U("Выйти"));
         QMessageBox& b = *box;
-        RunWith(b, [&] { QTest::keyClick(&b, Qt::Key_Escape); });
+        ExecAnswered(b, [&](QMessageBox& up) {
+            QCOMPARE(&up, &b);
+            QTest::keyClick(&up, Qt::Key_Escape);
+        });
         QCOMPARE(b.clickedButton(), b.buttons()[0]);
         QVERIFY(!StartChosen(b));
     }
@@ -98,11 +100,11 @@ private slots:
         int argc = 0;
         TQtDialogs dialogs(argc, nullptr);
         const auto click = [](const char* button) {
-            QTimer::singleShot(0, [button] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                QVERIFY(box);
-                QVERIFY(box->text().contains(U("Ansver1.txt")) || box->text().contains(U("не найдена")));
-                QTest::mouseClick(ButtonNamed(*box, U(button)), Qt::LeftButton);
+            AnswerModalBox([button](QMessageBox& box) {
+                QVERIFY(box.text().contains(U("Ansver1.txt")) || box.text().contains(U("не найдена")));
+                QPushButton* named = ButtonNamed(box, U(button));
+                QVERIFY(named);
+                QTest::mouseClick(named, Qt::LeftButton);
             });
         };
         click("Запустить всё равно");

@@ -25,6 +25,7 @@
 #include "Errors.h"
 #include "Protocol.h"
 #include "ReportWriter.h"
+#include "RunToEnd.h"
 
 namespace gmdss::reliability {
 namespace {
@@ -381,22 +382,14 @@ int Leading(int count, const std::function<bool(int)>& has, const std::function<
 // options allow; checks the scoring of every question.
 void RunTest(TEngine& engine) {
     const TTestState& s = engine.State();
-    const TQuestionView& v = engine.View();
     int right = 0;
-    engine.ShowNextQuestion();
-    while (!v.EndButtonsVisible()) {
-        if (!v.OptionsEnabled()) {
-            engine.ShowNextQuestion();
-            continue;
-        }
-        const int at = s.Position;
+    const bool ran = testing::RunToEnd(engine, [&](int at) {
         ASSERT_LE(at, s.QuestionCount);
         const TAnswerSet set = s.AnswerSets[at];
         if (at % 3 == 0) {
             for (int t = 0; t <= AnswerSeconds + 1 && s.Position == at; ++t) engine.CountdownTick();
-            ASSERT_EQ(s.Position, at + 1);
             EXPECT_EQ(s.ResultLog[at].GivenAnswer, TEngine::TimeoutAnswerText());
-            continue;
+            return;
         }
         int k = 1;
         for (int o = 1; o <= 4; ++o) {
@@ -410,7 +403,8 @@ void RunTest(TEngine& engine) {
             EXPECT_EQ(s.RightCount, right) << "question " << at;
         }
         EXPECT_EQ(s.ResultLog[at], (TResultEntry {s.QuestionLines[at], set[k], set[5]}));
-    }
+    });
+    ASSERT_TRUE(ran) << "stopped at question " << s.Position;
     EXPECT_EQ(s.Position, s.QuestionCount + 1);
     EXPECT_EQ(s.RightCount, right);
     EXPECT_EQ(s.RightCount + s.WrongCount, s.QuestionCount);
@@ -481,7 +475,7 @@ void RowDetails(const TRow& row, const TExpect& e, const TTestState& s) {
             if (e.probe == BoxesLevel3) {
                 EXPECT_EQ(s.QuestionLines[100].substr(4), "100 Q100") << "the first 100 in file order";
             } else {
-                EXPECT_EQ(s.PickedNumbers[13], 100) << "drawn from the first 100";
+                EXPECT_EQ(s.PickedNumbers[TTestState::PickedPoolSlot], 100) << "drawn from the first 100";
             }
             break;
         default: break;

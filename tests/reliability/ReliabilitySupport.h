@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Clocks.h"
 #include "Engine.h"
 #include "HeadlessScreens.h"
 #include "Paths.h"
@@ -71,11 +72,7 @@ inline std::string SampleBytes(const std::string& name) { return ReadBytes(kSamp
 // The UTF-8 name of the reports folder, as it stands on disk.
 inline std::string ReportsFolderName() { return Utf8FromCp1251(Cp("Отчеты")); }
 
-class TStillClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return Ms; }
-    std::int64_t Ms = 45296789;  // 12:34:56.789
-};
+using testing::TStillClock;
 
 // The engine over a bank folder, with windowless screens, as the course
 // and question screens drive it.

@@ -73,13 +73,7 @@ protected:
     }
 
     // The names in "Отчеты" as the file system lists them, in UTF-8.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(PathFromUtf8(reports_)))
-            names.push_back(Utf8FromPath(entry.path().filename()));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return testing::NamesIn(reports_); }
     // The reports: every file but the temporary ones.
     std::vector<std::string> Reports() const {
         std::vector<std::string> names;

@@ -16,7 +16,9 @@
 #include "Engine.h"
 #include "Text.h"
 #include "Flow.h"
+#include "FlowStandIns.h"
 #include "Platform.h"
+#include "RunToEnd.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -26,27 +28,6 @@ using namespace gmdss;
 using gmdss::reliability::HeapInUse;
 
 namespace {
-
-class TStillClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return Ms; }
-    std::int64_t Ms = 36000000;
-};
-
-// One minute further for every test, so every report has a name of its own.
-class TMinuteClock : public IWallClock {
-public:
-    TDateTime Now() override {
-        TDateTime t;
-        t.Year = 2004;
-        t.Month = 3;
-        t.Day = 5;
-        t.Hour = 8 + Test / 60;
-        t.Minute = Test % 60;
-        return t;
-    }
-    int Test = 0;
-};
 
 // Cancels, or prints to a PDF file.
 class TPdfDialog : public IPrintDialog {
@@ -96,9 +77,8 @@ private:
     void OneTest(int n);
 
     QTemporaryDir dir_;
-    TStillClock clock_;
-    TMinuteClock wallClock_;
-    TManualTicks ticks_;  // the soak ticks the clock itself
+    // The soak ticks the countdown itself.
+    gmdss::testing::TFlowStandIns standIns_;
     TPdfDialog printDialog_;
     std::unique_ptr<TFlow> flow_;
     QStringList errors_;
@@ -114,13 +94,7 @@ void TScreensSoak::initTestCase() {
     for (const char* name : {"Question.txt", "Ansver1.txt", "Ansver2.txt", "Ansver3.txt"})
         QVERIFY(QFile::copy(QString(GMDSS_SAMPLE_DIR "/") + name, dir_.path() + "/" + name));
     QVERIFY(QDir(dir_.path()).mkdir(QString::fromUtf8("Отчеты")));
-    TFlowSettings settings;
-    settings.WorkDir = QFile::encodeName(dir_.path()).toStdString();
-    settings.Clock = &clock_;
-    settings.WallClock = &wallClock_;
-    settings.PrintDialog = &printDialog_;
-    settings.Ticks = &ticks_;
-    flow_ = std::make_unique<TFlow>(settings);
+    flow_ = std::make_unique<TFlow>(standIns_.Settings(dir_.path(), &printDialog_));
     flow_->Run();
 }
 
@@ -131,8 +105,9 @@ void TScreensSoak::OneTest(int n) {
     TForm2* form2 = flow_->Form2();
     TForm3* form3 = flow_->Form3();
     const TTestState& state = flow_->Engine().State();
-    wallClock_.Test = n;
-    clock_.Ms = 36000000 + 1000 * n;
+    // One minute further for every test, so every report has a name of its own.
+    standIns_.WallClock.Time = {2004, 3, 5, 8 + n / 60, n % 60};
+    standIns_.Clock.Ms = 36000000 + 1000 * n;
 
     const int kind = n % 4;
     const int level = kind == 0 ? 0 : kind == 1 ? 1 : 2;
@@ -158,23 +133,20 @@ void TScreensSoak::OneTest(int n) {
     QVERIFY(form3->isVisible());
 
     const std::array<QPushButton*, 4> options {form3->Button1, form3->Button2, form3->Button3, form3->Button4};
-    CALL(Click(form3->Button5));
-    while (!form3->Button9->isVisible()) {
-        if (!options[0]->isEnabled()) {
-            CALL(Click(form3->Button5));
-            continue;
-        }
-        const int at = state.Position;
-        if ((at + n) % 5 == 0) {
-            for (int t = 0; t <= AnswerSeconds && state.Position == at; ++t) {
-                form3->Timer1Timer();
-                QCoreApplication::processEvents();
+    const bool ran = gmdss::testing::RunToEnd(
+        flow_->Engine(), [&] { Click(form3->Button5); },
+        [&](int at) {
+            if ((at + n) % 5 == 0) {
+                for (int t = 0; t <= AnswerSeconds && state.Position == at; ++t) {
+                    form3->Timer1Timer();
+                    QCoreApplication::processEvents();
+                }
+            } else {
+                Click(options[static_cast<std::size_t>((at + n) % 4)]);
             }
-        } else {
-            CALL(Click(options[static_cast<std::size_t>((at + n) % 4)]));
-        }
-        QCOMPARE(state.Position, at + 1);
-    }
+        });
+    QVERIFY2(ran, qPrintable(QStringLiteral("test %1 stopped at question %2").arg(n).arg(state.Position)));
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(state.RightCount + state.WrongCount, state.QuestionCount);
 
     CALL(Click(form3->Button10));

@@ -15,6 +15,7 @@
 #include "Errors.h"
 #include "Protocol.h"
 #include "ReportWriter.h"
+#include "RunToEnd.h"
 
 namespace gmdss::reliability {
 namespace {
@@ -39,7 +40,6 @@ struct TDay {
 // One test from the course screen to the report, of the kind `n` picks.
 void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
     const TTestState& s = engine.State();
-    const TQuestionView& v = engine.View();
     engine.CourseScreenShown();
     TTopicTicks ticks {};
     ticks[static_cast<std::size_t>(n % 11)] = true;
@@ -53,21 +53,15 @@ void OneTest(TEngine& engine, int n, const std::string& work, TDay& day) {
     }
     ASSERT_GT(s.QuestionCount, 0);
 
-    engine.ShowNextQuestion();
-    while (!v.EndButtonsVisible()) {
-        if (!v.OptionsEnabled()) {
-            engine.ShowNextQuestion();
-            continue;
-        }
-        const int at = s.Position;
+    const bool ran = testing::RunToEnd(engine, [&](int at) {
         if ((at + n) % 7 == 0) {
             for (int t = 0; t <= AnswerSeconds && s.Position == at; ++t) engine.CountdownTick();
             ++day.timeouts;
         } else {
             engine.AnswerQuestion(1 + (at + n) % 4);
         }
-        ASSERT_EQ(s.Position, at + 1);
-    }
+    });
+    ASSERT_TRUE(ran) << "test " << n << " stopped at question " << s.Position;
     ASSERT_EQ(s.RightCount + s.WrongCount, s.QuestionCount);
 
     const TProtocolHeader h = MakeProtocolHeader(s, Cp("Иванов"), Cp("Иван"), Cp("Иванович"),

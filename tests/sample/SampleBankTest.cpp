@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BankTool.h"
+#include "Clocks.h"
 #include "Engine.h"
 #include "EngineTestAccess.h"
 #include "HeadlessScreens.h"
@@ -21,12 +22,6 @@ namespace gmdss {
 namespace {
 
 const std::string kSampleDir = GMDSS_SAMPLE_DIR;
-
-class TStillClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return Ms; }
-    std::int64_t Ms = 36000000;
-};
 
 std::string ReadBytes(const std::string& name) {
     std::ifstream in(kSampleDir + "/" + name, std::ios::binary);
@@ -50,6 +45,7 @@ int LinesOfLevel(char level) {
 class SampleBank : public ::testing::Test {
 protected:
     SampleBank() : Engine(Clock, Screens) {
+        Clock.Ms = 36000000;
         Screens.Attach(&Engine);
         Engine.BankDir = kSampleDir;
     }
@@ -69,7 +65,7 @@ protected:
         EXPECT_EQ(matches, 1) << line.substr(0, 8) << ": the correct text must equal exactly one option";
     }
 
-    TStillClock Clock;
+    testing::TStillClock Clock;
     THeadlessScreens Screens;
     TEngine Engine;
 };
@@ -142,7 +138,7 @@ TEST_P(SampleDiploma, ExamsFindEveryNumberOfThePool) {
         TTestState& state = TEngineTestAccess::State(Engine);
         state.Level = c.Level;
         for (int k = 1; k <= ExamQuestionCount; ++k) state.PickedNumbers[k] = first + k - 1;
-        state.PickedNumbers[13] = c.PoolSize;
+        state.PickedNumbers[TTestState::PickedPoolSlot] = c.PoolSize;
         ASSERT_EQ(TEngineTestAccess::CollectExamLines(Engine), ExamQuestionCount);
         TEngineTestAccess::LoadAnswerSets(Engine, answerFile, MaxQuestions, true);
         for (int k = 1; k <= ExamQuestionCount; ++k) {

@@ -14,6 +14,7 @@
 #include "EngineTestAccess.h"
 #include "Fit.h"
 #include "Flow.h"
+#include "FlowStandIns.h"
 #include "Platform.h"
 #include "Start.h"
 #include "Unit1.h"
@@ -24,11 +25,6 @@
 using namespace gmdss;
 
 namespace {
-
-class TFixedWallClock : public IWallClock {
-public:
-    TDateTime Now() override { return {2004, 3, 5, 14, 15}; }
-};
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -130,8 +126,7 @@ private:
     void ShowEverything(TFlow& flow);
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TFixedWallClock wallClock_;
-    TManualTicks ticks_;
+    gmdss::testing::TFlowStandIns standIns_;
     QStringList texts_;
     QStringList details_;
     QList<QMessageBox::Icon> icons_;
@@ -160,11 +155,8 @@ void TFitTest::init() {
 void TFitTest::cleanup() { dir_.reset(); }
 
 std::unique_ptr<TFlow> TFitTest::MakeFlow(bool zoom, const std::array<std::string, 3>* centre, bool review) {
-    TFlowSettings settings;
+    TFlowSettings settings = standIns_.Settings(dir_->path());
     settings.Review = review;
-    settings.WorkDir = QFile::encodeName(dir_->path()).toStdString();
-    settings.WallClock = &wallClock_;
-    settings.Ticks = &ticks_;
     settings.Zoom = zoom;
     if (centre) settings.CentreLines = *centre;
     return std::make_unique<TFlow>(settings);

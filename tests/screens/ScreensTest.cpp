@@ -30,6 +30,7 @@
 #include "Advice.h"
 #include "Errors.h"
 #include "Flow.h"
+#include "FlowStandIns.h"
 #include "JpegImage.h"
 #include "NoPermissionOverride.h"
 #include "Platform.h"
@@ -49,16 +50,6 @@ using namespace gmdss;
     } while (false)
 
 namespace {
-
-class TFixedClock : public IClock {
-public:
-    std::int64_t MillisecondsOfDay() override { return 45296789; }
-};
-
-class TFixedWallClock : public IWallClock {
-public:
-    TDateTime Now() override { return {2004, 3, 5, 14, 15}; }
-};
 
 // Confirms and prints to a PDF file, all pages or a range, or cancels.
 class TTestPrintDialog : public IPrintDialog {
@@ -207,10 +198,7 @@ private:
     QString PdfInfo(const QString& field);
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TFixedClock clock_;
-    TFixedWallClock wallClock_;
-    // The tests drive the countdown themselves where it matters.
-    TManualTicks ticks_;
+    gmdss::testing::TFlowStandIns standIns_;
     TTestPrintDialog printDialog_;
     std::unique_ptr<TFlow> flow_;
     // What the message boxes said: main text, informative text, icon.
@@ -249,12 +237,7 @@ void TScreensTest::init() {
 
 void TScreensTest::MakeFlow(bool review) {
     flow_.reset();
-    TFlowSettings settings;
-    settings.WorkDir = QFile::encodeName(Dir()).toStdString();
-    settings.Clock = &clock_;
-    settings.WallClock = &wallClock_;
-    settings.PrintDialog = &printDialog_;
-    settings.Ticks = &ticks_;
+    TFlowSettings settings = standIns_.Settings(Dir(), &printDialog_);
     settings.Review = review;
     flow_ = std::make_unique<TFlow>(settings);
     flow_->Run();
@@ -374,14 +357,13 @@ void TScreensTest::startUpShowsOnlyTheTitleScreen() {
     form1->Image1->grab();
     QVERIFY(form1->Image1->Decoded());
     // A fresh flow's timer: started with the question screen, every second.
-    TFlowSettings settings;
-    settings.Clock = &clock_;
-    settings.WallClock = &wallClock_;
+    TFlowSettings settings = standIns_.Settings({});
+    settings.Ticks = nullptr;
     TFlow fresh(settings);
     QVERIFY(fresh.Form3()->Timer1->isActive());
     QCOMPARE(fresh.Form3()->Timer1->interval(), 1000);
     // A flow given its own tick source starts that one, and no timer.
-    QVERIFY(ticks_.Started());
+    QVERIFY(standIns_.Ticks.Started());
     QVERIFY(!flow_->Form3()->Timer1);
 }
 
@@ -598,7 +580,7 @@ void TScreensTest::everyViewFieldIsBound() {
     view.SetAdvanceCaption(Cp("Дальше"));
     QCOMPARE(form->Button5->text(), U("Дальше"));
     // And the timer's tick reaches the view through the screen.
-    ticks_.Tick();
+    standIns_.Ticks.Tick();
     QCOMPARE(form->Edit3->text(), U("00"));
 }
 
@@ -970,13 +952,8 @@ void TScreensTest::fileErrorsNameTheFileAndWhatToDo() {
 // A path too long for the system, a lack of memory and any other error
 // reach the trainee with a Russian sentence beside the short text.
 void TScreensTest::otherErrorsGetARussianSentence() {
-    TFlowSettings settings;
-    settings.WorkDir = QFile::encodeName(Dir()).toStdString() + "/" + std::string(5000, 'a');
-    settings.Clock = &clock_;
-    settings.WallClock = &wallClock_;
-    settings.PrintDialog = &printDialog_;
-    TManualTicks ticks;
-    settings.Ticks = &ticks;
+    gmdss::testing::TFlowStandIns standIns;
+    TFlowSettings settings = standIns.Settings(Dir() + "/" + QString(5000, 'a'), &printDialog_);
     TFlow flow(settings);
     flow.Run();
     CALL(Click(flow.Form1()->Button1));
@@ -1098,9 +1075,9 @@ void TScreensTest::keyboardThroughCourseAndRun() {
     // time-out brings it back to "Дальше".
     CALL(Press(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), form3->Button1);
-    ticks_.Tick();
+    standIns_.Ticks.Tick();
     QCOMPARE(QApplication::focusWidget(), form3->Button1);
-    for (int t = 0; t < 61; ++t) ticks_.Tick();
+    for (int t = 0; t < 61; ++t) standIns_.Ticks.Tick();
     QCOMPARE(state.Position, 3);
     QCOMPARE(QApplication::focusWidget(), form3->Button5);
     // The tab chain holds only what can be pressed: no count, no memo.

@@ -15,6 +15,7 @@
 #include "Engine.h"
 #include "EngineTestAccess.h"
 #include "Flow.h"
+#include "FlowStandIns.h"
 #include "Platform.h"
 #include "Unit3.h"
 
@@ -101,7 +102,7 @@ private:
     int CutOff(bool question, const std::vector<std::string>& texts, std::string& first);
 
     std::unique_ptr<QTemporaryDir> dir_;
-    TManualTicks ticks_;
+    gmdss::testing::TFlowStandIns standIns_;
     std::unique_ptr<TFlow> flow_;
 };
 
@@ -109,10 +110,7 @@ void TTextFitTest::initTestCase() {
     InstallFontSubstitutions();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    TFlowSettings settings;
-    settings.WorkDir = QFile::encodeName(dir_->path()).toStdString();
-    settings.Ticks = &ticks_;
-    flow_ = std::make_unique<TFlow>(settings);
+    flow_ = std::make_unique<TFlow>(standIns_.Settings(dir_->path()));
     flow_->Form3()->show();
     QVERIFY(QTest::qWaitForWindowExposed(flow_->Form3()));
 }

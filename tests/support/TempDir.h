@@ -1,7 +1,8 @@
 #pragma once
 // A folder of its own under the system's temporary folder, removed at the
-// end; shared by the test suites that write bank files or reports. Paths
-// are UTF-8, as the code under test takes them.
+// end, and the names a folder holds; shared by the test suites that write
+// bank files or reports. Paths are UTF-8, as the code under test takes them.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Paths.h"
 
@@ -28,6 +30,15 @@ inline std::string MakeTempFolder(const std::string& prefix, const std::string& 
         if (std::filesystem::create_directory(path, ec)) return Utf8FromPath(path);
     }
     throw std::runtime_error("cannot make a temporary folder");
+}
+
+// The names in `folder` as the file system lists them, in UTF-8, sorted.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(PathFromUtf8(folder)))
+        names.push_back(Utf8FromPath(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class TTempDir {
