@@ -143,6 +143,18 @@ void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
     BeginQuestionRun(true);
 }
 
+void TEngine::StartReviewTest(int levelIndex, const std::vector<std::string>& codes, int limit,
+                              const std::string& emptyText) {
+    state_.Level = levelIndex + 1;
+    ClearSelection();
+    const int kept = CollectReviewLines(codes, std::min(limit, MaxQuestions));
+    if (kept == 0) throw EExamRefused(emptyText);
+    state_.TopicChoice = ReviewChoice;
+    state_.QuestionCount = kept;
+    LoadAnswerSetsByNumber(LevelInfo(state_.Level).AnswerFileName);
+    BeginQuestionRun(false);
+}
+
 void TEngine::ClearSelection() {
     for (auto& line : state_.QuestionLines) line.clear();
     for (auto& set : state_.AnswerSets) {
@@ -214,6 +226,54 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
         if (!topic.empty() && wanted[static_cast<unsigned char>(topic[0])]) state_.QuestionLines[++kept] = line;
     }
     return kept;
+}
+
+int TEngine::CollectReviewLines(const std::vector<std::string>& codes, int limit) {
+    // The bank's lines of the level whose codes are asked for, put in the
+    // order asked: the wanted codes are few, the bank is read once.
+    const std::string level = std::to_string(state_.Level);
+    std::vector<std::string> found(codes.size());
+    TLineReader reader;
+    reader.Open(BankPath(QuestionFileName()));
+    std::string line;
+    while (!reader.AtEnd()) {
+        reader.ReadLine(line);
+        if (!Same(BankLineLevel(line), level)) continue;
+        const std::string_view code = BankLineCode(line);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            // The first line of a code stands, as a topic test would take it.
+            if (found[i].empty() && Same(codes[i], code)) {
+                found[i] = line;
+                break;
+            }
+        }
+    }
+    int kept = 0;
+    for (std::string& question : found)
+        if (!question.empty() && kept < limit) state_.QuestionLines[++kept] = std::move(question);
+    return kept;
+}
+
+void TEngine::LoadAnswerSetsByNumber(const std::string& fileName) {
+    // The questions stand in the review's order, not the file's: every
+    // entry of the file is matched against every question still without one.
+    TLineReader reader;
+    reader.Open(BankPath(fileName));
+    std::string line;
+    state_.AnswerSlots = OrderedSlots();
+    std::vector<bool> loaded(static_cast<std::size_t>(state_.QuestionCount) + 1);
+    int missing = state_.QuestionCount;
+    while (!reader.AtEnd() && missing > 0) {
+        reader.ReadLine(line);
+        for (int j = 1; j <= state_.QuestionCount; ++j) {
+            const auto slot = static_cast<std::size_t>(j);
+            if (loaded[slot] || !Same(line, BankLineNumber(state_.QuestionLines[j]))) continue;
+            ReadAnswerEntry(reader, state_.AnswerSets[j]);
+            loaded[slot] = true;
+            --missing;
+            break;
+        }
+    }
 }
 
 void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel) {

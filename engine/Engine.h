@@ -5,6 +5,7 @@
 // screens only through IScreenFlow. The clock is injected.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Clock.h"  // the time of day, for reseeding the random generator
 #include "QuestionView.h"
@@ -58,6 +59,15 @@ public:
     // ticked topics hold fewer than 12 questions.
     void StartRadioExam(int levelIndex, const TTopicTicks& ticks);
 
+    // The review of a trainee's mistakes at level levelIndex + 1: the bank
+    // lines of that level whose codes (CP1251, "1-3-029") are in `codes`,
+    // in the order of `codes`, at most `limit` (and MaxQuestions); codes the
+    // bank no longer has are passed over. Step by step, as a topic test.
+    // Throws EExamRefused with `emptyText`, and changes nothing beyond the
+    // emptied selection and Level, when the bank has none of them.
+    void StartReviewTest(int levelIndex, const std::vector<std::string>& codes, int limit,
+                         const std::string& emptyText);
+
     // The course screen's hide event.
     void ShuffleAnswerOrder();
     // The course screen's show event: QuestionCount := 0.
@@ -87,6 +97,8 @@ private:
     int CollectTopicLines();
     int CollectExamLines();
     int CollectLetterLines(const TTopicTicks& ticks);
+    int CollectReviewLines(const std::vector<std::string>& codes, int limit);
+    void LoadAnswerSetsByNumber(const std::string& fileName);
     void LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel);
     void BeginQuestionRun(bool radioExam);
 

@@ -18,6 +18,9 @@ constexpr int AnswerSeconds = 60;
 constexpr int ExamChoice = 11;
 constexpr int TenthTopicEntry = 10;  // "10 Документация" as the list gives it
 constexpr int TenthTopicCode = 0;    // ... and as TopicChoice keeps it
+// The review of a trainee's own mistakes: the entry after "Экзамен" where
+// the course screen offers it, a step-by-step test that leaves no report.
+constexpr int ReviewChoice = 12;
 
 [[noreturn]] void IndexOutOfRange(int index, int size);
 
@@ -66,7 +69,7 @@ struct TResultEntry {
 struct TTestState {
     // The selected test.
     std::int32_t Level = 0;        // 0 before the first selection, then 1..3
-    std::int32_t TopicChoice = 0;  // 1..9, TenthTopicCode, or ExamChoice
+    std::int32_t TopicChoice = 0;  // 1..9, TenthTopicCode, ExamChoice or ReviewChoice
     TArray1<std::string, MaxQuestions> QuestionLines;
     TArray1<TAnswerSet, MaxQuestions> AnswerSets;
     std::int32_t QuestionCount = 0;

@@ -38,6 +38,7 @@ std::string TimeField(const TDateTime& t) {
 // Which test it was: an exam is exactly the test that leaves a report file.
 std::string TestText(const TTestState& state, const TTopicTicks& ticks) {
     if (ReportFileWanted(state)) return JournalExamText();
+    if (state.TopicChoice == ReviewChoice) return JournalReviewText();
     if (LevelInfo(state.Level).TopicChooser == TTopicChooser::TopicList)
         return std::to_string(state.TopicChoice == TenthTopicCode ? TenthTopicEntry : state.TopicChoice);
     std::string letters;
@@ -65,6 +66,11 @@ const std::string& JournalFileName() {
 
 const std::string& JournalExamText() {
     static const std::string text = Cp("экзамен");
+    return text;
+}
+
+const std::string& JournalReviewText() {
+    static const std::string text = Cp("ошибки");
     return text;
 }
 

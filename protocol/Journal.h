@@ -34,7 +34,7 @@ enum class TJournalColumn {
     Patronymic,
     Group,
     Level,  // 1, 2 or 3
-    Test,   // the topic 1..10, the ticked letters in order, or "экзамен"
+    Test,   // the topic 1..10, the ticked letters in order, "экзамен" or "ошибки"
     Questions,
     Right,
     Wrong,
@@ -53,6 +53,8 @@ const std::vector<std::string>& JournalColumns();
 const std::string& JournalFileName();
 // "экзамен": the test column of an exam (CP1251).
 const std::string& JournalExamText();
+// "ошибки": the test column of a review of the trainee's own mistakes (CP1251).
+const std::string& JournalReviewText();
 
 // The code of a question as the protocol shows it at the head of its bank
 // line: the first seven characters ("1-3-029").

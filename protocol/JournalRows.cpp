@@ -47,7 +47,14 @@ bool IsTime(const std::string& text) {
 
 // The test column: a topic of levels 1 and 2, or level 3's ticked letters
 // in the order of the boxes.
+const std::string& ReviewText() {
+    static const std::string text = Utf8FromCp1251(JournalReviewText());
+    return text;
+}
+
 bool IsTopicTest(int level, const std::string& test) {
+    // A review of the trainee's mistakes, at any level.
+    if (test == ReviewText()) return true;
     if (LevelInfo(level).TopicChooser == TTopicChooser::TopicList) {
         int topic = 0;
         return ReadCount(test, topic) && topic >= 1 && topic <= TenthTopicEntry;

@@ -31,7 +31,7 @@ struct TJournalRow {
     std::string Patronymic;
     std::string Group;
     int Level = 0;     // 1..3
-    std::string Test;  // the topic "1".."10", the ticked letters, or the exam's text
+    std::string Test;  // the topic "1".."10", the ticked letters, the exam's or the review's text
     bool Exam = false;
     int Questions = 0;
     int Right = 0;
@@ -64,6 +64,10 @@ public:
     void Finish();
     // Rows that are damaged, cut off, foreign or too long.
     int Skipped() const { return skipped_; }
+    // Whether the bytes fed so far end where a row may begin: a reader that
+    // passes over rows it has no use for (the review's) feeds whole rows
+    // only from there.
+    bool AtRowStart() const { return !inRecord_ && (state_ == TState::FieldStart || state_ == TState::AfterCr); }
 
 private:
     enum class THead { Unknown, Journal, Foreign };

@@ -1,6 +1,7 @@
 #include "Flow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QIcon>
@@ -22,6 +23,7 @@
 #include "Text.h"
 #include "Printing.h"
 #include "QtRussian.h"
+#include "Review.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -75,6 +77,8 @@ TFlow::TFlow(const TFlowSettings& settings)
     : workDir_(settings.WorkDir),
       journalFile_(JournalPath(settings)),
       station_(settings.Station.empty() ? CpStr(QSysInfo::machineHostName()) : settings.Station),
+      reviewSize_(settings.Review ? std::clamp(settings.ReviewSize, 1, MaxReviewSize) : 0),
+      journalFs_(settings.JournalFileSystem ? settings.JournalFileSystem : &SystemFileSystem()),
       centreLines_(settings.CentreLines),
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
@@ -104,7 +108,7 @@ TFlow::TFlow(const TFlowSettings& settings)
     }
     const std::string& spoolFolder = settings.SpoolFolder;
     TForm1* deliverTo = form1_.get();
-    TFileSystem& fs = settings.JournalFileSystem ? *settings.JournalFileSystem : SystemFileSystem();
+    TFileSystem& fs = *journalFs_;
     journalWriter_ = std::make_unique<TJournalWriter>(
         journalFile_, spoolFolder.empty() ? std::string() : JournalSpoolPath(spoolFolder, journalFile_),
         [this, deliverTo](const TJournalOutcome& outcome, bool ownRow) {
@@ -187,8 +191,27 @@ void TFlow::StartTest(int level, const std::function<void()>& start) {
 
 void TFlow::StartTopicTest() {
     const int levelIndex = form1_->RadioGroup1->ItemIndex();
-    StartTest(levelIndex + 1,
-              [&] { engine_->StartTopicTest(levelIndex, form2_->RadioGroup1->ItemIndex(), form2_->Ticks()); });
+    int topicIndex = form2_->RadioGroup1->ItemIndex();
+    if (topicIndex == ReviewChoice - 1) {
+        // The review's entry starts the review where the list is shown; the
+        // topic-box level reads the hidden list as its first choice.
+        if (LevelInfo(levelIndex + 1).TopicChooser == TTopicChooser::TopicList) return StartReviewTest();
+        topicIndex = ExamChoice - 1;
+    }
+    StartTest(levelIndex + 1, [&] { engine_->StartTopicTest(levelIndex, topicIndex, form2_->Ticks()); });
+}
+
+void TFlow::StartReviewTest() {
+    const int levelIndex = form1_->RadioGroup1->ItemIndex();
+    const TTrainee trainee {CpStr(form1_->Edit1->text()), CpStr(form1_->Edit2->text()), CpStr(form1_->Edit3->text()),
+                            CpStr(form1_->Edit5->text())};
+    // The rows of this run's tests first, so that the last one counts.
+    journalWriter_->WaitIdle(std::chrono::milliseconds(LockWaitMilliseconds));
+    const TReviewRead read = ReadReview(journalFile_, trainee, levelIndex + 1, *journalFs_);
+    if (read.Error != 0) throw EExamRefused(ReviewUnreadText(journalFile_, read.Error));
+    const std::string empty = ReviewEmptyText(trainee, journalFile_, read.Missing);
+    if (read.Codes.empty()) throw EExamRefused(empty);
+    StartTest(levelIndex + 1, [&] { engine_->StartReviewTest(levelIndex, read.Codes, reviewSize_, empty); });
 }
 
 void TFlow::StartRadioExam() {

@@ -86,6 +86,10 @@ struct TFlowSettings {
     std::array<std::string, 3> CentreLines {DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
     // Every screen's layout scaled to fit its window.
     bool Zoom = false;
+    // The course screen offers the review of the trainee's mistakes, at
+    // most ReviewSize questions.
+    bool Review = false;
+    int ReviewSize = DefaultReviewSize;
     // Where rows wait that the journal did not take; empty: nowhere. The
     // program's is ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on
     // Windows %LOCALAPPDATA%\gmdss-trainer), set by ReadStart.
@@ -133,10 +137,15 @@ public:
     bool WaitForJournal(std::chrono::milliseconds limit = JournalExitWait);
 
     // The handlers' operations.
-    void StartCourse();      // title "Старт"
-    void BackToTitle();      // course "Назад"
-    void StartTopicTest();   // course "Вперед"
-    void StartRadioExam();   // course "Экзамен"
+    void StartCourse();     // title "Старт"
+    void BackToTitle();     // course "Назад"
+    void StartTopicTest();  // course "Вперед"
+    void StartRadioExam();  // course "Экзамен"
+    // Course "Работа над ошибками": the trainee's open mistakes at the level,
+    // read from the journal; an information box when there are none or the
+    // journal cannot be read.
+    void StartReviewTest();
+    bool ReviewOffered() const { return reviewSize_ > 0; }
     void BackToTopics();     // question "Вернитесь для обновления темы"
     void ShowProtocol();     // question "Просмотр результата"
     void PrintProtocol();    // question "Распечатка результата", first half
@@ -156,6 +165,8 @@ private:
     std::string workDir_;
     std::string journalFile_;
     std::string station_;
+    int reviewSize_;  // 0: no review offered
+    TFileSystem* journalFs_;
     bool journalNoticeShown_ = false;  // once per run
     std::array<std::string, 3> centreLines_;
     std::unique_ptr<IClock> ownClock_;

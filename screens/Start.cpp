@@ -32,6 +32,8 @@ TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& fil
     for (std::size_t i = 0; i < settings.CentreLines.size(); ++i)
         if (settings.CentreLines[i]) start.Flow.CentreLines[i] = *settings.CentreLines[i];
     start.Flow.Zoom = ZoomArgument(args).value_or(settings.Zoom.value_or(false));
+    start.Flow.Review = ReviewArgument(args).value_or(settings.Review.value_or(false));
+    start.Flow.ReviewSize = settings.ReviewSize.value_or(DefaultReviewSize);
     start.Notices = std::move(settings.Notices);
     start.MoreNotices = settings.MoreNotices;
     start.Flow.JournalFile = environment.JournalFile;

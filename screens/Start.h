@@ -24,7 +24,8 @@ struct TStart {
 };
 
 // The title screen's lines from the settings; the zoom from --zoom or
-// --no-zoom (the last given), else from the settings, else off. `args`
+// --no-zoom (the last given), else from the settings, else off; the review
+// likewise from --review or --no-review, review and review_size. `args`
 // are the arguments after the program's name. The journal's file and the
 // spool's folder from `environment`.
 TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files,

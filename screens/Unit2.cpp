@@ -19,14 +19,20 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     Image2 = Place(new TPicture(this, ":/course2.jpg"), "Image2", 0, 0, 794, 573);
     for (TPicture* image : {Image1, Image2, Image3}) image->hide();
 
-    RadioGroup1 = Place(new TRadioGroup(this, QString::fromUtf8("Темы")), "RadioGroup1", 368, 368, 425, 193);
+    // The review's entry takes one more line in the topic list: the list,
+    // the topic boxes and the prompt over them stand one line higher.
+    const bool review = flow_.ReviewOffered();
+    const int lift = review ? ReviewLift : 0;
+    RadioGroup1 =
+        Place(new TRadioGroup(this, QString::fromUtf8("Темы")), "RadioGroup1", 368, 368 - lift, 425, 193 + lift);
     std::vector<QString> topics;
     for (const std::string& item : TopicListItems()) topics.push_back(QStr(item));
+    if (review) topics.push_back(QString::fromUtf8(ReviewCaption));
     RadioGroup1->SetItems(topics);
     RadioGroup1->SetItemIndex(10);
     RadioGroup1->hide();
 
-    Panel1 = MakePanel(this, "Panel1", 368, 360, 425, 209);
+    Panel1 = MakePanel(this, "Panel1", 368, 360 - lift, 425, 209);
     Panel1->hide();
     Label3 = MakeLabel(Panel1, "Label3", 8, 8, QString::fromUtf8("Темы:"), PixelFont(13, true));
     for (int i = 0; i < 11; ++i) {
@@ -40,8 +46,12 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     Button2 = Place(new QPushButton(QString::fromUtf8("Вперед"), this), "Button2", 240, 408, 75, 25);
     Button3 = Place(new QPushButton(QString::fromUtf8("Экзамен"), this), "Button3", 240, 456, 75, 25);
     Button3->hide();
+    // Beside "Экзамен", to its left: the topic boxes leave no room to its right.
+    Button4 =
+        review ? Place(new QPushButton(QString::fromUtf8(ReviewCaption), this), "Button4", 96, 456, 136, 25) : nullptr;
+    if (Button4) Button4->hide();
 
-    Panel2 = MakePanel(this, "Panel2", 368, 328, 425, 41);
+    Panel2 = MakePanel(this, "Panel2", 368, 328 - lift, 425, 41);
     const QFont promptFont = PixelFont(16, true);
     const QColor black(colors::Black);
     Label1 = MakeLabel(Panel2, "Label1", 8, 2, QStr(CoursePromptFirstLine()), promptFont, black);
@@ -50,6 +60,10 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     // The topic boxes take the tab from the bottom row up.
     SetTabOrder({RadioGroup1->Item(RadioGroup1->Count() - 1), Button1, Button2, Button3});
     QWidget* previous = Button3;
+    if (Button4) {
+        QWidget::setTabOrder(Button3, Button4);
+        previous = Button4;
+    }
     for (int i = 10; i >= 0; --i) {
         QWidget::setTabOrder(previous, CheckBoxes[static_cast<std::size_t>(i)]);
         previous = CheckBoxes[static_cast<std::size_t>(i)];
@@ -60,6 +74,7 @@ TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    if (Button4) connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
 }
 
 void TForm2::SetUpLevel(const TLevelInfo& info) {
@@ -71,6 +86,7 @@ void TForm2::SetUpLevel(const TLevelInfo& info) {
     } else {
         Panel1->show();
         Button3->show();
+        if (Button4) Button4->show();
         CheckBoxes[0]->setFocus();
     }
     SetCaption(Label2, QStr(info.CoursePrompt));
@@ -84,6 +100,7 @@ void TForm2::SetUpLevel(const TLevelInfo& info) {
 void TForm2::HideLevelControls() {
     for (QWidget* control : std::initializer_list<QWidget*> {RadioGroup1, Panel1, Button3, Image1, Image2, Image3})
         control->hide();
+    if (Button4) Button4->hide();
 }
 
 TTopicTicks TForm2::Ticks() const {
@@ -104,6 +121,10 @@ void TForm2::Button3Click() {
     RunGuarded([this] { flow_.StartRadioExam(); });
 }
 
+void TForm2::Button4Click() {
+    RunGuarded([this] { flow_.StartReviewTest(); });
+}
+
 void TForm2::FormShow() { flow_.Engine().CourseScreenShown(); }
 
 void TForm2::FormHide() { flow_.Engine().ShuffleAnswerOrder(); }
@@ -111,11 +132,18 @@ void TForm2::FormHide() { flow_.Engine().ShuffleAnswerOrder(); }
 void TForm2::FormClose() { Terminate(); }
 
 void TForm2::FormHelp() {
-    flow_.ShowHelp(
+    const char* const purpose =
         "Выбор темы. Для общего и ограниченного диплома выберите одну из десяти тем или «Экзамен» "
         "(12 случайных вопросов) и нажмите «Вперед». Для радиотелефониста отметьте изученные темы "
-        "и нажмите «Вперед» (все их вопросы) или «Экзамен» (12 из них). «Назад» — к титульному листу.",
-        "стрелки — выбор темы; Пробел — отметить тему; Tab — к кнопкам; Enter — «Вперед»");
+        "и нажмите «Вперед» (все их вопросы) или «Экзамен» (12 из них). «Назад» — к титульному листу.";
+    const char* const keys = "стрелки — выбор темы; Пробел — отметить тему; Tab — к кнопкам; Enter — «Вперед»";
+    if (!flow_.ReviewOffered()) return flow_.ShowHelp(purpose, keys);
+    const std::string review = std::string(purpose) +
+                               "\n\n«Работа над ошибками» (последняя строка списка тем, у радиотелефониста — кнопка "
+                               "рядом с «Экзамен»): тест из вопросов этого уровня, на которые вы ответили неверно "
+                               "или не успели ответить и с тех пор не ответили верно дважды подряд, сначала "
+                               "недавние. Слушатель узнается по фамилии, имени, отчеству и группе с титульного листа.";
+    flow_.ShowHelp(review.c_str(), keys);
 }
 
 void TForm2::resizeEvent(QResizeEvent* event) {

@@ -16,6 +16,11 @@ namespace gmdss {
 
 class TFlow;
 
+// The review of mistakes, where the course screen offers it: its caption,
+// and the one line of the topic list it takes.
+inline constexpr const char* ReviewCaption = "Работа над ошибками";
+inline constexpr int ReviewLift = 16;
+
 class TForm2 : public TScreen {
 public:
     explicit TForm2(TFlow& flow);
@@ -30,9 +35,10 @@ public:
     QPushButton* Button1;                   // "Назад": back to the title screen
     QPushButton* Button2;                   // "Вперед": starts the test
     QPushButton* Button3;                   // "Экзамен": level 3's exam
-    QFrame* Panel2;                         // the prompt's panel
-    QLabel* Label1;                         // prompt, first line
-    QLabel* Label2;                         // prompt, second line, per level
+    QPushButton* Button4;  // "Работа над ошибками" of level 3; null without the review
+    QFrame* Panel2;        // the prompt's panel
+    QLabel* Label1;        // prompt, first line
+    QLabel* Label2;        // prompt, second line, per level
 
     // The title screen's "Старт": caption, chooser, prompt and picture of
     // the level.
@@ -44,6 +50,7 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button4Click();
 
 protected:
     void FormShow() override;

@@ -145,12 +145,9 @@ private:
 
     void Set(const std::string& key, const std::string& value) {
         if (key == "bank_dir") return SetBankDir(value);
-        if (key == "zoom") {
-            const std::optional<bool> zoom = ParseBool(value);
-            if (!zoom) return Notice(Cat({"значение zoom ", Quoted(value), " не понято: нужно true или false"}));
-            settings_.Zoom = zoom;
-            return;
-        }
+        if (key == "zoom") return SetBool(key, value, settings_.Zoom, "true или false");
+        if (key == "review") return SetBool(key, value, settings_.Review, "on или off");
+        if (key == "review_size") return SetReviewSize(value);
         constexpr std::string_view Centre = "centre_line";
         if (key.size() == Centre.size() + 1 && key.compare(0, Centre.size(), Centre) == 0 && key.back() >= '1' &&
             key.back() <= '3') {
@@ -159,7 +156,26 @@ private:
             return;
         }
         Notice(Cat({"неизвестная настройка ", Quoted(key),
-                    "; известны bank_dir, centre_line1, centre_line2, centre_line3 и zoom"}));
+                    "; известны bank_dir, centre_line1, centre_line2, centre_line3, zoom, review и review_size"}));
+    }
+
+    void SetBool(const std::string& key, const std::string& value, std::optional<bool>& to, std::string_view words) {
+        const std::optional<bool> on = ParseBool(value);
+        if (!on) return Notice(Cat({"значение ", key, " ", Quoted(value), " не понято: нужно ", words}));
+        to = on;
+    }
+
+    void SetReviewSize(const std::string& value) {
+        int size = 0;
+        bool digits = !value.empty() && value.size() <= 3;
+        for (const char c : value) {
+            digits = digits && c >= '0' && c <= '9';
+            if (digits) size = size * 10 + (c - '0');
+        }
+        if (!digits || size < 1 || size > MaxReviewSize)
+            return Notice(Cat({"значение review_size ", Quoted(value), " не понято: нужно целое число от 1 до ",
+                               std::to_string(MaxReviewSize)}));
+        settings_.ReviewSize = size;
     }
 
     void SetBankDir(const std::string& value) {
@@ -287,13 +303,26 @@ std::string MoreNoticesLine(long long more) {
     return Cat({"…и ещё ", std::to_string(more), " ", noun, "."});
 }
 
-std::optional<bool> ZoomArgument(const std::vector<std::string>& args) {
-    std::optional<bool> zoom;
+namespace {
+
+// The last of "--name" and "--no-name" in `args`.
+std::optional<bool> SwitchArgument(const std::vector<std::string>& args, std::string_view on, std::string_view off) {
+    std::optional<bool> value;
     for (const std::string& arg : args) {
-        if (arg == "--zoom") zoom = true;
-        if (arg == "--no-zoom") zoom = false;
+        if (arg == on) value = true;
+        if (arg == off) value = false;
     }
-    return zoom;
+    return value;
+}
+
+}  // namespace
+
+std::optional<bool> ZoomArgument(const std::vector<std::string>& args) {
+    return SwitchArgument(args, "--zoom", "--no-zoom");
+}
+
+std::optional<bool> ReviewArgument(const std::vector<std::string>& args) {
+    return SwitchArgument(args, "--review", "--no-review");
 }
 
 }  // namespace gmdss

@@ -10,6 +10,8 @@
 //   centre_line2 = Учебный
 //   centre_line3 = Центр
 //   zoom = true                    ; screens scaled to fit their windows
+//   review = on                    ; the course screen offers the review of mistakes
+//   review_size = 20               ; the review's questions at most, 1..100
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -40,11 +42,17 @@ struct TTrainerSettings {
     TSettingSource BankDirSource;
     std::array<std::optional<std::string>, 3> CentreLines;
     std::optional<bool> Zoom;
+    std::optional<bool> Review;
+    std::optional<int> ReviewSize;  // 1..MaxReviewSize
     // The first MaxSettingsNotices problems of both files, and how many
     // more there were: a file of thousands of bad lines gets a short list.
     std::vector<TSettingsNotice> Notices;
     long long MoreNotices = 0;
 };
+
+// The review's questions when no file sets review_size, and the most it takes.
+inline constexpr int DefaultReviewSize = 20;
+inline constexpr int MaxReviewSize = 100;
 
 // Problems listed in full; the rest are only counted.
 inline constexpr std::size_t MaxSettingsNotices = 20;
@@ -89,5 +97,7 @@ std::string MoreNoticesLine(long long more);
 // What the command line asks of the zoom: the last of --zoom and
 // --no-zoom, or nothing.
 std::optional<bool> ZoomArgument(const std::vector<std::string>& args);
+// The same for the review of mistakes: the last of --review and --no-review.
+std::optional<bool> ReviewArgument(const std::vector<std::string>& args);
 
 }  // namespace gmdss

@@ -66,6 +66,8 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         // What the menu starts fills the screen: the zoom is on by default.
         std::vector<std::string> trainerArgs = args;
         if (!ZoomArgument(args) && env.Settings.Zoom.value_or(true)) trainerArgs.push_back("--zoom");
+        // And the trainee finds the review of their mistakes on the course screen.
+        if (!ReviewArgument(args) && env.Settings.Review.value_or(true)) trainerArgs.push_back("--review");
         exec(trainer, folder.Path, trainerArgs);
         return 0;
     } catch (const std::exception& e) {

@@ -116,6 +116,36 @@ TEST_F(Selection, TopicTestTakesTheTopicLinesOfTheLevel) {
     }
 }
 
+// The review takes the asked codes of its level that the bank still has, in
+// the order asked, at most the limit; step by step, no report.
+TEST_F(Selection, ReviewTakesTheAskedCodesTheBankStillHasInTheirOrder) {
+    WriteDiplomaBank(20);  // level 1 without question 20
+    const std::vector<std::string> codes = {"1-7-017", "1-0-020", "2-3-003", "1-3-003", "1-5-105", "1-1-001"};
+    ResetScreens();
+    engine.StartReviewTest(0, codes, 3, "nothing");
+    EXPECT_EQ(engine.State().Level, 1);
+    EXPECT_EQ(engine.State().TopicChoice, ReviewChoice);
+    // 020 is gone, 2-3-003 is of level 2, and the limit leaves out 001.
+    EXPECT_EQ(engine.State().QuestionCount, 3);
+    ExpectQuestion(1, DiplomaLine(1, 17), "1-", 17);
+    ExpectQuestion(2, DiplomaLine(1, 3), "1-", 3);
+    ExpectQuestion(3, DiplomaLine(1, 105), "1-", 105);
+    ExpectEmptyFrom(4);
+    ExpectHandedOver(false);
+
+    // None of them in the bank: the notice, and the course screen stays.
+    ResetScreens();
+    try {
+        engine.StartReviewTest(1, {"2-9-020", "1-7-017"}, 20, "nothing");
+        ADD_FAILURE() << "no refusal";
+    } catch (const EExamRefused& e) {
+        EXPECT_STREQ(e.what(), "nothing");
+    }
+    EXPECT_EQ(engine.State().Level, 2);
+    ExpectEmptyFrom(1);
+    EXPECT_TRUE(screens.CourseVisible);
+}
+
 TEST_F(Selection, TopicTestKeepsTheFirstHundredLines) {
     std::vector<std::string> bank, answers;
     for (int n = 1; n <= 150; ++n) {

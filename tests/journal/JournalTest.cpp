@@ -118,6 +118,9 @@ TEST(JournalRow, TheTestColumnNamesTheTopicTheTickedLettersOrTheExam) {
         {3, ExamChoice, false, {2, 6, 10}, "ВЖЛ"},
         {3, 1, false, {0}, "А"},
         {3, 1, true, {0, 1}, "экзамен"},
+        // The review of mistakes, at either kind of level.
+        {1, ReviewChoice, false, {}, "ошибки"},
+        {3, ReviewChoice, false, {0}, "ошибки"},
     };
     for (const TCase& c : cases) {
         TTestState s = SmallExam();
@@ -129,6 +132,7 @@ TEST(JournalRow, TheTestColumnNamesTheTopicTheTickedLettersOrTheExam) {
         const auto fields = JournalFields(HeaderOf(s), s, ticks, March5th2004At1415(), "");
         EXPECT_EQ(Field(fields, TJournalColumn::Test), c.Test) << c.Level << " " << c.TopicChoice;
         EXPECT_EQ(Field(fields, TJournalColumn::Level), std::to_string(c.Level));
+        EXPECT_EQ(ReportFileWanted(s), c.Test == "экзамен");
     }
 }
 

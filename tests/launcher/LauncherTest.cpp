@@ -51,8 +51,9 @@ TEST_F(Launcher, FirstStartMakesTheFolderAndStartsTheTrainerThereWithoutADialog)
     ASSERT_EQ(exec_.Calls.size(), 1u);
     EXPECT_EQ(exec_.Calls[0].Trainer, Trainer());
     EXPECT_EQ(exec_.Calls[0].Dir, OwnFolder().string());
-    // Passed on, with the zoom turned on.
-    EXPECT_EQ(exec_.Calls[0].Args, (std::vector<std::string> {"-style", "два слова", "--check-not", "--zoom"}));
+    // Passed on, with the zoom and the review turned on.
+    EXPECT_EQ(exec_.Calls[0].Args,
+              (std::vector<std::string> {"-style", "два слова", "--check-not", "--zoom", "--review"}));
     EXPECT_TRUE(dialogs_.Problems.empty());
     EXPECT_TRUE(dialogs_.Failures.empty());
     EXPECT_EQ(run.Out, "");
@@ -84,7 +85,7 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     EXPECT_EQ(run.Code, 0);
     ASSERT_EQ(exec_.Calls.size(), 2u);
     EXPECT_EQ(exec_.Calls[1].Dir, OwnFolder().string());
-    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string> {"x", "--zoom"}));
+    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string> {"x", "--zoom", "--review"}));
     EXPECT_EQ(dialogs_.Problems.size(), 2u);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 }
@@ -142,23 +143,31 @@ TEST_F(Launcher, TheSettingsBankDirIsTheFolderUnlessTheVariableIsSet) {
     EXPECT_FALSE(fs::exists(OwnFolder()));
 }
 
-// The zoom the trainer gets: on unless the arguments or the settings say.
-TEST_F(Launcher, TheZoomIsOnUnlessTheArgumentsOrTheSettingsSay) {
+// The zoom and the review the trainer gets: on unless the arguments or the
+// settings say.
+TEST_F(Launcher, TheZoomAndTheReviewAreOnUnlessTheArgumentsOrTheSettingsSay) {
     const struct {
         std::vector<std::string> Args;
-        std::optional<bool> Setting;
+        std::optional<bool> Zoom;
+        std::optional<bool> Review;
         std::vector<std::string> Passed;
     } cases[] = {
-        {{}, std::nullopt, {"--zoom"}},
-        {{}, true, {"--zoom"}},
-        {{}, false, {}},
-        {{"--no-zoom"}, std::nullopt, {"--no-zoom"}},
-        {{"--zoom"}, false, {"--zoom"}},
-        {{"--zoom", "--no-zoom"}, true, {"--zoom", "--no-zoom"}},
+        {{}, std::nullopt, false, {"--zoom"}},
+        {{}, true, false, {"--zoom"}},
+        {{}, false, false, {}},
+        {{"--no-zoom"}, std::nullopt, false, {"--no-zoom"}},
+        {{"--zoom"}, false, false, {"--zoom"}},
+        {{"--zoom", "--no-zoom"}, true, false, {"--zoom", "--no-zoom"}},
+        {{}, false, std::nullopt, {"--review"}},
+        {{}, false, true, {"--review"}},
+        {{"--no-review"}, false, std::nullopt, {"--no-review"}},
+        {{"--review"}, false, false, {"--review"}},
+        {{"--review", "--no-review"}, std::nullopt, true, {"--review", "--no-review", "--zoom"}},
     };
     for (const auto& c : cases) {
         exec_.Calls.clear();
-        env_.Settings.Zoom = c.Setting;
+        env_.Settings.Zoom = c.Zoom;
+        env_.Settings.Review = c.Review;
         EXPECT_EQ(Launch(c.Args).Code, 0);
         ASSERT_EQ(exec_.Calls.size(), 1u);
         EXPECT_EQ(exec_.Calls[0].Args, c.Passed) << ::testing::PrintToString(c.Args);

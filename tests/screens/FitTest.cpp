@@ -98,15 +98,26 @@ private slots:
     void init();
     void cleanup();
 
+    void zoomScalesEveryScreenToItsWindow_data() { ReviewOffAndOn(); }
     void zoomScalesEveryScreenToItsWindow();
+    void zoomOffKeepsTheDesignAtAnySize_data() { ReviewOffAndOn(); }
     void zoomOffKeepsTheDesignAtAnySize();
+    void aSmallWindowScrollsToEveryControl_data() { ReviewOffAndOn(); }
     void aSmallWindowScrollsToEveryControl();
+    void theReviewsEntryAndButtonOverlapNothing();
     void f1ShowsTheScreensHelp();
     void startSettingsAndArguments();
     void aCentreLineOfAnyLengthFits();
 
 private:
-    std::unique_ptr<TFlow> MakeFlow(bool zoom, const std::array<std::string, 3>* centre = nullptr);
+    // The layout tests run as the trainer starts bare and with the review
+    // of mistakes offered, which adds to the course screen.
+    static void ReviewOffAndOn() {
+        QTest::addColumn<bool>("review");
+        QTest::newRow("bare") << false;
+        QTest::newRow("review") << true;
+    }
+    std::unique_ptr<TFlow> MakeFlow(bool zoom, const std::array<std::string, 3>* centre = nullptr, bool review = false);
     std::vector<TScreen*> Screens(TFlow& flow) const {
         return {flow.Form1(), flow.Form2(), flow.Form3(), flow.Form4()};
     }
@@ -143,8 +154,9 @@ void TFitTest::init() {
 
 void TFitTest::cleanup() { dir_.reset(); }
 
-std::unique_ptr<TFlow> TFitTest::MakeFlow(bool zoom, const std::array<std::string, 3>* centre) {
+std::unique_ptr<TFlow> TFitTest::MakeFlow(bool zoom, const std::array<std::string, 3>* centre, bool review) {
     TFlowSettings settings = standIns_.Settings(dir_->path());
+    settings.Review = review;
     settings.Zoom = zoom;
     if (centre) settings.CentreLines = *centre;
     return std::make_unique<TFlow>(settings);
@@ -164,8 +176,9 @@ void TFitTest::ShowEverything(TFlow& flow) {
 // its design size times the factor, in the same face. Back at the design
 // size, or with the zoom turned off, everything is as designed.
 void TFitTest::zoomScalesEveryScreenToItsWindow() {
-    const std::unique_ptr<TFlow> designed = MakeFlow(false);
-    const std::unique_ptr<TFlow> zoomed = MakeFlow(true);
+    QFETCH(bool, review);
+    const std::unique_ptr<TFlow> designed = MakeFlow(false, nullptr, review);
+    const std::unique_ptr<TFlow> zoomed = MakeFlow(true, nullptr, review);
     ShowEverything(*designed);
     ShowEverything(*zoomed);
     const QSize sizes[] = {{1024, 768}, {1280, 1024}, {1366, 768}, {1920, 1080}, {1000, 1600}, {3840, 2160}};
@@ -237,7 +250,8 @@ void TFitTest::zoomScalesEveryScreenToItsWindow() {
 // The program started bare: whatever the window, every control stays where
 // it was made, and no scroll bar appears.
 void TFitTest::zoomOffKeepsTheDesignAtAnySize() {
-    const std::unique_ptr<TFlow> flow = MakeFlow(false);
+    QFETCH(bool, review);
+    const std::unique_ptr<TFlow> flow = MakeFlow(false, nullptr, review);
     ShowEverything(*flow);
     for (TScreen* screen : Screens(*flow)) {
         screen->resize(screen->DesignSize());
@@ -256,8 +270,9 @@ void TFitTest::zoomOffKeepsTheDesignAtAnySize() {
 // scrolls it, a control that takes the focus comes into view, and a window
 // of the design size again shows the design with no scroll bar.
 void TFitTest::aSmallWindowScrollsToEveryControl() {
+    QFETCH(bool, review);
     for (const bool zoom : {false, true}) {
-        const std::unique_ptr<TFlow> flow = MakeFlow(zoom);
+        const std::unique_ptr<TFlow> flow = MakeFlow(zoom, nullptr, review);
         ShowEverything(*flow);
         for (TScreen* screen : Screens(*flow)) {
             const QString name = screen->objectName() + (zoom ? " zoomed" : "");
@@ -305,6 +320,39 @@ void TFitTest::aSmallWindowScrollsToEveryControl() {
     }
 }
 
+// The review's twelfth entry and its level-3 button take room of their own,
+// at the design size and zoomed: the button meets no other control, the
+// entry stays inside its list and clear of the prompt, and the entries are
+// as tall as the eleven of the bare screen.
+void TFitTest::theReviewsEntryAndButtonOverlapNothing() {
+    const std::unique_ptr<TFlow> bare = MakeFlow(false);
+    ShowEverything(*bare);
+    const int entryHeight = bare->Form2()->RadioGroup1->Item(10)->height();
+    for (const bool zoom : {false, true}) {
+        const std::unique_ptr<TFlow> flow = MakeFlow(zoom, nullptr, true);
+        ShowEverything(*flow);
+        TForm2* form2 = flow->Form2();
+        form2->resize(zoom ? QSize(1920, 1080) : form2->DesignSize());
+        const double factor = form2->ZoomFactor();
+        const QString where = zoom ? U("zoomed") : U("design");
+        QCOMPARE(form2->RadioGroup1->Count(), 12);
+        const QRect button = InScreen(form2->Button4);
+        QVERIFY(form2->Button4->isVisible());
+        QVERIFY2(form2->Button4->sizeHint().width() <= button.width(), qPrintable(where));
+        for (QWidget* control : Controls(form2)) {
+            if (control == form2->Button4 || !control->isVisible()) continue;
+            QVERIFY2(!InScreen(control).intersects(button), qPrintable(where + ": " + control->objectName()));
+        }
+        const QRect list = InScreen(form2->RadioGroup1);
+        for (int i = 0; i < 12; ++i) {
+            const QRect entry = InScreen(form2->RadioGroup1->Item(i));
+            QVERIFY2(list.contains(entry), qPrintable(where + QString::number(i)));
+            QVERIFY2(!entry.intersects(InScreen(form2->Panel2)), qPrintable(where + QString::number(i)));
+            QVERIFY2(entry.height() >= Scaled(entryHeight, factor) - 1, qPrintable(where + QString::number(i)));
+        }
+    }
+}
+
 // F1 wherever the focus is: what the screen is for, its keys, where the
 // reports go and the version, in one information box.
 void TFitTest::f1ShowsTheScreensHelp() {
@@ -338,6 +386,21 @@ void TFitTest::f1ShowsTheScreensHelp() {
               U("версия ") + QString::fromUtf8(ProgramVersion.data(), static_cast<qsizetype>(ProgramVersion.size()))})
             QVERIFY2(details_[0].contains(part), qPrintable(part + " in " + details_[0]));
     }
+    // With the review offered, the course screen's help tells of it.
+    const std::unique_ptr<TFlow> review = MakeFlow(false, nullptr, true);
+    ShowEverything(*review);
+    texts_.clear();
+    review->Form2()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(review->Form2()));
+    review->Form2()->CheckBoxes[0]->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(review->Form2()->CheckBoxes[0], Qt::Key_F1);
+    QCOMPARE(texts_.size(), 1);
+    QVERIFY2(texts_[0].contains(U("«Работа над ошибками»")) && texts_[0].contains(U("дважды подряд")),
+             qPrintable(texts_[0]));
+    texts_.clear();
+    QTest::keyClick(flow->Form2()->CheckBoxes[0], Qt::Key_F1);
+    QCOMPARE(texts_.size(), 1);
+    QVERIFY(!texts_[0].contains(U("ошибками")));
     // Shift+F1 is not the help.
     QTest::keyClick(flow->Form1()->Edit1, Qt::Key_F1, Qt::ShiftModifier);
     QCOMPARE(texts_.size(), 1);
@@ -363,7 +426,9 @@ void TFitTest::startSettingsAndArguments() {
     const QString user = dir_->filePath("user.conf");
     QFile file(system);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("centre_line1 = Балтийский морской учебный центр\ncentre_line3 = Центр\nzoom = true\n");
+    file.write(
+        "centre_line1 = Балтийский морской учебный центр\ncentre_line3 = Центр\nzoom = true\nreview = on\n"
+        "review_size = 7\n");
     file.close();
     QFile userFile(user);
     QVERIFY(userFile.open(QIODevice::WriteOnly));
@@ -377,6 +442,15 @@ void TFitTest::startSettingsAndArguments() {
     } zooms[] = {{{}, true}, {{"--no-zoom"}, false}, {{"--zoom", "-style", "fusion"}, true}};
     for (const auto& z : zooms) QCOMPARE(ReadStart(z.Args, files).Flow.Zoom, z.Zoom);
     QCOMPARE(ReadStart({}, {"", "", ""}).Flow.Zoom, false);
+    // The review likewise; bare, it is off.
+    for (const auto& [args, review] :
+         {std::pair {std::vector<std::string> {}, true}, std::pair {std::vector<std::string> {"--no-review"}, false},
+          std::pair {std::vector<std::string> {"--no-review", "--review"}, true}})
+        QCOMPARE(ReadStart(args, files).Flow.Review, review);
+    QCOMPARE(ReadStart({}, files).Flow.ReviewSize, 7);
+    QCOMPARE(ReadStart({}, {"", "", ""}).Flow.Review, false);
+    QCOMPARE(ReadStart({}, {"", "", ""}).Flow.ReviewSize, DefaultReviewSize);
+    QCOMPARE(ReadStart({"--review"}, {"", "", ""}).Flow.Review, true);
 
     const TStart start = ReadStart({}, files);
     QCOMPARE(start.Flow.CentreLines,

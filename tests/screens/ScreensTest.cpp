@@ -178,8 +178,15 @@ private slots:
     void wholeLevelOneExamByKeys();
     void keyboardThroughCourseAndRun();
     void focusFrameAndAccessibleNames();
+    void reviewOnTheCourseScreenAtEachLevel();
+    void reviewBoxesWhenNothingToReviewOrNoJournal();
+    void wholeReviewTestEndsInAJournalRow();
 
 private:
+    // The flow, anew: as the trainer starts bare, or with the review of
+    // mistakes offered.
+    void MakeFlow(bool review);
+    QString JournalFile() const { return Dir() + U("/Журнал.csv"); }
     QString Dir() const { return dir_->path(); }
     QStringList VisibleScreens() const;
     void AnswerAll(bool stepByStep, const std::function<bool(int)>& right);
@@ -225,7 +232,14 @@ void TScreensTest::init() {
     advice_.clear();
     icons_.clear();
     terminations_ = 0;
-    flow_ = std::make_unique<TFlow>(standIns_.Settings(Dir(), &printDialog_));
+    MakeFlow(false);
+}
+
+void TScreensTest::MakeFlow(bool review) {
+    flow_.reset();
+    TFlowSettings settings = standIns_.Settings(Dir(), &printDialog_);
+    settings.Review = review;
+    flow_ = std::make_unique<TFlow>(settings);
     flow_->Run();
 }
 
@@ -478,6 +492,12 @@ void TScreensTest::courseScreenSetUpPerLevelAndCleanUp() {
         QCOMPARE(form2->Panel1->isVisible(), !c.TopicList);
         QCOMPARE(form2->Button3->isVisible(), !c.TopicList);
         QVERIFY(form2->Button1->isVisible() && form2->Button2->isVisible() && form2->Panel2->isVisible());
+        // Without the review: the eleven entries and no fourth button, where they always stood.
+        QCOMPARE(form2->RadioGroup1->Count(), 11);
+        QVERIFY(!form2->Button4 && !form2->findChild<QWidget*>("Button4"));
+        QCOMPARE(form2->RadioGroup1->geometry(), QRect(368, 368, 425, 193));
+        QCOMPARE(form2->Panel1->geometry(), QRect(368, 360, 425, 209));
+        QCOMPARE(form2->Panel2->geometry(), QRect(368, 328, 425, 41));
         if (c.TopicList)
             QCOMPARE(form2->RadioGroup1->ItemIndex(), 10);
         else
@@ -1123,6 +1143,162 @@ void TScreensTest::focusFrameAndAccessibleNames() {
         QVERIFY(reader);
         QCOMPARE(reader->text(QAccessible::Name), U(name));
     }
+}
+
+// With the review offered: the twelfth entry of the topic list, reached by
+// the arrows and started by Enter; at level 3 the button beside "Экзамен",
+// next to it in the tab chain.
+void TScreensTest::reviewOnTheCourseScreenAtEachLevel() {
+    MakeFlow(true);
+    TForm1* form1 = flow_->Form1();
+    TForm2* form2 = flow_->Form2();
+    const QString none = U("Ошибок для повторения нет: журнала результатов «") + JournalFile() + U("» еще нет.");
+    CALL(WaitActive(form1));
+    CALL(Press(Qt::Key_Return));
+    CALL(WaitActive(form2));
+    QCOMPARE(form2->RadioGroup1->Count(), 12);
+    QCOMPARE(form2->RadioGroup1->Item(10)->text(), U("Экзамен"));
+    QCOMPARE(form2->RadioGroup1->Item(11)->text(), U("Работа над ошибками"));
+    QVERIFY(!form2->Button4->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form2->RadioGroup1->Item(10));
+    CALL(Press(Qt::Key_Down));
+    QCOMPARE(form2->RadioGroup1->ItemIndex(), 11);
+    // Still one tab stop, the chosen entry, before the buttons.
+    for (QWidget* next : std::initializer_list<QWidget*> {form2->Button1, form2->Button2}) {
+        CALL(Press(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    CALL(Press(Qt::Key_Tab, Qt::ShiftModifier));
+    CALL(Press(Qt::Key_Tab, Qt::ShiftModifier));
+    QCOMPARE(QApplication::focusWidget(), form2->RadioGroup1->Item(11));
+    CALL(Press(Qt::Key_Return));
+    QCOMPARE(errors_, QStringList {none});
+    QCOMPARE(icons_, QList<QMessageBox::Icon> {QMessageBox::Information});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
+
+    // Level 3, in a fresh run (a box shown leaves the offscreen windows
+    // without a focus): the button, after "Экзамен" in the tab chain; the
+    // list's review entry does not count there.
+    CALL(Click(form2->Button1));
+    QVERIFY(form2->Button4->isHidden());
+    MakeFlow(true);
+    form1 = flow_->Form1();
+    form2 = flow_->Form2();
+    form2->RadioGroup1->SetItemIndex(11);
+    CALL(Click(form1->RadioGroup1->Item(2)));
+    CALL(Click(form1->Button1));
+    CALL(WaitActive(form2));
+    QVERIFY(form2->Button4->isVisible() && form2->Button3->isVisible());
+    QCOMPARE(form2->Button4->text(), U("Работа над ошибками"));
+    QCOMPARE(form2->Button4->y(), form2->Button3->y());
+    QVERIFY(form2->Button4->geometry().right() < form2->Button3->x());
+    form2->Button3->setFocus(Qt::TabFocusReason);
+    for (QWidget* next : std::initializer_list<QWidget*> {form2->Button4, form2->CheckBoxes[10]}) {
+        CALL(Press(Qt::Key_Tab));
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    CALL(Press(Qt::Key_Tab, Qt::ShiftModifier));
+    CALL(Press(Qt::Key_Space));
+    QCOMPARE(errors_, (QStringList {none, none}));
+    QCOMPARE(icons_, (QList<QMessageBox::Icon> {QMessageBox::Information, QMessageBox::Information}));
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
+    // "Вперед" with a box ticked is the topic test, as ever.
+    CALL(Click(form2->CheckBoxes[0]));
+    CALL(Click(form2->Button2));
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
+    QCOMPARE(flow_->Engine().State().QuestionCount, 14);
+    QVERIFY(flow_->Engine().State().TopicChoice != ReviewChoice);
+}
+
+// Nothing open for this trainee, or a journal that cannot be read: an
+// information box, and the course screen stays.
+void TScreensTest::reviewBoxesWhenNothingToReviewOrNoJournal() {
+    MakeFlow(true);
+    QFile journal(JournalFile());
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    // Another trainee's mistake, and one of this trainee's put right twice.
+    journal.write(QByteArray::fromStdString(JournalHead()) +
+                  U("2024-01-01;10:00;Петров;Иван;Иванович;Группа №;1;1;1;0;1;1.1.001;ст;1.1.001:2\r\n"
+                    "2024-01-01;10:00;Иванов;Иван;Иванович;Группа №;1;1;1;0;1;1.1.010;ст;1.1.010:2\r\n"
+                    "2024-01-02;10:00;Иванов;Иван;Иванович;Группа №;1;1;1;1;0;;ст;1.1.010:1\r\n"
+                    "2024-01-03;10:00;иванов;иван;иванович;группа №;1;1;1;1;0;;ст;1.1.010:1\r\n")
+                      .toUtf8());
+    journal.close();
+    CALL(Click(flow_->Form1()->Button1));
+    TForm2* form2 = flow_->Form2();
+    CALL(Click(form2->RadioGroup1->Item(11)));
+    CALL(Click(form2->Button2));
+    QCOMPARE(errors_,
+             QStringList {U("Ошибок для повторения нет: у слушателя «Иванов Иван Иванович», группа «Группа №», "
+                            "на этом уровне нет неисправленных ошибок. Ошибка исправлена, когда на вопрос "
+                            "дважды подряд ответили верно.")});
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
+
+    // A folder where the journal should be.
+    QVERIFY(QFile::remove(JournalFile()));
+    QVERIFY(QDir(Dir()).mkdir(U("Журнал.csv")));
+    CALL(Click(form2->Button2));
+    QCOMPARE(errors_.size(), 2);
+    QCOMPARE(errors_[1], U("Работу над ошибками начать нельзя: журнал результатов «") + JournalFile() +
+                             U("» не прочитан: это папка, а не файл."));
+    QCOMPARE(icons_, (QList<QMessageBox::Icon> {QMessageBox::Information, QMessageBox::Information}));
+    QCOMPARE(VisibleScreens(), QStringList {"Form2"});
+}
+
+// A topic test with three mistakes, then their review: step by step, its
+// protocol on screen and printed, no report file, and a journal row
+// "ошибки"; the one missed again leads the next review.
+void TScreensTest::wholeReviewTestEndsInAJournalRow() {
+    MakeFlow(true);
+    TForm2* form2 = flow_->Form2();
+    TForm3* form3 = flow_->Form3();
+    const TTestState& state = flow_->Engine().State();
+    const auto code = [&state](int n) { return state.QuestionLines[n].substr(0, 7); };
+    CALL(Click(flow_->Form1()->Button1));
+    CALL(Click(form2->RadioGroup1->Item(0)));
+    CALL(Click(form2->Button2));
+    CALL(AnswerAll(true, [](int i) { return i != 3 && i != 7 && i != 8; }));
+    const std::vector<std::string> missed = {code(3), code(7), code(8)};
+    QVERIFY(flow_->WaitForJournal());
+
+    CALL(Click(form3->Button7));
+    CALL(Click(form2->RadioGroup1->Item(11)));
+    CALL(Click(form2->Button2));
+    QVERIFY2(errors_.isEmpty(), qPrintable(errors_.join('\n')));
+    QCOMPARE(VisibleScreens(), QStringList {"Form3"});
+    QCOMPARE(form3->Edit4->text(), U("3"));
+    QCOMPARE((std::vector<std::string> {code(1), code(2), code(3)}), missed);
+    // The second of them wrong again.
+    CALL(AnswerAll(true, [](int i) { return i != 2; }));
+    QVERIFY(!state.RadioExamFlag);
+    QVERIFY(flow_->WaitForJournal());
+
+    CALL(Click(form3->Button10));
+    QVERIFY2(flow_->Form4()->Memo1->toPlainText().contains(U(": 3; Правильных:2; Неправильных:1.")),
+             qPrintable(flow_->Form4()->Memo1->toPlainText()));
+    CALL(Click(flow_->Form4()->Button1));
+    printDialog_.Confirm = true;
+    printDialog_.Path = Dir() + "/review.pdf";
+    CALL(Click(form3->Button9));
+    QVERIFY(QFile::exists(printDialog_.Path));
+    QVERIFY(Reports().isEmpty());
+
+    QFile journal(JournalFile());
+    QVERIFY(journal.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(journal.readAll()).split(U("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 3);
+    const QStringList fields = rows[2].split(';');
+    QCOMPARE(fields.size(), 14);
+    QCOMPARE(fields[6], U("1"));
+    QCOMPARE(fields[7], U("ошибки"));
+    QCOMPARE(fields.mid(8, 3), (QStringList {"3", "2", "1"}));
+    QCOMPARE(fields[11], QStr(missed[1]));
+
+    // Missed most recently, it comes first; the others have one right answer.
+    CALL(Click(form3->Button7));
+    CALL(Click(form2->Button2));
+    QCOMPARE((std::vector<std::string> {code(1), code(2), code(3)}),
+             (std::vector<std::string> {missed[1], missed[0], missed[2]}));
 }
 
 QTEST_MAIN(TScreensTest)

@@ -37,7 +37,9 @@ TEST(Settings, EachKeySetsItsValue) {
         "centre_line1 = Морской учебный, центр\n"
         "centre_line2=\"  В кавычках; \\\"да\\\" \\\\ \"  ; comment\n"
         "centre_line3 =\n"
-        "zoom = false\n");
+        "zoom = false\n"
+        "review = on\n"
+        "review_size = 35\n");
     EXPECT_TRUE(s.Notices.empty()) << (s.Notices.empty() ? "" : NoticeLine(s.Notices[0]));
     EXPECT_EQ(s.BankDir, "/srv/gmdss/bank");
     EXPECT_EQ(s.BankDirSource.File, "trainer.conf");
@@ -46,12 +48,18 @@ TEST(Settings, EachKeySetsItsValue) {
     EXPECT_EQ(s.CentreLines[1], "  В кавычках; \"да\" \\ ");
     EXPECT_EQ(s.CentreLines[2], "");
     EXPECT_EQ(s.Zoom, false);
+    EXPECT_EQ(s.Review, true);
+    EXPECT_EQ(s.ReviewSize, 35);
+    for (const int bound : {1, 100}) EXPECT_EQ(Read("review_size = " + std::to_string(bound)).ReviewSize, bound);
+    EXPECT_EQ(Read("review = off").Review, false);
 }
 
 TEST(Settings, NothingSetLeavesEveryDefault) {
     const TTrainerSettings s = Read("; only a comment\n[General]\n");
     EXPECT_FALSE(s.BankDir);
     EXPECT_FALSE(s.Zoom);
+    EXPECT_FALSE(s.Review);
+    EXPECT_FALSE(s.ReviewSize);
     for (const auto& line : s.CentreLines) EXPECT_FALSE(line);
     EXPECT_TRUE(s.Notices.empty());
 }
@@ -95,6 +103,13 @@ TEST(Settings, ABadLineOrValueIsNamedAndSetsNothing) {
         {"bank_dir = bank\n", 1, "bank_dir «bank» — не полный путь"},
         {"centre_line4 = Москва\n", 1, "неизвестная настройка «centre_line4»"},
         {"[gmdss]\nzoom = true\n", 2, "неизвестная настройка «gmdss/zoom»"},
+        {"review = иногда\n", 1, "значение review «иногда» не понято: нужно on или off"},
+        {"review_size = 0\n", 1, "значение review_size «0» не понято: нужно целое число от 1 до 100"},
+        {"review_size = 101\n", 1, "значение review_size «101» не понято"},
+        {"review_size = 1000\n", 1, "значение review_size «1000» не понято"},
+        {"review_size = -5\n", 1, "значение review_size «-5» не понято"},
+        {"review_size = 2x\n", 1, "значение review_size «2x» не понято"},
+        {"review_size =\n", 1, "значение review_size «» не понято"},
     };
     for (const auto& c : cases) {
         const TTrainerSettings s = Read(c.Text);
@@ -103,6 +118,7 @@ TEST(Settings, ABadLineOrValueIsNamedAndSetsNothing) {
         EXPECT_EQ(s.Notices[0].Line, c.Line) << c.Text;
         EXPECT_TRUE(Contains(s.Notices[0].Text, c.Says)) << s.Notices[0].Text;
         EXPECT_EQ(s.Zoom, c.Zoom) << c.Text;
+        EXPECT_FALSE(s.Review || s.ReviewSize) << c.Text;
         EXPECT_FALSE(s.BankDir) << c.Text;
         for (const auto& line : s.CentreLines) EXPECT_FALSE(line) << c.Text;
     }
@@ -253,13 +269,16 @@ TEST(Settings, FilesFromTheProcessEnvironment) {
     }
 }
 
-TEST(Settings, ZoomOnTheCommandLine) {
+TEST(Settings, ZoomAndReviewOnTheCommandLine) {
     EXPECT_EQ(ZoomArgument({}), std::nullopt);
     EXPECT_EQ(ZoomArgument({"-style", "fusion"}), std::nullopt);
     EXPECT_EQ(ZoomArgument({"--zoom"}), true);
     EXPECT_EQ(ZoomArgument({"--no-zoom"}), false);
     EXPECT_EQ(ZoomArgument({"--zoom", "x", "--no-zoom"}), false);
     EXPECT_EQ(ZoomArgument({"--no-zoom", "--zoom"}), true);
+    EXPECT_EQ(ReviewArgument({"--zoom"}), std::nullopt);
+    EXPECT_EQ(ReviewArgument({"--review", "--no-zoom"}), true);
+    EXPECT_EQ(ReviewArgument({"--review", "x", "--no-review"}), false);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// The review of a trainee's own mistakes: which questions of a level are
+// still open for one trainee, read from the results journal.
+//
+// Going through the trainee's rows of the level in time order, a question
+// opens when it is answered wrong or times out, and closes again once it
+// is answered right in two later tests in a row (tests that do not ask it
+// neither count nor break the run). A row without the answers column (an
+// older journal) opens its wrong questions and closes nothing.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "FileIo.h"
+
+namespace gmdss {
+
+struct TJournalRow;
+
+// A name as the review compares it (UTF-8): without the spaces and tabs
+// round it, in lower case (Latin and Cyrillic), "ё" read as "е".
+std::string FoldName(std::string_view utf8);
+
+// The trainee as the title screen has them (CP1251).
+struct TTrainee {
+    std::string Surname;
+    std::string FirstName;
+    std::string Patronymic;
+    std::string Group;
+};
+
+// The open questions of one trainee at one level, fed the rows in time order.
+class TReviewHistory {
+public:
+    void Add(const TJournalRow& row);
+    // Their codes (CP1251, as the bank has them), the most recently missed
+    // first; the questions missed in one test in the order asked.
+    std::vector<std::string> OpenCodes() const;
+
+private:
+    struct TQuestion {
+        bool Open = false;
+        int RightRun = 0;
+        long long Row = 0;  // where last missed: the row's number among those added,
+        int Position = 0;   // and the place in its test
+    };
+    void Wrong(const std::string& code, int position);
+    void Right(const std::string& code);
+
+    // By code, UTF-8 as the journal has it.
+    std::unordered_map<std::string, TQuestion> questions_;
+    long long rows_ = 0;
+};
+
+// What the journal gave the review.
+struct TReviewRead {
+    // 0, or the errno value (or NotPlainFileError, ForeignFileError) of the
+    // failure to read it.
+    int Error = 0;
+    bool Missing = false;            // no journal yet: nothing to review
+    std::vector<std::string> Codes;  // TReviewHistory::OpenCodes
+    int Skipped = 0;                 // damaged rows passed over
+};
+
+// The journal's bytes are read in pieces of this size.
+inline constexpr std::size_t ReviewReadPiece = 64 * 1024;
+
+// Reads the journal at `path` (a file-system path) for the open questions
+// of `trainee` at `level` (1..3). Only a plain file is read, opened without
+// waiting and without a lock, and only as far as it reached when opened: a
+// row that other stations are still appending is torn there and passed
+// over. Only the trainee's rows of the level are held.
+TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int level,
+                       TFileSystem& fs = SystemFileSystem());
+
+// The information box's texts (CP1251); `path` is the file-system path.
+std::string ReviewEmptyText(const TTrainee& trainee, const std::string& path, bool missing);
+std::string ReviewUnreadText(const std::string& path, int err);
+
+}  // namespace gmdss
