@@ -119,4 +119,24 @@ std::string Utf8FromCp1251(std::string_view cp1251) {
     return out;
 }
 
+void AppendFolded(std::string& out, std::string_view utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t cp = 0;
+        const std::size_t n = Utf8Sequence(utf8, i, &cp);
+        if (n == 0 || n == kIncomplete) {
+            out += utf8[i++];
+            continue;
+        }
+        if (cp >= U'A' && cp <= U'Z')
+            cp += 0x20;
+        else if (cp >= 0x410 && cp <= 0x42F)  // А..Я
+            cp += 0x20;
+        else if (cp >= 0x400 && cp <= 0x40F)  // Ѐ..Џ, Ё among them
+            cp += 0x50;
+        if (cp == 0x451) cp = 0x435;  // ё is е
+        AppendUtf8(out, cp);
+        i += n;
+    }
+}
+
 }  // namespace gmdss

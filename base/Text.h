@@ -29,6 +29,11 @@ std::size_t Utf8Sequence(std::string_view s, std::size_t i, char32_t* cp = nullp
 // Appends the UTF-8 form of a code point (not a surrogate, at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Appends `utf8` in lower case (Latin and Cyrillic), "ё" read as "е": how
+// trainees' names and groups compare. A byte that is no UTF-8 stands for
+// itself.
+void AppendFolded(std::string& out, std::string_view utf8);
+
 // A literal of the program's own, given in UTF-8, as CP1251 bytes.
 inline std::string Cp(std::string_view utf8) { return Cp1251FromUtf8(utf8); }
 

@@ -20,21 +20,7 @@ void FoldInto(std::string& folded, std::string_view utf8) {
     const std::size_t first = utf8.find_first_not_of(" \t");
     if (first == std::string_view::npos) return;
     utf8 = utf8.substr(first, utf8.find_last_not_of(" \t") - first + 1);
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t length = Utf8Sequence(utf8, i, &cp);
-        if (length == 0 || length == kIncomplete) {
-            // Not UTF-8: the byte stands for itself.
-            folded += utf8[i++];
-            continue;
-        }
-        if (cp >= U'A' && cp <= U'Z') cp += 0x20;
-        if (cp >= 0x410 && cp <= 0x42F) cp += 0x20;  // А..Я
-        if (cp >= 0x400 && cp <= 0x40F) cp += 0x50;  // Ѐ..Џ, Ё among them
-        if (cp == 0x451) cp = 0x435;                 // ё is е
-        AppendUtf8(folded, cp);
-        i += length;
-    }
+    AppendFolded(folded, utf8);
 }
 
 }  // namespace

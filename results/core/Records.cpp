@@ -24,23 +24,7 @@ std::string Verdict(const TTestRecord& test, int passMark) {
 std::string Folded(const std::string& utf8) {
     std::string folded;
     folded.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = 0;
-        const std::size_t n = Utf8Sequence(utf8, i, &cp);
-        if (n == 0 || n == kIncomplete) {
-            folded += utf8[i++];
-            continue;
-        }
-        if (cp >= U'A' && cp <= U'Z')
-            cp += 0x20;
-        else if (cp >= U'А' && cp <= U'Я')
-            cp += 0x20;
-        else if (cp >= U'Ѐ' && cp <= U'Џ')
-            cp += 0x50;
-        if (cp == U'ё') cp = U'е';
-        AppendUtf8(folded, cp);
-        i += n;
-    }
+    AppendFolded(folded, utf8);
     return folded;
 }
 
