@@ -117,6 +117,7 @@ std::string JournalAnswersField(const TTestState& state, int askedCount) {
 std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view field) {
     if (field.empty()) return std::nullopt;
     std::vector<TJournalAnswer> answers;
+    answers.reserve(static_cast<std::size_t>(std::count(field.begin(), field.end(), ' ')) + 1);
     for (;;) {
         const std::size_t end = field.find(' ');
         const std::string_view item = field.substr(0, end);
