@@ -93,7 +93,10 @@ std::string JournalAnswersField(const TTestState& state, int askedCount);
 
 struct TJournalAnswer {
     std::string Code;  // as the field has it: CP1251 or UTF-8, whichever was decoded
-    int Option = 0;    // 1..4, 0: the time ran out
+    int Option = 0;    // 1..4, 0: the time ran out; -1 where a reader does not know it
+    // Whether it was right: the row's wrong questions tell (TJournalRows);
+    // the field alone does not.
+    bool Right = false;
     bool operator==(const TJournalAnswer&) const = default;
 };
 // The answers field read back; nothing when it is not one (an empty field

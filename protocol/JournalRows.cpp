@@ -89,10 +89,10 @@ std::optional<std::vector<TJournalAnswer>> RowAnswers(const std::string& field, 
     std::optional<std::vector<TJournalAnswer>> answers = DecodeJournalAnswers(field);
     if (!answers || answers->size() != static_cast<std::size_t>(row.Questions)) return std::nullopt;
     int wrong = 0;
-    for (const TJournalAnswer& answer : *answers) {
-        const bool right = std::find(row.WrongCodes.begin(), row.WrongCodes.end(), answer.Code) == row.WrongCodes.end();
-        if (right && answer.Option == 0) return std::nullopt;  // a time-out is never right
-        wrong += right ? 0 : 1;
+    for (TJournalAnswer& answer : *answers) {
+        answer.Right = std::find(row.WrongCodes.begin(), row.WrongCodes.end(), answer.Code) == row.WrongCodes.end();
+        if (answer.Right && answer.Option == 0) return std::nullopt;  // a time-out is never right
+        wrong += answer.Right ? 0 : 1;
     }
     if (wrong != row.Wrong) return std::nullopt;
     return answers;

@@ -38,9 +38,10 @@ struct TJournalRow {
     int Wrong = 0;
     std::vector<std::string> WrongCodes;
     std::string Station;
-    // Every answer in the order asked; nothing for a row written before
-    // the answers were recorded, or one whose answers disagree with its
-    // counts and wrong questions.
+    // Every answer in the order asked, right or not by the wrong
+    // questions; nothing for a row written before the answers were
+    // recorded, or one whose answers disagree with its counts and wrong
+    // questions.
     std::optional<std::vector<TJournalAnswer>> Answers;
 };
 

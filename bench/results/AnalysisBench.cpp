@@ -156,12 +156,15 @@ void BM_ReadJournal(benchmark::State& state) {
     // no part of the load.
     TJournalRead read;
     for (auto _ : state) {
+        state.PauseTiming();
+        read = TJournalRead();
+        state.ResumeTiming();
         read = ReadJournal(journal, "Журнал.csv");
         benchmark::DoNotOptimize(read.Rows.data());
     }
     state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_ReadJournal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReadJournal)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ItemsTraineesGroups(benchmark::State& state) {
     const std::vector<TTestRecord>& tests = Tests();

@@ -132,6 +132,9 @@ TMade MakeTest(std::mt19937& random, const std::vector<std::vector<TQuestion>>& 
             e.GivenAnswer = pick(8) == 0 ? TEngine::TimeoutAnswerText() : q.Options[static_cast<std::size_t>(pick(4))];
             if (e.GivenAnswer == q.Correct) e.GivenAnswer = TEngine::TimeoutAnswerText();
         }
+        // The journal's answers column: the answer file's option given.
+        const auto given = std::find(q.Options.begin(), q.Options.end(), e.GivenAnswer);
+        s.GivenOptions[s.Position - 1] = given == q.Options.end() ? 0 : static_cast<int>(given - q.Options.begin()) + 1;
         ++(e.GivenAnswer == e.CorrectAnswer ? s.RightCount : s.WrongCount);
     }
     s.QuestionCount = static_cast<int>(asked.size());

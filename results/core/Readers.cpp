@@ -34,14 +34,7 @@ TTestRecord RecordOf(TJournalRow& row, const std::string& source) {
     test.WrongCodes = std::move(row.WrongCodes);
     test.Station = std::move(row.Station);
     test.Source = source;
-    if (row.Answers) {
-        test.Answers.reserve(row.Answers->size());
-        for (TJournalAnswer& answer : *row.Answers) {
-            const bool right =
-                std::find(test.WrongCodes.begin(), test.WrongCodes.end(), answer.Code) == test.WrongCodes.end();
-            test.Answers.push_back({std::move(answer.Code), answer.Option, right});
-        }
-    }
+    if (row.Answers) test.Answers = std::move(*row.Answers);
     return test;
 }
 

@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Journal.h"
+
 namespace gmdss::results {
 
 // One answer of a finished test.
-struct TAnswer {
-    std::string Code;
-    // The option chosen, 1..4 in the answer file's order; 0: the time ran
-    // out; -1: not known.
-    int Option = -1;
-    bool Right = false;
-};
+// The journal's own: the code, the option chosen (1..4 in the answer
+// file's order; 0: the time ran out; -1: not known, as a report read
+// without the bank gives it) and whether it was right.
+using TAnswer = TJournalAnswer;
 
 // One finished test.
 struct TTestRecord {

@@ -254,7 +254,8 @@ TEST(JournalRowsRead, WholeRowsComeAndATornLastRowIsSkipped) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].Surname, "Иванов");
     EXPECT_EQ(rows[1].WrongCodes, (std::vector<std::string> {"1-2-014", "1-7-099"}));
-    EXPECT_EQ(rows[1].Answers, (std::vector<TJournalAnswer> {{"1-1-001", 2}, {"1-2-014", 3}, {"1-7-099", 0}}));
+    EXPECT_EQ(rows[1].Answers,
+              (std::vector<TJournalAnswer> {{"1-1-001", 2, true}, {"1-2-014", 3, false}, {"1-7-099", 0, false}}));
     TJournalRows foreign([](TJournalRow&) { ADD_FAILURE(); });
     EXPECT_FALSE(foreign.Feed("Дата;Время\r\n" + row));
 }
