@@ -211,6 +211,8 @@ std::string JournalName(const std::string& cp1251) { return FoldName(CsvText(Utf
 
 }  // namespace
 
+// Open, check, read in pieces, close: one file's life in one place, so that
+// no early return can leave the descriptor open or a row half fed.
 TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int level, TFileSystem& fs) {
     TReviewRead read;
     const std::array<std::string, 4> key = {JournalName(trainee.Surname), JournalName(trainee.FirstName),

@@ -10,6 +10,9 @@
 
 namespace gmdss {
 
+// The course screen's controls in their design order, which is also the
+// tab order, each with its geometry, caption and handler: kept in one
+// place so that the order reads as the screen shows it.
 TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573), flow_(flow) {
     setObjectName("Form2");
 

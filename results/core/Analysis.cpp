@@ -112,92 +112,95 @@ void AddRemarks(TItemWork& w) {
 
 }  // namespace
 
-TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
-                           const TBank* bank) {
-    TItemAnalysis analysis;
-    std::vector<TItemWork> work;
-    // A code of up to eight bytes ("3-А-001" has eight) is looked up as a
-    // number: there are millions of answers.
-    std::unordered_map<std::uint64_t, std::size_t> shortIndex;
-    std::unordered_map<std::string, std::size_t> index;
-    auto item = [&](const std::string& code) -> TItemWork& {
-        bool added = false;
-        std::size_t at = work.size();
-        // Two codes read as one number only when one is the other with zero
-        // bytes after it; such a code takes the other way.
+namespace {
+
+// The questions met so far, each found again by its code.
+class TItemIndex {
+public:
+    explicit TItemIndex(const TBank* bank) : bank_(bank) {}
+
+    // The index in Work of the question `code`, added when new.
+    std::size_t Find(const std::string& code) {
+        // A code of up to eight bytes ("3-А-001" has eight) is looked up as
+        // a number: there are millions of answers. Two codes read as one
+        // number only when one is the other with zero bytes after it; such
+        // a code takes the other way.
         if (code.size() <= sizeof(std::uint64_t) && (code.empty() || code.back() != '\0')) {
             std::uint64_t number = 0;
             std::memcpy(&number, code.data(), code.size());
-            const auto inserted = shortIndex.try_emplace(number, work.size());
-            added = inserted.second;
-            at = inserted.first->second;
-        } else {
-            const auto inserted = index.try_emplace(code, work.size());
-            added = inserted.second;
-            at = inserted.first->second;
+            const auto [it, added] = shortIndex_.try_emplace(number, Work.size());
+            if (added) Add(code);
+            return it->second;
         }
-        if (added) {
-            work.emplace_back();
-            TItemWork& w = work.back();
-            w.Stat.Code = code;
-            w.Question = bank ? bank->Find(code) : nullptr;
-            if (w.Question) {
-                const auto& options = w.Question->Options;
-                const auto key = std::find(options.begin(), options.end(), w.Question->Correct);
-                if (key != options.end()) w.BankKey = static_cast<int>(key - options.begin()) + 1;
-            }
-        }
-        return work[at];
-    };
-    // Each answer's question, so that the second pass looks none up again.
-    std::vector<std::uint32_t> items;
-    for (std::size_t t : shown) {
-        const TTestRecord& test = tests[t];
-        if (test.Answers.empty()) {
-            if (test.Questions > 0) ++analysis.TestsWithoutAnswers;
-            continue;
-        }
-        ++analysis.TestsWithAnswers;
-        const int questions = static_cast<int>(test.Answers.size());
-        const int right = RightCount(test);
-        for (std::size_t i = 0; i < test.Answers.size(); ++i) {
-            const TAnswer& answer = test.Answers[i];
-            TItemWork& w = item(answer.Code);
-            items.push_back(static_cast<std::uint32_t>(&w - work.data()));
-            TItemStat& s = w.Stat;
-            ++s.Asked;
-            const int option = OptionOf(test, i, w.Question);
-            if (option == 0) {
-                ++s.TimedOut;
-            } else if (option < 0) {
-                ++s.OptionUnknown;
-            } else {
-                ++s.Chosen[static_cast<std::size_t>(option - 1)];
-            }
-            const float rest = RestScore(right, questions, answer.Right);
-            w.Rest.push_back(rest);
-            w.MinY = std::min(w.MinY, rest);
-            w.MaxY = std::max(w.MaxY, rest);
-            const double y = rest;
-            w.SumY += y;
-            w.SumYY += y * y;
-            if (answer.Right) {
-                ++s.Right;
-                if (option > 0 && s.Key == 0) s.Key = option;
-                w.SumX += 1;
-                w.SumXY += y;
-            }
-        }
+        const auto [it, added] = index_.try_emplace(code, Work.size());
+        if (added) Add(code);
+        return it->second;
     }
+
+    std::vector<TItemWork> Work;
+
+private:
+    void Add(const std::string& code) {
+        TItemWork& w = Work.emplace_back();
+        w.Stat.Code = code;
+        w.Question = bank_ ? bank_->Find(code) : nullptr;
+        if (!w.Question) return;
+        const auto& options = w.Question->Options;
+        const auto key = std::find(options.begin(), options.end(), w.Question->Correct);
+        if (key != options.end()) w.BankKey = static_cast<int>(key - options.begin()) + 1;
+    }
+
+    const TBank* bank_;
+    std::unordered_map<std::uint64_t, std::size_t> shortIndex_;
+    std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Answer `i` of `test` counted for its question `w`: the option, the score
+// and the sums of the correlation.
+void CountAnswer(TItemWork& w, const TTestRecord& test, std::size_t i, int right) {
+    const TAnswer& answer = test.Answers[i];
+    TItemStat& s = w.Stat;
+    ++s.Asked;
+    const int option = OptionOf(test, i, w.Question);
+    if (option == 0) {
+        ++s.TimedOut;
+    } else if (option < 0) {
+        ++s.OptionUnknown;
+    } else {
+        ++s.Chosen[static_cast<std::size_t>(option - 1)];
+    }
+    const float rest = RestScore(right, static_cast<int>(test.Answers.size()), answer.Right);
+    w.Rest.push_back(rest);
+    w.MinY = std::min(w.MinY, rest);
+    w.MaxY = std::max(w.MaxY, rest);
+    const double y = rest;
+    w.SumY += y;
+    w.SumYY += y * y;
+    if (answer.Right) {
+        ++s.Right;
+        if (option > 0 && s.Key == 0) s.Key = option;
+        w.SumX += 1;
+        w.SumXY += y;
+    }
+}
+
+// Where each question's upper half begins: at or above the median rest
+// score, which for an even count lies between the two middle scores and so
+// is reached from the upper one. The bank's key stands over the answers'.
+void FindUpperHalves(std::vector<TItemWork>& work) {
     for (TItemWork& w : work) {
-        // The upper half: at or above the median, which for an even count
-        // lies between the two middle scores and so is reached from the upper.
         auto middle = w.Rest.begin() + static_cast<std::ptrdiff_t>(w.Rest.size() / 2);
         std::nth_element(w.Rest.begin(), middle, w.Rest.end());
         w.UpperFrom = *middle;
         w.Rest = std::vector<float>();
         if (w.BankKey != 0) w.Stat.Key = w.BankKey;
     }
+}
+
+// The options the upper half of each question's tests chose; `items` is
+// every answer's question, in the order of the first pass.
+void CountUpperHalves(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                      const std::vector<std::uint32_t>& items, std::vector<TItemWork>& work) {
     std::size_t next = 0;
     for (std::size_t t : shown) {
         const TTestRecord& test = tests[t];
@@ -211,8 +214,34 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
             if (option > 0) ++w.UpperChosen[static_cast<std::size_t>(option - 1)];
         }
     }
-    analysis.Items.reserve(work.size());
-    for (TItemWork& w : work) {
+}
+
+}  // namespace
+
+TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank) {
+    TItemAnalysis analysis;
+    TItemIndex index(bank);
+    // Each answer's question, so that the second pass looks none up again.
+    std::vector<std::uint32_t> items;
+    for (std::size_t t : shown) {
+        const TTestRecord& test = tests[t];
+        if (test.Answers.empty()) {
+            if (test.Questions > 0) ++analysis.TestsWithoutAnswers;
+            continue;
+        }
+        ++analysis.TestsWithAnswers;
+        const int right = RightCount(test);
+        for (std::size_t i = 0; i < test.Answers.size(); ++i) {
+            const std::size_t at = index.Find(test.Answers[i].Code);
+            items.push_back(static_cast<std::uint32_t>(at));
+            CountAnswer(index.Work[at], test, i, right);
+        }
+    }
+    FindUpperHalves(index.Work);
+    CountUpperHalves(tests, shown, items, index.Work);
+    analysis.Items.reserve(index.Work.size());
+    for (TItemWork& w : index.Work) {
         TItemStat& s = w.Stat;
         s.Facility = static_cast<double>(s.Right) / s.Asked;
         s.Discrimination = Pearson(w);

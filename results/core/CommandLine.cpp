@@ -143,6 +143,9 @@ bool WantsCommandLine(const std::vector<std::string>& args) {
     return false;
 }
 
+// One reading of the folders and then every output asked for, in the order
+// the help gives them: long, but a straight line from the options to the
+// exit code, every step of which the command-line tests pin.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, TFileSystem& fs) {
     TOptions options;
     try {

@@ -169,6 +169,9 @@ QDialog* MakeItemDialog(const TItemStat& item, const TBank& bank, QWidget* paren
     return dialog;
 }
 
+// The trainee's dialog in the order it is seen: the head line, the tests,
+// the exams' chart and the topics. Each part is a few widgets added to one
+// layout; apart, they would pass that layout and the trainee between them.
 QDialog* MakeTraineeDialog(const std::vector<TTestRecord>& tests, const TTraineeSummary& trainee, int passMark,
                            QWidget* parent) {
     const QString name = FullName(trainee.Surname, trainee.FirstName, trainee.Patronymic);

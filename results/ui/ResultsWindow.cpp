@@ -94,24 +94,8 @@ QTableView* MakeTable(QAbstractItemModel* model, QWidget* parent) {
 
 }  // namespace
 
-TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
-    setObjectName(QStringLiteral("ResultsWindow"));
-    setWindowTitle(kProgramName);
-    QIcon icon(QStringLiteral(":/icon-32.png"));
-    icon.addFile(QStringLiteral(":/icon-256.png"));
-    setWindowIcon(icon);
-
-    Tests = new TTestsModel(this);
-    Stats = new TStatsModel(this);
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(MakeFilterBar());
-
-    Tabs = new QTabWidget(central);
-    TestsView = MakeTable(Tests, Tabs);
-    TestsView->setObjectName(QStringLiteral("TestsView"));
-    Tabs->addTab(TestsView, QStringLiteral("Тесты"));
-
+// The question statistics: the note, the table and the chart beside it.
+QWidget* TResultsWindow::MakeStatsPage() {
     auto* statsPage = new QWidget(Tabs);
     auto* statsLayout = new QVBoxLayout(statsPage);
     StatsNote = new QLabel(statsPage);
@@ -131,7 +115,28 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     // The table as wide as its four columns, the chart the rest.
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    Tabs->addTab(statsPage, QStringLiteral("Вопросы"));
+    return statsPage;
+}
+
+TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+    setObjectName(QStringLiteral("ResultsWindow"));
+    setWindowTitle(kProgramName);
+    QIcon icon(QStringLiteral(":/icon-32.png"));
+    icon.addFile(QStringLiteral(":/icon-256.png"));
+    setWindowIcon(icon);
+
+    Tests = new TTestsModel(this);
+    Stats = new TStatsModel(this);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(MakeFilterBar());
+
+    Tabs = new QTabWidget(central);
+    TestsView = MakeTable(Tests, Tabs);
+    TestsView->setObjectName(QStringLiteral("TestsView"));
+    Tabs->addTab(TestsView, QStringLiteral("Тесты"));
+
+    Tabs->addTab(MakeStatsPage(), QStringLiteral("Вопросы"));
     Items = new TItemsModel(this);
     TraineesTable = new TTraineesModel(this);
     GroupsTable = new TGroupsModel(this);
@@ -359,6 +364,8 @@ void TResultsWindow::ApplyFilter() {
     RefreshStatus();
 }
 
+// The question statistics, their note and their chart refreshed together:
+// the three must always show the same rows.
 void TResultsWindow::RefreshStats() {
     int partial = 0;
     Stats->SetStats(QuestionStats(Tests->Tests(), Tests->Shown(), bank_.Empty() ? nullptr : &bank_, &partial));

@@ -113,6 +113,7 @@ private:
     void RefreshAnalysis();
     void RefreshPeople();
     void RefreshItemChart(const std::vector<TItemStat>& items);
+    QWidget* MakeStatsPage();
     QWidget* MakeItemsPage();
     QWidget* MakeTraineesPage();
     QWidget* MakeGroupsPage();
