@@ -37,4 +37,21 @@ void AppendFolded(std::string& out, std::string_view utf8);
 // A literal of the program's own, given in UTF-8, as CP1251 bytes.
 inline std::string Cp(std::string_view utf8) { return Cp1251FromUtf8(utf8); }
 
+// A UTF-8 string literal as a template argument (CpText).
+template <std::size_t N>
+struct TUtf8Literal {
+    constexpr TUtf8Literal(const char (&text)[N]) {
+        for (std::size_t i = 0; i < N; ++i) Text[i] = text[i];
+    }
+    char Text[N] {};
+};
+
+// The system's fixed text `Utf8` in CP1251, converted once, the first time
+// it is asked for: CpText<"Время истекло">().
+template <TUtf8Literal Utf8>
+const std::string& CpText() {
+    static const std::string text = Cp(Utf8.Text);
+    return text;
+}
+
 }  // namespace gmdss

@@ -26,25 +26,13 @@ inline bool Same(std::string_view a, std::string_view b) {
     return true;
 }
 
-const std::string& EndText() {
-    static const std::string text = Cp("Вопросов больше нет!");
-    return text;
-}
+const std::string& EndText() { return CpText<"Вопросов больше нет!">(); }
 
-const std::string& TimeUpText() {
-    static const std::string text = Cp("Время истекло");
-    return text;
-}
+const std::string& TimeUpText() { return CpText<"Время истекло">(); }
 
-const std::string& StartCaption() {
-    static const std::string text = Cp("Старт");
-    return text;
-}
+const std::string& StartCaption() { return CpText<"Старт">(); }
 
-const std::string& NextCaption() {
-    static const std::string text = Cp("Дальше");
-    return text;
-}
+const std::string& NextCaption() { return CpText<"Дальше">(); }
 
 // Fills `count` slots from `first` with distinct numbers 1..n, slot by slot:
 // a number drawn already is drawn again for the same slot.
@@ -86,14 +74,10 @@ std::string TEngine::BankPath(const std::string& name) const { return BankDir.em
 void TEngine::Reseed() { random_.Seed(static_cast<std::uint64_t>(clock_.MillisecondsOfDay())); }
 
 const std::string& TEngine::ExamRefusalText() {
-    static const std::string text = Cp("Для экзамена нужно не менее 12 вопросов по отмеченным темам.");
-    return text;
+    return CpText<"Для экзамена нужно не менее 12 вопросов по отмеченным темам.">();
 }
 
-const std::string& TEngine::TimeoutAnswerText() {
-    static const std::string text = Cp("Ответ не получен, время истекло");
-    return text;
-}
+const std::string& TEngine::TimeoutAnswerText() { return CpText<"Ответ не получен, время истекло">(); }
 
 // ---- Selection ------------------------------------------------------------
 

@@ -46,10 +46,7 @@ const TLevelInfo& LevelInfo(int level) {
     return levels[static_cast<std::size_t>(level - 1)];
 }
 
-const std::string& CoursePromptFirstLine() {
-    static const std::string text = Cp(" Выберите тему для закрепления материала");
-    return text;
-}
+const std::string& CoursePromptFirstLine() { return CpText<" Выберите тему для закрепления материала">(); }
 
 const std::array<std::string, 11>& TopicListItems() {
     static const std::array<std::string, 11> items = {

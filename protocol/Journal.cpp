@@ -59,20 +59,11 @@ const std::vector<std::string>& JournalColumns() {
     return columns;
 }
 
-const std::string& JournalFileName() {
-    static const std::string name = Cp("Журнал.csv");
-    return name;
-}
+const std::string& JournalFileName() { return CpText<"Журнал.csv">(); }
 
-const std::string& JournalExamText() {
-    static const std::string text = Cp("экзамен");
-    return text;
-}
+const std::string& JournalExamText() { return CpText<"экзамен">(); }
 
-const std::string& JournalReviewText() {
-    static const std::string text = Cp("ошибки");
-    return text;
-}
+const std::string& JournalReviewText() { return CpText<"ошибки">(); }
 
 std::string QuestionCode(const std::string& questionLine) { return std::string(BankLineCode(questionLine)); }
 
@@ -202,8 +193,7 @@ std::string JournalReason(int err) {
 std::string Quoted(const std::string& path) { return Cp("«") + Cp1251FromUtf8(path) + Cp("»"); }
 
 const std::string& TestGoesOn() {
-    static const std::string text = Cp(" Тест и его протокол работают как обычно; сообщите об этом преподавателю.");
-    return text;
+    return CpText<" Тест и его протокол работают как обычно; сообщите об этом преподавателю.">();
 }
 
 }  // namespace
