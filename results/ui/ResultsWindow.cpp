@@ -92,30 +92,51 @@ QTableView* MakeTable(QAbstractItemModel* model, QWidget* parent) {
     return view;
 }
 
+// A page of a note above a table and its chart, split as `orientation`
+// says; the widgets made in that order, which is their tab order.
+struct TChartPage {
+    QWidget* Page;
+    QLabel* Note;
+    QSplitter* Split;
+    QTableView* Table;
+    QChartView* Chart;
+};
+
+TChartPage MakeChartPage(QWidget* parent, QAbstractItemModel* model, Qt::Orientation orientation,
+                         const QString& noteName, const QString& tableName, const QString& chartName) {
+    TChartPage page {};
+    page.Page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page.Page);
+    page.Note = new QLabel(page.Page);
+    page.Note->setObjectName(noteName);
+    page.Note->setWordWrap(true);
+    layout->addWidget(page.Note);
+    page.Split = new QSplitter(orientation, page.Page);
+    layout->addWidget(page.Split, 1);
+    page.Table = MakeTable(model, page.Split);
+    page.Table->setObjectName(tableName);
+    page.Chart = new QChartView(new QChart(), page.Split);
+    page.Chart->setObjectName(chartName);
+    page.Chart->setRenderHint(QPainter::Antialiasing);
+    page.Split->addWidget(page.Table);
+    page.Split->addWidget(page.Chart);
+    return page;
+}
+
 }  // namespace
 
 // The question statistics: the note, the table and the chart beside it.
 QWidget* TResultsWindow::MakeStatsPage() {
-    auto* statsPage = new QWidget(Tabs);
-    auto* statsLayout = new QVBoxLayout(statsPage);
-    StatsNote = new QLabel(statsPage);
-    StatsNote->setObjectName(QStringLiteral("StatsNote"));
-    StatsNote->setWordWrap(true);
-    statsLayout->addWidget(StatsNote);
-    auto* split = new QSplitter(Qt::Horizontal, statsPage);
-    statsLayout->addWidget(split, 1);
-    StatsView = MakeTable(Stats, split);
-    StatsView->setObjectName(QStringLiteral("StatsView"));
+    const TChartPage page = MakeChartPage(Tabs, Stats, Qt::Horizontal, QStringLiteral("StatsNote"),
+                                          QStringLiteral("StatsView"), QStringLiteral("ChartView"));
+    StatsNote = page.Note;
+    StatsView = page.Table;
+    ChartView = page.Chart;
     connect(StatsView, &QTableView::doubleClicked, this, &TResultsWindow::ShowQuestion);
-    ChartView = new QChartView(new QChart(), split);
-    ChartView->setObjectName(QStringLiteral("ChartView"));
-    ChartView->setRenderHint(QPainter::Antialiasing);
-    split->addWidget(StatsView);
-    split->addWidget(ChartView);
     // The table as wide as its four columns, the chart the rest.
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    return statsPage;
+    page.Split->setStretchFactor(0, 0);
+    page.Split->setStretchFactor(1, 1);
+    return page.Page;
 }
 
 TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
@@ -431,29 +452,19 @@ void TResultsWindow::RefreshStats() {
 // ---- The analysis of the answers ----------------------------------------------
 
 QWidget* TResultsWindow::MakeItemsPage() {
-    auto* page = new QWidget(Tabs);
-    auto* layout = new QVBoxLayout(page);
-    ItemsNote = new QLabel(page);
-    ItemsNote->setObjectName(QStringLiteral("ItemsNote"));
-    ItemsNote->setWordWrap(true);
-    layout->addWidget(ItemsNote);
     // The table needs the width of its eleven columns: the chart goes under it.
-    auto* split = new QSplitter(Qt::Vertical, page);
-    layout->addWidget(split, 1);
-    ItemsView = MakeTable(Items, split);
-    ItemsView->setObjectName(QStringLiteral("ItemsView"));
+    const TChartPage page = MakeChartPage(Tabs, Items, Qt::Vertical, QStringLiteral("ItemsNote"),
+                                          QStringLiteral("ItemsView"), QStringLiteral("FacilityChart"));
+    ItemsNote = page.Note;
+    ItemsView = page.Table;
+    FacilityChart = page.Chart;
     connect(ItemsView, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) ShowItem(index.row());
     });
-    FacilityChart = new QChartView(new QChart(), split);
-    FacilityChart->setObjectName(QStringLiteral("FacilityChart"));
-    FacilityChart->setRenderHint(QPainter::Antialiasing);
-    split->addWidget(ItemsView);
-    split->addWidget(FacilityChart);
     FacilityChart->setMinimumHeight(300);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    return page;
+    page.Split->setStretchFactor(0, 1);
+    page.Split->setStretchFactor(1, 1);
+    return page.Page;
 }
 
 QWidget* TResultsWindow::MakeTraineesPage() {
