@@ -105,6 +105,10 @@ std::string JournalAnswersField(const TTestState& state, int askedCount) {
     return answers;
 }
 
+TAnswerCode::TAnswerCode(std::string_view text) : size_(static_cast<unsigned char>(std::min(text.size(), Capacity))) {
+    std::copy_n(text.data(), size_, bytes_);
+}
+
 std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view field) {
     if (field.empty()) return std::nullopt;
     std::vector<TJournalAnswer> answers;
@@ -114,10 +118,12 @@ std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view
         const std::string_view item = field.substr(0, end);
         // "code:N": a code of its own characters, one digit 0..4.
         const std::size_t colon = item.rfind(':');
-        if (colon == std::string_view::npos || colon == 0 || colon + 2 != item.size()) return std::nullopt;
+        if (colon == std::string_view::npos || colon == 0 || colon + 2 != item.size() ||
+            !TAnswerCode::Fits(item.substr(0, colon)))
+            return std::nullopt;
         const char option = item[colon + 1];
         if (option < '0' || option > '4') return std::nullopt;
-        answers.push_back({std::string(item.substr(0, colon)), option - '0'});
+        answers.push_back({item.substr(0, colon), static_cast<signed char>(option - '0')});
         if (end == std::string_view::npos) return answers;
         field.remove_prefix(end + 1);
     }

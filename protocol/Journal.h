@@ -14,11 +14,14 @@
 //
 // The row is composed here without a clock or a disk: the date and time
 // and the computer's name are passed in.
+#include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "BankLine.h"
 #include "FileIo.h"
 #include "Protocol.h"
 #include "TestState.h"
@@ -91,9 +94,37 @@ void CsvValue(std::string& field);
 // (not the shuffled buttons'), 0 for a time-out.
 std::string JournalAnswersField(const TTestState& state, int askedCount);
 
+// A question's code as an answer holds it, in place: a large centre's
+// journal holds millions of answers, and a string of its own for each
+// would double what they take. A code is QuestionCodeLength characters of
+// the bank, and so at most three times as many bytes in UTF-8.
+class TAnswerCode {
+public:
+    static constexpr std::size_t Capacity = 3 * QuestionCodeLength;
+    TAnswerCode() = default;
+    // `text` must fit (Fits); a longer one is cut at the capacity.
+    TAnswerCode(std::string_view text);
+    TAnswerCode(const char* text) : TAnswerCode(std::string_view(text)) {}
+    TAnswerCode(const std::string& text) : TAnswerCode(std::string_view(text)) {}
+    static bool Fits(std::string_view text) { return text.size() <= Capacity; }
+    std::string_view View() const { return {bytes_, size_}; }
+    std::string Str() const { return std::string(View()); }
+    operator std::string_view() const { return View(); }
+    bool empty() const { return size_ == 0; }
+    friend bool operator==(const TAnswerCode& a, const TAnswerCode& b) { return a.View() == b.View(); }
+    friend bool operator==(const TAnswerCode& a, std::string_view b) { return a.View() == b; }
+    friend bool operator==(const TAnswerCode& a, const std::string& b) { return a.View() == b; }
+    friend auto operator<=>(const TAnswerCode& a, const TAnswerCode& b) { return a.View() <=> b.View(); }
+
+private:
+    char bytes_[Capacity] {};
+    unsigned char size_ = 0;
+};
+
 struct TJournalAnswer {
-    std::string Code;  // as the field has it: CP1251 or UTF-8, whichever was decoded
-    int Option = 0;    // 1..4, 0: the time ran out; -1 where a reader does not know it
+    TAnswerCode Code;  // as the field has it: CP1251 or UTF-8, whichever was decoded
+    // 1..4, 0: the time ran out; -1 where a reader does not know it
+    signed char Option = 0;
     // Whether it was right: the row's wrong questions tell (TJournalRows);
     // the field alone does not.
     bool Right = false;

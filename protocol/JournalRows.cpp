@@ -74,6 +74,7 @@ bool IsTopicTest(int level, const std::string& test) {
 
 std::vector<std::string> SplitCodes(const std::string& text) {
     std::vector<std::string> codes;
+    codes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t space = std::min(text.find(' ', start), text.size());

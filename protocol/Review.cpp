@@ -59,16 +59,16 @@ void TReviewHistory::Add(const TJournalRow& row) {
     }
 }
 
-void TReviewHistory::Wrong(const std::string& code, int position) {
-    TQuestion& question = questions_[code];
+void TReviewHistory::Wrong(std::string_view code, int position) {
+    TQuestion& question = questions_[std::string(code)];
     question.Open = true;
     question.RightRun = 0;
     question.Row = rows_;
     question.Position = position;
 }
 
-void TReviewHistory::Right(const std::string& code) {
-    const auto found = questions_.find(code);
+void TReviewHistory::Right(std::string_view code) {
+    const auto found = questions_.find(std::string(code));
     if (found == questions_.end() || !found->second.Open) return;
     if (++found->second.RightRun >= 2) found->second.Open = false;
 }

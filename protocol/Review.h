@@ -46,8 +46,8 @@ private:
         long long Row = 0;  // where last missed: the row's number among those added,
         int Position = 0;   // and the place in its test
     };
-    void Wrong(const std::string& code, int position);
-    void Right(const std::string& code);
+    void Wrong(std::string_view code, int position);
+    void Right(std::string_view code);
 
     // By code, UTF-8 as the journal has it.
     std::unordered_map<std::string, TQuestion> questions_;

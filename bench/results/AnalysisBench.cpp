@@ -1,15 +1,20 @@
 // The instructor's figures at a large centre's scale: a journal of 100,000
 // rows, each with its answers (a third exams of 12 questions, the rest
-// topic tests of a whole topic of 25), read from memory once; then the
-// item analysis, the trainees and the groups of all of them. Goal: the
-// three together under 1.5 s. The peak memory of the three is reported
-// beside the time (Linux: the resident high-water mark, reset before them).
+// topic tests of a whole topic of 25), loaded from a folder as the program
+// loads it; then the item analysis, the trainees and the groups of all of
+// them. Goal: load and the three together under 1.5 s. The peak memory is
+// reported beside the time (Linux: the resident high-water mark, reset
+// before the step).
 //
-//   results_analysis_bench [--benchmark_...]
+//   results_analysis_bench [--keep FILE] [--benchmark_...]
+//
+// --keep writes the journal to FILE as well and leaves it there, for
+// timing the whole command on it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <random>
@@ -18,6 +23,7 @@
 
 #include "Analysis.h"
 #include "BenchNames.h"
+#include "Collection.h"
 #include "Journal.h"
 #include "Readers.h"
 #include "TestState.h"
@@ -150,21 +156,61 @@ void ResetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void BM_ReadJournal(benchmark::State& state) {
-    const std::string journal = MakeJournal();
-    // Kept past the timing, as the program keeps what it read: freeing it is
-    // no part of the load.
-    TJournalRead read;
+// The journal written once into a folder of its own, removed at the end.
+class TJournalFolder {
+public:
+    TJournalFolder() : dir_(std::filesystem::temp_directory_path() / "gmdss-analysis-bench") {
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "journal.csv", std::ios::binary) << MakeJournal();
+    }
+    ~TJournalFolder() { std::filesystem::remove_all(dir_); }
+    std::string Path() const { return dir_.string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// The folder read as the program reads it, then the three figures; each
+// run starts from memory given back, so that every one pays for its pages
+// as a fresh process does.
+void BM_LoadItemsTraineesGroups(benchmark::State& state) {
+    const TJournalFolder folder;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        read = TJournalRead();
+        ResetPeak();
+        const double held = PeakMegabytes();
         state.ResumeTiming();
-        read = ReadJournal(journal, "Журнал.csv");
-        benchmark::DoNotOptimize(read.Rows.data());
+        TLoadResult loaded = LoadFolders({folder.Path()});
+        std::vector<std::size_t> all(loaded.Tests.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+        const TItemAnalysis items = AnalyseItems(loaded.Tests, all, nullptr);
+        const std::vector<TTraineeSummary> trainees = Trainees(loaded.Tests, all);
+        const std::vector<TGroupSummary> groups = Groups(loaded.Tests, trainees, DefaultPassMark);
+        benchmark::DoNotOptimize(groups.data());
+        state.PauseTiming();
+        peak = std::max(peak, PeakMegabytes() - held);
+        state.counters["rows"] = static_cast<double>(loaded.Tests.size());
+        state.counters["skipped"] = loaded.SkippedRows;
+        loaded = TLoadResult();
+        state.ResumeTiming();
     }
-    state.counters["rows"] = kRows;
+    state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_ReadJournal)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadItemsTraineesGroups)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadFolder(benchmark::State& state) {
+    const TJournalFolder folder;
+    for (auto _ : state) {
+        TLoadResult loaded = LoadFolders({folder.Path()});
+        benchmark::DoNotOptimize(loaded.Tests.data());
+        state.PauseTiming();
+        loaded = TLoadResult();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadFolder)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ItemsTraineesGroups(benchmark::State& state) {
     const std::vector<TTestRecord>& tests = Tests();
@@ -213,4 +259,14 @@ BENCHMARK(BM_Groups)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char* argv[]) {
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--keep") {
+            std::ofstream(argv[i + 1], std::ios::binary) << MakeJournal();
+            std::printf("the journal is in %s\n", argv[i + 1]);
+        }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -120,7 +120,7 @@ public:
     explicit TItemIndex(const TBank* bank) : bank_(bank) {}
 
     // The index in Work of the question `code`, added when new.
-    std::size_t Find(const std::string& code) {
+    std::size_t Find(std::string_view code) {
         // A code of up to eight bytes ("3-А-001" has eight) is looked up as
         // a number: there are millions of answers. Two codes read as one
         // number only when one is the other with zero bytes after it; such
@@ -132,7 +132,7 @@ public:
             if (added) Add(code);
             return it->second;
         }
-        const auto [it, added] = index_.try_emplace(code, Work.size());
+        const auto [it, added] = index_.try_emplace(std::string(code), Work.size());
         if (added) Add(code);
         return it->second;
     }
@@ -140,10 +140,10 @@ public:
     std::vector<TItemWork> Work;
 
 private:
-    void Add(const std::string& code) {
+    void Add(std::string_view code) {
         TItemWork& w = Work.emplace_back();
-        w.Stat.Code = code;
-        w.Question = bank_ ? bank_->Find(code) : nullptr;
+        w.Stat.Code = std::string(code);
+        w.Question = bank_ ? bank_->Find(w.Stat.Code) : nullptr;
         if (!w.Question) return;
         const auto& options = w.Question->Options;
         const auto key = std::find(options.begin(), options.end(), w.Question->Correct);
@@ -302,23 +302,36 @@ std::string TopicName(int level, char topic) {
 
 }  // namespace
 
+namespace {
+
+// TraineeKey into `key`, made anew.
+void MakeTraineeKey(const TTestRecord& test, std::string& key) {
+    key.clear();
+    for (const std::string* part : {&test.Surname, &test.FirstName, &test.Patronymic, &test.Group}) {
+        AppendFolded(key, Trimmed(*part));
+        key += '\x1f';
+    }
+}
+
+}  // namespace
+
 std::string TraineeKey(const TTestRecord& test) {
     std::string key;
-    key.reserve(test.Surname.size() + test.FirstName.size() + test.Patronymic.size() + test.Group.size() + 4);
-    for (const std::string* part : {&test.Surname, &test.FirstName, &test.Patronymic, &test.Group}) {
-        key += Trimmed(*part);
-        key += '\x1f';  // folded as it stands
-    }
-    return Folded(key);
+    MakeTraineeKey(test, key);
+    return key;
 }
 
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<std::pair<std::string, TTraineeSummary>> byKey;
+    std::string made;  // reused: the trainees are far fewer than their tests
     for (std::size_t t : shown) {
-        std::string key = TraineeKey(tests[t]);
-        const auto [it, added] = index.try_emplace(key, byKey.size());
-        if (added) byKey.emplace_back(std::move(key), TTraineeSummary {});
+        MakeTraineeKey(tests[t], made);
+        auto it = index.find(made);
+        if (it == index.end()) {
+            it = index.emplace(made, byKey.size()).first;
+            byKey.emplace_back(made, TTraineeSummary {});
+        }
         byKey[it->second].second.Tests.push_back(t);
     }
     std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <tuple>
 
 #include "Errors.h"
@@ -36,16 +37,22 @@ void Add(std::string& key, const std::vector<std::string>& codes) {
     key += Sep;
 }
 
-// Everything a journal row holds.
-std::string RowKey(const TTestRecord& t) {
-    std::string key;
-    key.reserve(256);
+// Everything a journal row holds, into `key` (made anew).
+void RowKey(const TTestRecord& t, std::string& key) {
+    key.clear();
     for (const std::string* part :
          {&t.Date, &t.Time, &t.Surname, &t.FirstName, &t.Patronymic, &t.Group, &t.Test, &t.Station})
         Add(key, *part);
     for (int number : {t.Level, t.Questions, t.Right, t.Wrong}) Add(key, number);
     Add(key, t.WrongCodes);
-    return key;
+}
+
+// Whether two rows hold the same: what RowKey takes, compared.
+bool SameRow(const TTestRecord& a, const TTestRecord& b) {
+    return std::tie(a.Date, a.Time, a.Surname, a.FirstName, a.Patronymic, a.Group, a.Test, a.Station, a.Level,
+                    a.Questions, a.Right, a.Wrong,
+                    a.WrongCodes) == std::tie(b.Date, b.Time, b.Surname, b.FirstName, b.Patronymic, b.Group, b.Test,
+                                              b.Station, b.Level, b.Questions, b.Right, b.Wrong, b.WrongCodes);
 }
 
 // What a journal row and a report of the same exam share.
@@ -59,23 +66,68 @@ std::string ExamKey(const TTestRecord& t) {
     return key;
 }
 
+// `items` rearranged so that the k-th is the one that was at `order[k]`,
+// in place, cycle by cycle: each record is moved once, and no second
+// vector of them is made.
+void PutInOrder(std::vector<TTestRecord>& items, const std::vector<std::size_t>& order) {
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (placed[start] || order[start] == start) continue;
+        TTestRecord first = std::move(items[start]);
+        std::size_t at = start;
+        while (order[at] != start) {
+            items[at] = std::move(items[order[at]]);
+            placed[at] = true;
+            at = order[at];
+        }
+        items[at] = std::move(first);
+        placed[at] = true;
+    }
+}
+
 bool Earlier(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) < std::tie(b.Date, b.Time); }
 
 }  // namespace
 
 void TCollector::AddJournal(std::vector<TTestRecord> rows) {
     ++files_;
-    rowCounts_.reserve(rowCounts_.size() + rows.size());
-    for (TTestRecord& row : rows) {
-        TRowCount& count = rowCounts_[RowKey(row)];
+    // The file's rows go after those kept so far, and the ones kept are
+    // gathered where they stand: a record is large, and moving a hundred
+    // thousand about costs more than reading them.
+    const std::size_t from = rows_.size();
+    if (rows_.empty()) {
+        rows_ = std::move(rows);
+    } else {
+        rows_.reserve(from + rows.size());
+        std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
+    }
+    rowCounts_.reserve(rowCounts_.size() + (rows_.size() - from));
+    std::size_t kept = from;
+    for (std::size_t i = from; i < rows_.size(); ++i) {
+        TRowCount& count = CountOf(rows_[i], kept);
         if (count.File != files_) {
             count.File = files_;
             count.InFile = 0;
         }
         if (++count.InFile <= count.Most) continue;  // a copy of a row read from another file
         count.Most = count.InFile;
-        rows_.push_back(std::move(row));
+        if (i != kept) rows_[kept] = std::move(rows_[i]);
+        ++kept;
     }
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
+}
+
+// Rows are told apart by all they hold; the hash of that finds the rows
+// that may be the same, which are then compared whole, so that no two rows
+// are ever taken for one.
+TCollector::TRowCount& TCollector::CountOf(const TTestRecord& row, std::size_t next) {
+    RowKey(row, key_);
+    const std::size_t hash = std::hash<std::string_view> {}(key_);
+    for (auto [it, end] = rowCounts_.equal_range(hash); it != end; ++it)
+        if (SameRow(rows_[it->second.Row], row)) return it->second;
+    TRowCount added;
+    added.Row = next;
+    return rowCounts_.emplace(hash, added)->second;
 }
 
 void TCollector::AddReport(TReportRead report) {
@@ -126,14 +178,15 @@ std::vector<TTestRecord> TCollector::Finish() {
     // Sorted through their indices: a record is large to move about.
     std::vector<std::size_t> order(tests.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&tests](std::size_t a, std::size_t b) {
+    const auto before = [&tests](std::size_t a, std::size_t b) {
         return std::tie(tests[a].Date, tests[a].Time, tests[a].Surname) <
                std::tie(tests[b].Date, tests[b].Time, tests[b].Surname);
-    });
-    std::vector<TTestRecord> sorted;
-    sorted.reserve(tests.size());
-    for (std::size_t i : order) sorted.push_back(std::move(tests[i]));
-    return sorted;
+    };
+    // A journal is written in time order: mostly, nothing is to be sorted.
+    if (std::is_sorted(order.begin(), order.end(), before)) return tests;
+    std::stable_sort(order.begin(), order.end(), before);
+    PutInOrder(tests, order);
+    return tests;
 }
 
 namespace {
@@ -343,6 +396,7 @@ private:
         TJournalReader journal(shown);
         if (journal.Feed(first) && journal.IsJournal()) {
             if (size > JournalSizeLimit) return Skip(shown, TooLarge(JournalSizeLimit, "журнал"));
+            journal.Reserve(std::min(static_cast<std::size_t>(size / TypicalRowBytes), ReservedRowsLimit));
             long long total = static_cast<long long>(first.size());
             first = std::string();
             for (;;) {

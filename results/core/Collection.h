@@ -10,6 +10,7 @@
 // list of questions. The row and the report are paired when names, group,
 // level, counts and wrong questions agree and the row was written no later
 // than the report, the latest such row first.
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,13 +33,19 @@ private:
     // How often a row stands in the file being read, and the most any one
     // file holds.
     struct TRowCount {
+        std::size_t Row = 0;  // the first such row kept, in rows_
         int File = 0;
         int InFile = 0;
         int Most = 0;
     };
+    // The count of the rows like `row`, made for it (the row to be kept at
+    // `next`) when it is the first.
+    TRowCount& CountOf(const TTestRecord& row, std::size_t next);
     int files_ = 0;
     std::vector<TTestRecord> rows_;
-    std::unordered_map<std::string, TRowCount> rowCounts_;
+    // By the hash of what a row holds.
+    std::unordered_multimap<std::size_t, TRowCount> rowCounts_;
+    std::string key_;  // reused from row to row
     std::vector<TTestRecord> reports_;
     std::unordered_map<std::string, std::size_t> reportIndex_;
 };

@@ -202,7 +202,8 @@ bool ReadReportEntries(const std::vector<std::string_view>& lines, const TProtoc
             ++wrong;
             test.WrongCodes.push_back(code);
         }
-        test.Answers.push_back({code, e.GivenAnswer == TEngine::TimeoutAnswerText() ? 0 : -1, right});
+        const signed char option = e.GivenAnswer == TEngine::TimeoutAnswerText() ? 0 : -1;
+        test.Answers.push_back({code, option, right});
         test.GivenTexts.push_back(Utf8FromCp1251(e.GivenAnswer));
     }
     return wrong == header.WrongCount;

@@ -20,6 +20,11 @@ bool LooksLikeJournal(std::string_view bytes);
 // Some two million rows, twenty times the 100,000 of a busy centre (13 MB):
 // a larger file is no journal and is skipped unread.
 constexpr long long JournalSizeLimit = 256LL << 20;
+// About what a row with its answers takes in the file: room for the rows a
+// journal of a given size holds is made at once, up to those of a busy
+// centre (a file's size may lie, and a record is large).
+constexpr long long TypicalRowBytes = 200;
+constexpr std::size_t ReservedRowsLimit = 128 * 1024;
 
 struct TJournalRead {
     std::vector<TTestRecord> Rows;  // in the order of the file
@@ -39,6 +44,8 @@ public:
     bool Feed(std::string_view bytes) { return rows_.Feed(bytes); }
     // Whether the first row has been read whole and is the journal's.
     bool IsJournal() const { return rows_.IsJournal(); }
+    // Room for `rows` rows, so that they are not moved as they come.
+    void Reserve(std::size_t rows) { read_.Rows.reserve(rows); }
     // The end of the file (a last row without its line end is cut off);
     // nothing when it is no journal.
     TJournalRead Finish();

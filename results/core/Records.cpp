@@ -85,7 +85,7 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
         const TTestRecord& test = tests[i];
         std::vector<std::string> asked = test.AskedCodes;
         if (asked.empty()) {
-            for (const TAnswer& answer : test.Answers) asked.push_back(answer.Code);
+            for (const TAnswer& answer : test.Answers) asked.push_back(answer.Code.Str());
         }
         if (asked.empty() && !test.Exam && bank) {
             std::vector<std::string> topic = bank->TopicCodes(test.Level, test.Test);

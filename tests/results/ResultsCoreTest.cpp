@@ -160,7 +160,7 @@ TEST(JournalRead, RowsTheTrainerWritesReadBack) {
     // Every answer: the key is option 1 in the fixture, the wrong ones chose 2.
     ASSERT_EQ(topic.Answers.size(), 14u);
     std::vector<std::string> asked;
-    for (const TAnswer& answer : topic.Answers) asked.push_back(answer.Code);
+    for (const TAnswer& answer : topic.Answers) asked.push_back(answer.Code.Str());
     EXPECT_EQ(asked, Codes(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(std::tie(topic.Answers[1].Code, topic.Answers[1].Option, topic.Answers[1].Right),
               std::make_tuple(std::string("1-1-002"), 2, false));
@@ -243,8 +243,11 @@ TEST(JournalAnswers, TheFieldReadsBackAsWritten) {
     EXPECT_EQ(DecodeJournalAnswers("1-1-003:2 1-2-023:4 1-3-029:0"),
               (A {{"1-1-003", 2}, {"1-2-023", 4}, {"1-3-029", 0}}));
     EXPECT_EQ(DecodeJournalAnswers("3-Б-001:1"), (A {{"3-Б-001", 1}}));
+    // The longest code a bank gives, seven characters of three UTF-8 bytes
+    // each, is held whole; a longer one is no code of a bank.
+    EXPECT_EQ(DecodeJournalAnswers("№№№№№№№:3"), (A {{"№№№№№№№", 3}}));
     for (const char* bad :
-         {"", " ", "1-1-003:2 ", " 1-1-003:2", "1-1-003", ":2", "1-1-003:", "1-1-003:12", "1-1-003:a"})
+         {"", " ", "1-1-003:2 ", " 1-1-003:2", "1-1-003", ":2", "1-1-003:", "1-1-003:12", "1-1-003:a", "№№№№№№№1:3"})
         EXPECT_EQ(DecodeJournalAnswers(bad), std::nullopt) << bad;
 }
 
