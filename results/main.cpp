@@ -34,8 +34,7 @@ int main(int argc, char* argv[]) {
         folders << arg;
     }
     QSettings settings;
-    TResultsWindow window(settings);
-    if (!folders.isEmpty()) window.OpenFolders(folders);
+    TResultsWindow window(settings, folders);
     window.show();
     return application.exec();
 }

@@ -1,9 +1,8 @@
 #include "Records.h"
 
-#include "JournalRows.h"
-
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "JournalRows.h"
@@ -74,29 +73,45 @@ double WrongShare(const TQuestionStat& stat) {
 std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
                                          const ITopicQuestions* bank, int* partial) {
     if (partial) *partial = 0;
-    std::unordered_map<std::string, std::size_t> index;
+    // Looked up by the codes as the tests hold them, without a copy.
+    struct TCodeHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view code) const { return std::hash<std::string_view> {}(code); }
+    };
+    std::unordered_map<std::string, std::size_t, TCodeHash, std::equal_to<>> index;
     std::vector<TQuestionStat> stats;
-    auto stat = [&](const std::string& code) -> TQuestionStat& {
-        const auto [it, added] = index.try_emplace(code, stats.size());
-        if (added) stats.push_back(TQuestionStat {code, 0, 0});
+    auto stat = [&](std::string_view code) -> TQuestionStat& {
+        auto it = index.find(code);
+        if (it == index.end()) {
+            it = index.emplace(std::string(code), stats.size()).first;
+            stats.push_back(TQuestionStat {std::string(code), 0, 0});
+        }
         return stats[it->second];
     };
+    auto distinct = [](std::vector<std::string_view>& codes) {
+        std::sort(codes.begin(), codes.end());
+        codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    };
+    std::vector<std::string_view> asked, wrong;  // reused from test to test
     for (std::size_t i : shown) {
         const TTestRecord& test = tests[i];
-        std::vector<std::string> asked = test.AskedCodes;
-        if (asked.empty()) {
-            for (const TAnswer& answer : test.Answers) asked.push_back(answer.Code.Str());
-        }
-        if (asked.empty() && !test.Exam && bank) {
-            std::vector<std::string> topic = bank->TopicCodes(test.Level, test.Test);
-            if (static_cast<int>(topic.size()) == test.Questions) asked = std::move(topic);
+        asked.clear();
+        std::vector<std::string> topic;  // the bank's, when they are the questions asked
+        if (!test.AskedCodes.empty()) {
+            asked.assign(test.AskedCodes.begin(), test.AskedCodes.end());
+        } else if (!test.Answers.empty()) {
+            for (const TAnswer& answer : test.Answers) asked.push_back(answer.Code.View());
+        } else if (!test.Exam && bank) {
+            topic = bank->TopicCodes(test.Level, test.Test);
+            if (static_cast<int>(topic.size()) == test.Questions) asked.assign(topic.begin(), topic.end());
         }
         if (partial && asked.empty() && test.Questions > 0) ++*partial;
-        std::set<std::string> once(asked.begin(), asked.end());
-        once.insert(test.WrongCodes.begin(), test.WrongCodes.end());
-        for (const std::string& code : once) ++stat(code).Asked;
-        for (const std::string& code : std::set<std::string>(test.WrongCodes.begin(), test.WrongCodes.end()))
-            ++stat(code).Wrong;
+        wrong.assign(test.WrongCodes.begin(), test.WrongCodes.end());
+        distinct(wrong);
+        asked.insert(asked.end(), wrong.begin(), wrong.end());
+        distinct(asked);
+        for (std::string_view code : asked) ++stat(code).Asked;
+        for (std::string_view code : wrong) ++stat(code).Wrong;
     }
     std::sort(stats.begin(), stats.end(), [](const TQuestionStat& a, const TQuestionStat& b) {
         if (a.Wrong != b.Wrong) return a.Wrong > b.Wrong;

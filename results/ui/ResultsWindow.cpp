@@ -139,7 +139,8 @@ QWidget* TResultsWindow::MakeStatsPage() {
     return page.Page;
 }
 
-TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWindow(parent), settings_(settings) {
+TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, QWidget* parent)
+    : QMainWindow(parent), settings_(settings) {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(kProgramName);
     QIcon icon(QStringLiteral(":/icon-32.png"));
@@ -178,11 +179,11 @@ TResultsWindow::TResultsWindow(QSettings& settings, QWidget* parent) : QMainWind
     MakeMenus();
     Centre = CentreName(ReadSettings(TSettingsFiles::FromProcess()));
 
-    const QStringList remembered = settings_.value(QStringLiteral("folders")).toStringList();
-    if (remembered.isEmpty()) {
+    const QStringList open = folders.isEmpty() ? settings_.value(QStringLiteral("folders")).toStringList() : folders;
+    if (open.isEmpty()) {
         RefreshStatus();
     } else {
-        OpenFolders(remembered);
+        OpenFolders(open);
     }
     resize(1280, 800);
 }

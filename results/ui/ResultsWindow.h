@@ -35,8 +35,10 @@ class TResultsWindow : public QMainWindow {
 
 public:
     // `settings` keeps the pass mark, the folders and the bank's folder
-    // between runs.
-    explicit TResultsWindow(QSettings& settings, QWidget* parent = nullptr);
+    // between runs. The window opens `folders`, or without any the folders
+    // the last run had open: a large folder is read once, not first the
+    // remembered ones and then those asked for.
+    explicit TResultsWindow(QSettings& settings, const QStringList& folders = {}, QWidget* parent = nullptr);
 
     // Reads the folders afresh; they replace the ones open and, once read,
     // are remembered for the next start.

@@ -203,6 +203,13 @@ void TResultsWindowTest::thePassMarkDrivesTheVerdictAndIsRemembered() {
     QCOMPARE(next.Folders(), QStringList {Folder()});
     QCOMPARE(next.Tests->rowCount(), 5);
     QCOMPARE(Cell(next.Tests, 0, TTestsModel::VerdictColumn), QStringLiteral("не сдал"));
+
+    // A run given folders opens those instead, and remembers them.
+    const QString station = Q(dir_.File("centre/station1"));
+    TResultsWindow given(*settings_, {station});
+    QCOMPARE(given.Folders(), QStringList {station});
+    QCOMPARE(given.Tests->rowCount(), 1);
+    QCOMPARE(settings_->value("folders").toStringList(), QStringList {station});
 }
 
 void TResultsWindowTest::theStatisticsChartTheHardestAndShowTheBanksText() {
