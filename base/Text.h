@@ -34,6 +34,11 @@ void AppendUtf8(std::string& out, char32_t cp);
 // itself.
 void AppendFolded(std::string& out, std::string_view utf8);
 
+// Text order with each run of digits taken as its number, so that
+// "Группа 2" comes before "Группа 10"; bytes compare as they are. Numbers
+// that are equal ("02", "2") are told apart by their text.
+bool NaturalLess(std::string_view a, std::string_view b);
+
 // A literal of the program's own, given in UTF-8, as CP1251 bytes.
 inline std::string Cp(std::string_view utf8) { return Cp1251FromUtf8(utf8); }
 

@@ -411,7 +411,11 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
         std::vector<std::size_t> Tests;
         long long RightInExams = 0;
     };
-    std::map<std::string, TGroupWork> byKey;
+    // "Группа 2" before "Группа 10".
+    struct TNaturalOrder {
+        bool operator()(const std::string& a, const std::string& b) const { return NaturalLess(a, b); }
+    };
+    std::map<std::string, TGroupWork, TNaturalOrder> byKey;
     for (const TTraineeSummary& trainee : trainees) {
         TGroupWork& group = byKey[GroupKey(trainee.Group)];
         ++group.Summary.Trainees;

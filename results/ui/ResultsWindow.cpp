@@ -340,13 +340,14 @@ void TResultsWindow::Reload() {
         ToDate->setDate(QDate::fromString(Q(loaded.Tests.back().Date), QString::fromLatin1(kDateFormat)));
         for (QDateEdit* edit : {FromDate, ToDate}) edit->blockSignals(false);
     }
-    std::set<QString> groups;
-    for (const TTestRecord& test : loaded.Tests) groups.insert(Q(test.Group));
+    // As the groups tab lists them: "Группа 2" before "Группа 10".
+    std::set<std::string, decltype(&NaturalLess)> groups(&NaturalLess);
+    for (const TTestRecord& test : loaded.Tests) groups.insert(test.Group);
     const QString group = GroupCombo->currentText();
     GroupCombo->blockSignals(true);
     GroupCombo->clear();
     GroupCombo->addItem(QString());
-    for (const QString& g : groups) GroupCombo->addItem(g);
+    for (const std::string& g : groups) GroupCombo->addItem(Q(g));
     GroupCombo->setEditText(group);
     GroupCombo->blockSignals(false);
 

@@ -292,6 +292,28 @@ TEST(Groups, TraineesExamsPassesAverageAndHardestTopics) {
     EXPECT_FALSE(Groups(tests, {4, 7}, 10)[0].ExamAverage.has_value());
 }
 
+// Groups are listed as people number them: "группа 2" before "группа 10".
+TEST(Groups, ComeInTheOrderOfTheirNumbers) {
+    const struct {
+        const char* Before;
+        const char* After;
+    } ordered[] = {
+        {"группа 2", "группа 10"}, {"2", "10"},        {"ро-9а", "ро-10"}, {"группа 02", "группа 2"},
+        {"группа", "группа 1"},    {"а10б2", "а10б3"}, {"а1", "б"},        {"г1", "группа 1"},
+    };
+    for (const auto& c : ordered) {
+        EXPECT_TRUE(NaturalLess(c.Before, c.After)) << c.Before << " < " << c.After;
+        EXPECT_FALSE(NaturalLess(c.After, c.Before)) << c.After << " < " << c.Before;
+    }
+    EXPECT_FALSE(NaturalLess("группа 7", "группа 7"));
+    std::vector<TTestRecord> tests;
+    for (const char* group : {"Группа 10", "Группа 2", "группа 1"})
+        tests.push_back(Record("Иванов", "Иван", "", group, "2024-05-01", 10));
+    std::vector<std::string> names;
+    for (const TGroupSummary& group : Groups(tests, All(tests), 10)) names.push_back(group.Group);
+    EXPECT_EQ(names, (std::vector<std::string> {"группа 1", "Группа 2", "Группа 10"}));
+}
+
 TEST(ExportCsv, DecimalsWithACommaAndTheSign) {
     const std::pair<double, std::string> cases[] = {
         {-0.8323138, "-0,832"}, {0.2344, "0,234"}, {0.0005, "0,001"}, {-0.0004, "0,000"}, {1, "1,000"}};
