@@ -40,8 +40,14 @@ int main(int argc, char* argv[]) {
     const std::string& id = args[2];
     const int count = std::atoi(args[3].c_str());
     TPiecewiseFileSystem fs;
+    // Two minutes at most: a test that failed before the start leaves none
+    // of its helpers behind for long.
     std::error_code ec;
-    while (!std::filesystem::exists(PathFromUtf8(start), ec)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!std::filesystem::exists(PathFromUtf8(start), ec)) {
+        if (std::chrono::steady_clock::now() > giveUp) return 3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     for (int n = 1; n <= count; ++n) {
         const std::string tag = id + "-" + std::to_string(n);
         const std::vector<std::string> fields = {

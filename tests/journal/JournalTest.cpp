@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -321,13 +323,23 @@ TEST_F(JournalFile, ManyProcessesAppendingAtOnceLoseTearAndInterleaveNothing) {
     const std::string start = dir_.File("start");
     std::vector<TChild> children;
     for (int p = 1; p <= kProcesses; ++p) {
-        const TChild child =
-            StartProgram(GMDSS_APPEND_HELPER, {Path(), start, std::to_string(p), std::to_string(kRows)});
-        ASSERT_NE(child, -1) << "helper " << p;
+        // Wine under load may refuse a start now and then: a few tries.
+        TChild child = -1;
+        for (int attempt = 0; attempt < 3 && child == -1; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            child = StartProgram(GMDSS_APPEND_HELPER, {Path(), start, std::to_string(p), std::to_string(kRows)});
+        }
+        if (child == -1) {
+            ADD_FAILURE() << "helper " << p << " did not start";
+            break;
+        }
         children.push_back(child);
     }
-    dir_.Write("start", "");  // all of them go
+    // All of them go, and are waited for, also when one did not start: none
+    // is left waiting for the start.
+    dir_.Write("start", "");
     for (std::size_t p = 0; p < children.size(); ++p) EXPECT_EQ(WaitProgram(children[p]), 0) << "helper " << p + 1;
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(kProcesses));
 
     const std::string text = Read();
     ASSERT_EQ(text.substr(0, kHead.size()), kHead) << "the head, once, at the start";
