@@ -504,6 +504,24 @@ TTestRecord Record(const std::string& date, const std::string& surname, const st
     return t;
 }
 
+// Rows out of time order as a cycle of three, a swapped pair and one in
+// place, then a second file with a copy of a row of the first: each test
+// once, by date.
+TEST(Collector, EveryRowOnceInTimeOrder) {
+    auto rows = [](std::initializer_list<const char*> days) {
+        std::vector<TTestRecord> made;
+        for (const char* day : days) made.push_back(Record(std::string("2024-05-0") + day, "Иванов", "г1", 1, true));
+        return made;
+    };
+    TCollector collector;
+    collector.AddJournal(rows({"3", "1", "2", "5", "4", "6"}));
+    collector.AddJournal(rows({"1", "7"}));
+    std::vector<std::string> dates;
+    for (const TTestRecord& test : collector.Finish()) dates.push_back(test.Date);
+    EXPECT_EQ(dates, (std::vector<std::string> {"2024-05-01", "2024-05-02", "2024-05-03", "2024-05-04", "2024-05-05",
+                                                "2024-05-06", "2024-05-07"}));
+}
+
 TEST(Filters, DatesGroupSurnameLevelAndKind) {
     const std::vector<TTestRecord> tests = {
         Record("2024-05-01", "Иванов", "Группа 7", 1, true),
