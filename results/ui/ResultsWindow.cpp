@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -177,6 +178,7 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
     StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
     statusBar()->addWidget(StatusLabel, 1);
     MakeMenus();
+    MakeTabKeys();
     Centre = CentreName(ReadSettings(TSettingsFiles::FromProcess()));
 
     const QStringList open = folders.isEmpty() ? settings_.value(QStringLiteral("folders")).toStringList() : folders;
@@ -186,6 +188,24 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
         OpenFolders(open);
     }
     resize(1280, 800);
+}
+
+// Ctrl+Tab and Ctrl+PgDown to the next tab, Ctrl+Shift+Tab and Ctrl+PgUp
+// to the one before, round, wherever the focus is: a table would keep
+// those keys for itself.
+void TResultsWindow::MakeTabKeys() {
+    const std::pair<QKeySequence, int> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [sequence, step] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            Tabs->setCurrentIndex((Tabs->currentIndex() + step + Tabs->count()) % Tabs->count());
+        });
+    }
 }
 
 // The bar over the tabs: the filters of the table and the exams' pass mark.

@@ -109,6 +109,7 @@ private:
     void LayOutFilterBar(QWidget* bar);
     void ConnectFilterBar();
     void MakeMenus();
+    void MakeTabKeys();
     void Reload();
     void ApplyFilter();
     void RefreshStats();

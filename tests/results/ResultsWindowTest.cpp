@@ -77,6 +77,7 @@ private slots:
     void theTraineesTabAndATraineesTestsChartAndTopics();
     void theGroupsTabAndItsRecordSheet();
     void theTitleNamesTheProgramOnce();
+    void theKeysGoThroughTheTabsFromATable();
 
 private:
     QString Folder() const { return Q(dir_.File("centre")); }
@@ -572,6 +573,29 @@ void TResultsWindowTest::theTitleNamesTheProgramOnce() {
     QSettings empty(Q(dir_.File("empty.ini")), QSettings::IniFormat);
     TResultsWindow fresh(empty);
     QCOMPARE(shown(fresh.windowTitle()), name);
+}
+
+// A keyboard-only instructor moves between the tabs with Ctrl+Tab and
+// Ctrl+Shift+Tab (or Ctrl+PgDown and Ctrl+PgUp), also from inside a table,
+// which would otherwise keep those keys.
+void TResultsWindowTest::theKeysGoThroughTheTabsFromATable() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTabWidget* tabs = window_->Tabs;
+    tabs->setCurrentIndex(0);
+    window_->TestsView->setFocus();
+    QTRY_VERIFY(window_->TestsView->hasFocus());
+    QTest::keyClick(window_->TestsView, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(tabs->currentIndex(), 0);
+    // Round from the first to the last.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tabs->currentIndex(), tabs->count() - 1);
 }
 
 QTEST_MAIN(TResultsWindowTest)
