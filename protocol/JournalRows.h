@@ -21,9 +21,11 @@ namespace gmdss {
 // is skipped without being held.
 constexpr std::size_t JournalRowLimit = 64 * 1024;
 
-// One row, its texts UTF-8 as the file holds them, without the apostrophe
-// that kept a field from being taken for a formula.
-struct TJournalRow {
+// What a journal row records of a finished test, its texts UTF-8 as the
+// file holds them, without the apostrophe that kept a field from being
+// taken for a formula. The instructor's program keeps the same for every
+// test it shows.
+struct TJournalFields {
     std::string Date;  // YYYY-MM-DD
     std::string Time;  // HH:MM
     std::string Surname;
@@ -38,6 +40,11 @@ struct TJournalRow {
     int Wrong = 0;
     std::vector<std::string> WrongCodes;
     std::string Station;
+    bool operator==(const TJournalFields&) const = default;
+};
+
+// One row.
+struct TJournalRow : TJournalFields {
     // Every answer in the order asked, right or not by the wrong
     // questions; nothing for a row written before the answers were
     // recorded, or one whose answers disagree with its counts and wrong

@@ -47,14 +47,6 @@ void RowKey(const TTestRecord& t, std::string& key) {
     Add(key, t.WrongCodes);
 }
 
-// Whether two rows hold the same: what RowKey takes, compared.
-bool SameRow(const TTestRecord& a, const TTestRecord& b) {
-    return std::tie(a.Date, a.Time, a.Surname, a.FirstName, a.Patronymic, a.Group, a.Test, a.Station, a.Level,
-                    a.Questions, a.Right, a.Wrong,
-                    a.WrongCodes) == std::tie(b.Date, b.Time, b.Surname, b.FirstName, b.Patronymic, b.Group, b.Test,
-                                              b.Station, b.Level, b.Questions, b.Right, b.Wrong, b.WrongCodes);
-}
-
 // What a journal row and a report of the same exam share.
 std::string ExamKey(const TTestRecord& t) {
     std::string key;
@@ -124,7 +116,7 @@ TCollector::TRowCount& TCollector::CountOf(const TTestRecord& row, std::size_t n
     RowKey(row, key_);
     const std::size_t hash = std::hash<std::string_view> {}(key_);
     for (auto [it, end] = rowCounts_.equal_range(hash); it != end; ++it)
-        if (SameRow(rows_[it->second.Row], row)) return it->second;
+        if (static_cast<const TJournalFields&>(rows_[it->second.Row]) == row) return it->second;
     TRowCount added;
     added.Row = next;
     return rowCounts_.emplace(hash, added)->second;

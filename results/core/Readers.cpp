@@ -19,20 +19,7 @@ namespace {
 
 TTestRecord RecordOf(TJournalRow& row, const std::string& source) {
     TTestRecord test;
-    test.Date = std::move(row.Date);
-    test.Time = std::move(row.Time);
-    test.Surname = std::move(row.Surname);
-    test.FirstName = std::move(row.FirstName);
-    test.Patronymic = std::move(row.Patronymic);
-    test.Group = std::move(row.Group);
-    test.Level = row.Level;
-    test.Test = std::move(row.Test);
-    test.Exam = row.Exam;
-    test.Questions = row.Questions;
-    test.Right = row.Right;
-    test.Wrong = row.Wrong;
-    test.WrongCodes = std::move(row.WrongCodes);
-    test.Station = std::move(row.Station);
+    static_cast<TJournalFields&>(test) = std::move(row);  // the fields only: the answers are taken below
     test.Source = source;
     if (row.Answers) test.Answers = std::move(*row.Answers);
     return test;

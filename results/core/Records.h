@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Journal.h"
+#include "JournalRows.h"
 
 namespace gmdss::results {
 
@@ -17,21 +18,9 @@ namespace gmdss::results {
 // without the bank gives it) and whether it was right.
 using TAnswer = TJournalAnswer;
 
-// One finished test.
-struct TTestRecord {
-    std::string Date;  // YYYY-MM-DD
-    std::string Time;  // HH:MM
-    std::string Surname;
-    std::string FirstName;
-    std::string Patronymic;
-    std::string Group;
-    int Level = 0;
-    std::string Test;  // the topic "1".."10", the ticked letters, or "экзамен"
-    bool Exam = false;
-    int Questions = 0;
-    int Right = 0;
-    int Wrong = 0;
-    std::vector<std::string> WrongCodes;
+// One finished test: what the journal's row records of it (a report's
+// exam as the row would hold it, without a station), and more.
+struct TTestRecord : TJournalFields {
     // Every question's code where a report file lists them; empty where
     // only the journal knows the test (its Answers name them, if any).
     std::vector<std::string> AskedCodes;
@@ -42,7 +31,6 @@ struct TTestRecord {
     // A report's given answers as it prints them, one per answer (UTF-8):
     // the bank tells their options. Empty for a journal row.
     std::vector<std::string> GivenTexts;
-    std::string Station;
     std::string Source;  // the journal or report file (a file-system path)
 };
 
