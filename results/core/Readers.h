@@ -1,5 +1,5 @@
 #pragma once
-// Reading what the trainer writes: its journal (UTF-8 CSV, protocol/Journal.h)
+// Reading what the trainer writes: its journal (UTF-8 CSV, journal/Journal.h)
 // and its report files (CP1251, the protocol's ReportLines). They never
 // fail: what is not whole or not the trainer's is left out and counted.
 // Anyone may put files where they are read, so every read is bounded.
