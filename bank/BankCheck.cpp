@@ -18,6 +18,7 @@
 #include "Text.h"
 #include "BankCommon.h"
 #include "BankLine.h"
+#include "Domain.h"
 #include "BankTool.h"
 
 namespace gmdss::bank {
@@ -503,8 +504,8 @@ private:
         if (levelDigit == '1' || levelDigit == '2') {
             const int level = levelDigit - '0';
             ++result_.LevelLines[static_cast<std::size_t>(level)];
-            if (IsDigit(code)) {
-                CountTopic(level, code == '0' ? 10 : code - '0', no, line);
+            if (const std::optional<TTopic> topic = TTopic::FromCode(level, code)) {
+                CountTopic(level, topic->Entry(), no, line);
             } else if (box >= 0) {
                 LetterWithoutLevel3(no, line, box);
             } else {

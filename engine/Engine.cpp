@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "BankLine.h"
+#include "Domain.h"
 #include "Errors.h"
 #include "LineReader.h"
 #include "Text.h"
@@ -91,7 +92,7 @@ void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& 
     const TLevelInfo& level = LevelInfo(state_.Level);
     const bool topicList = level.TopicChooser == TTopicChooser::TopicList;
     if (!topicList) state_.QuestionCount = CollectLetterLines(ticks);
-    if (state_.TopicChoice == TenthTopicEntry) state_.TopicChoice = TenthTopicCode;
+    state_.TopicChoice = TopicChoiceOfEntry(state_.TopicChoice);
     const bool exam = topicList && state_.TopicChoice == ExamChoice;
     if (exam) {
         DrawExamNumbers(level.ExamPoolSize);
@@ -165,7 +166,9 @@ std::string TEngine::FormatQuestionNumber(int n) {
 }
 
 int TEngine::CollectTopicLines() {
-    const std::string key = std::to_string(state_.TopicChoice);
+    const std::optional<TTopic> topic = TopicOf(state_);
+    if (!topic) return 0;
+    const std::string key(1, topic->Code());
     const std::string level = std::to_string(state_.Level);
     TLineReader reader;
     reader.Open(BankPath(QuestionFileName()));

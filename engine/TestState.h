@@ -14,10 +14,9 @@ constexpr int AnswerSeconds = 60;
 
 // TopicChoice is the course screen's topic list entry, 0-based index + 1,
 // with two codes of its own: the list's last entry, "Экзамен", and the
-// tenth topic, which is kept as its code in the bank.
+// tenth topic, which is kept as its code in the bank (TopicChoiceOfEntry,
+// Domain.h).
 constexpr int ExamChoice = 11;
-constexpr int TenthTopicEntry = 10;  // "10 Документация" as the list gives it
-constexpr int TenthTopicCode = 0;    // ... and as TopicChoice keeps it
 // The review of a trainee's own mistakes: the entry after "Экзамен" where
 // the course screen offers it, a step-by-step test that leaves no report.
 constexpr int ReviewChoice = 12;
@@ -69,7 +68,7 @@ struct TResultEntry {
 struct TTestState {
     // The selected test.
     std::int32_t Level = 0;        // 0 before the first selection, then 1..3
-    std::int32_t TopicChoice = 0;  // 1..9, TenthTopicCode, ExamChoice or ReviewChoice
+    std::int32_t TopicChoice = 0;  // 1..9, 0 (the tenth topic), ExamChoice or ReviewChoice
     TArray1<std::string, MaxQuestions> QuestionLines;
     TArray1<TAnswerSet, MaxQuestions> AnswerSets;
     std::int32_t QuestionCount = 0;

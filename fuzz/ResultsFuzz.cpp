@@ -36,7 +36,7 @@ FUZZ_ORACLE void CheckSane(const TTestRecord& t) {
     FUZZ_CHECK(t.Time.size() == 5 && t.Time[2] == ':');
     FUZZ_CHECK(t.Level >= 1 && t.Level <= 3);
     FUZZ_CHECK(t.Questions >= 0 && t.Questions <= MaxQuestions && t.Right + t.Wrong == t.Questions);
-    FUZZ_CHECK(t.Exam == (t.Test == Utf8FromCp1251(JournalExamText())));
+    FUZZ_CHECK(t.Exam == (t.Test == TTestLabel::ExamText()));
     FUZZ_CHECK(!t.Test.empty());
     const int percent = Percent(t);
     FUZZ_CHECK(t.Questions == 0 ? percent == -1 : percent >= 0 && percent <= 100);
@@ -133,7 +133,7 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
             continue;
         }
         ++s.WrongCount;
-        const std::string code = CsvText(Utf8FromCp1251(QuestionCode(e.QuestionLine)));
+        const std::string code = CsvText(TQuestionCode::FromBankLine(e.QuestionLine).Utf8());
         codesSplit = codesSplit && !code.empty() && code.find(' ') == std::string::npos;
         wrongCodes.push_back(code);
     }

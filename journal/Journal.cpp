@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "BankLine.h"
 #include "Errors.h"
 #include "Paths.h"
 #include "Text.h"
@@ -35,37 +34,21 @@ std::string TimeField(const TDateTime& t) {
     return text;
 }
 
-// Which test it was: an exam is exactly the test that leaves a report file.
-std::string TestText(const TTestState& state, const TTopicTicks& ticks) {
-    if (ReportFileWanted(state)) return JournalExamText();
-    if (state.TopicChoice == ReviewChoice) return JournalReviewText();
-    if (LevelInfo(state.Level).TopicChooser == TTopicChooser::TopicList)
-        return std::to_string(state.TopicChoice == TenthTopicCode ? TenthTopicEntry : state.TopicChoice);
-    std::string letters;
-    for (std::size_t i = 0; i < ticks.size(); ++i)
-        if (ticks[i]) letters += TopicBoxes()[i].Letter;
-    return letters;
-}
-
 }  // namespace
 
 const std::vector<std::string>& JournalColumns() {
     static const std::vector<std::string> columns = {
-        Cp("Дата"),          Cp("Время"),      Cp("Фамилия"),      Cp("Имя"),
-        Cp("Отчество"),      Cp("Группа"),     Cp("Уровень"),      Cp("Тест"),
-        Cp("Вопросов"),      Cp("Правильных"), Cp("Неправильных"), Cp("Неправильные вопросы"),
-        Cp("Рабочее место"), Cp("Ответы"),
+        "Дата",          "Время",  "Фамилия",  "Имя",        "Отчество",     "Группа",
+        "Уровень",       "Тест",   "Вопросов", "Правильных", "Неправильных", "Неправильные вопросы",
+        "Рабочее место", "Ответы",
     };
     return columns;
 }
 
-const std::string& JournalFileName() { return CpText<"Журнал.csv">(); }
-
-const std::string& JournalExamText() { return CpText<"экзамен">(); }
-
-const std::string& JournalReviewText() { return CpText<"ошибки">(); }
-
-std::string QuestionCode(const std::string& questionLine) { return std::string(BankLineCode(questionLine)); }
+const std::string& JournalFileName() {
+    static const std::string name = "Журнал.csv";
+    return name;
+}
 
 std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
                                        const TDateTime& now, const std::string& station) {
@@ -74,22 +57,22 @@ std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTes
         const TResultEntry& e = state.ResultLog[n];
         if (e.GivenAnswer == e.CorrectAnswer) continue;
         if (!wrongCodes.empty()) wrongCodes += ' ';
-        wrongCodes += QuestionCode(e.QuestionLine);
+        wrongCodes += TQuestionCode::FromBankLine(e.QuestionLine).Utf8();
     }
     return {
         DateField(now),
         TimeField(now),
-        header.Surname,
-        header.FirstName,
-        header.Patronymic,
-        header.Group,
+        Utf8FromCp1251(header.Surname),
+        Utf8FromCp1251(header.FirstName),
+        Utf8FromCp1251(header.Patronymic),
+        Utf8FromCp1251(header.Group),
         std::to_string(state.Level),
-        TestText(state, ticks),
+        TTestLabel::Of(state, ticks).Format(),
         std::to_string(header.AskedCount),
         std::to_string(header.RightCount),
         std::to_string(header.WrongCount),
         wrongCodes,
-        station,
+        Utf8FromCp1251(station),
         JournalAnswersField(state, header.AskedCount),
     };
 }
@@ -98,15 +81,11 @@ std::string JournalAnswersField(const TTestState& state, int askedCount) {
     std::string answers;
     for (int n = 1; n <= askedCount; ++n) {
         if (n > 1) answers += ' ';
-        answers += QuestionCode(state.ResultLog[n].QuestionLine);
+        answers += TQuestionCode::FromBankLine(state.ResultLog[n].QuestionLine).Utf8();
         answers += ':';
         answers += std::to_string(state.GivenOptions[n]);
     }
     return answers;
-}
-
-TAnswerCode::TAnswerCode(std::string_view text) : size_(static_cast<unsigned char>(std::min(text.size(), Capacity))) {
-    std::copy_n(text.data(), size_, bytes_);
 }
 
 std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view field) {
@@ -116,14 +95,13 @@ std::optional<std::vector<TJournalAnswer>> DecodeJournalAnswers(std::string_view
     for (;;) {
         const std::size_t end = field.find(' ');
         const std::string_view item = field.substr(0, end);
-        // "code:N": a code of its own characters, one digit 0..4.
+        // "code:N": a question's code, one digit 0..4.
         const std::size_t colon = item.rfind(':');
-        if (colon == std::string_view::npos || colon == 0 || colon + 2 != item.size() ||
-            !TAnswerCode::Fits(item.substr(0, colon)))
-            return std::nullopt;
+        if (colon == std::string_view::npos || colon + 2 != item.size()) return std::nullopt;
+        const std::optional<TQuestionCode> code = TQuestionCode::Parse(item.substr(0, colon));
         const char option = item[colon + 1];
-        if (option < '0' || option > '4') return std::nullopt;
-        answers.push_back({item.substr(0, colon), static_cast<signed char>(option - '0')});
+        if (!code || option < '0' || option > '4') return std::nullopt;
+        answers.push_back({*code, static_cast<signed char>(option - '0')});
         if (end == std::string_view::npos) return answers;
         field.remove_prefix(end + 1);
     }
@@ -159,16 +137,14 @@ std::string CsvRecord(const std::vector<std::string>& utf8Fields) {
     return record + "\r\n";
 }
 
-void CsvValue(std::string& field) {
-    if (!field.empty() && field.front() == FormulaGuard) field.erase(0, 1);
+std::string_view CsvValue(std::string_view field) {
+    if (!field.empty() && field.front() == FormulaGuard) field.remove_prefix(1);
+    return field;
 }
 
-std::string JournalRecord(const std::vector<std::string>& fields) {
-    std::vector<std::string> utf8;
-    utf8.reserve(fields.size());
-    for (const std::string& field : fields) utf8.push_back(Utf8FromCp1251(field));
-    return CsvRecord(utf8);
-}
+void CsvValue(std::string& field) { field.erase(0, field.size() - CsvValue(std::string_view(field)).size()); }
+
+std::string JournalRecord(const std::vector<std::string>& fields) { return CsvRecord(fields); }
 
 std::string JournalHead() { return std::string(Utf8Bom) + JournalRecord(JournalColumns()); }
 

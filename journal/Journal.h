@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "BankLine.h"
+#include "Domain.h"
 #include "FileIo.h"
 #include "Protocol.h"
 #include "TestState.h"
@@ -46,27 +46,22 @@ enum class TJournalColumn {
     Answers,         // every question in the order asked, "code:option" (JournalAnswersField)
 };
 constexpr int JournalColumnCount = 14;
+static_assert(JournalColumnCount == static_cast<int>(TJournalColumn::Answers) + 1,
+              "the column count follows the columns");
 // Rows and journals written before the answers were recorded end with the
 // station. Both forms stand in one file: a journal keeps its first row.
 constexpr int JournalColumnCountWithoutAnswers = 13;
 
-// The names of the first row, in column order (CP1251).
+// The names of the first row, in column order.
 const std::vector<std::string>& JournalColumns();
-// "Журнал.csv", the journal beside the bank files (CP1251).
+// "Журнал.csv", the journal beside the bank files.
 const std::string& JournalFileName();
-// "экзамен": the test column of an exam (CP1251).
-const std::string& JournalExamText();
-// "ошибки": the test column of a review of the trainee's own mistakes (CP1251).
-const std::string& JournalReviewText();
 
-// The code of a question as the protocol shows it at the head of its bank
-// line: the first seven characters ("1-3-029").
-std::string QuestionCode(const std::string& questionLine);
-
-// The fields of the journal row of a finished test (CP1251), in column
-// order. `header` gives the names, the group and the counts; `ticks` are
-// the level-3 topic boxes the test was started with; `now` is when the
-// test ended and `station` the computer's name.
+// The fields of the journal row of a finished test, in column order.
+// `header` gives the names, the group and the counts (CP1251, as the
+// screens and the protocol hold them); `ticks` are the level-3 topic boxes
+// the test was started with; `now` is when the test ended and `station`
+// the computer's name (CP1251).
 std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
                                        const TDateTime& now, const std::string& station);
 
@@ -87,6 +82,7 @@ std::string CsvRecord(const std::vector<std::string>& utf8Fields);
 // A field read back from such a file, once its quotes are undone: without
 // the apostrophe CsvField put before it.
 void CsvValue(std::string& field);
+std::string_view CsvValue(std::string_view field);
 
 // The answers of a test's questions as the journal's last column holds them:
 // "1-1-003:2 1-2-023:4 1-3-029:0", in the order asked, each question's code
@@ -94,38 +90,12 @@ void CsvValue(std::string& field);
 // (not the shuffled buttons'), 0 for a time-out.
 std::string JournalAnswersField(const TTestState& state, int askedCount);
 
-// A question's code as an answer holds it, in place: a large centre's
-// journal holds millions of answers, and a string of its own for each
-// would double what they take. A code is QuestionCodeLength characters of
-// the bank, and so at most three times as many bytes in UTF-8.
-class TAnswerCode {
-public:
-    static constexpr std::size_t Capacity = 3 * QuestionCodeLength;
-    TAnswerCode() = default;
-    // `text` must fit (Fits); a longer one is cut at the capacity.
-    TAnswerCode(std::string_view text);
-    TAnswerCode(const char* text) : TAnswerCode(std::string_view(text)) {}
-    TAnswerCode(const std::string& text) : TAnswerCode(std::string_view(text)) {}
-    static bool Fits(std::string_view text) { return text.size() <= Capacity; }
-    std::string_view View() const { return {bytes_, size_}; }
-    std::string Str() const { return std::string(View()); }
-    operator std::string_view() const { return View(); }
-    bool empty() const { return size_ == 0; }
-    friend bool operator==(const TAnswerCode& a, const TAnswerCode& b) { return a.View() == b.View(); }
-    friend bool operator==(const TAnswerCode& a, std::string_view b) { return a.View() == b; }
-    friend bool operator==(const TAnswerCode& a, const std::string& b) { return a.View() == b; }
-    friend auto operator<=>(const TAnswerCode& a, const TAnswerCode& b) { return a.View() <=> b.View(); }
-
-private:
-    char bytes_[Capacity] {};
-    unsigned char size_ = 0;
-};
-
 struct TJournalAnswer {
-    TAnswerCode Code;  // as the field has it: CP1251 or UTF-8, whichever was decoded
+    TQuestionCode Code;
     // 1..4, 0: the time ran out; -1 where a reader does not know it
     signed char Option = 0;
-    // Whether it was right: the row's wrong questions tell (TJournalRows);
+    // Whether it was right: the row's wrong questions tell (the row reader,
+    // JournalRows.h);
     // the field alone does not.
     bool Right = false;
     bool operator==(const TJournalAnswer&) const = default;
@@ -140,7 +110,7 @@ std::string JournalHead();
 // answers were recorded: the byte-order mark and the first row up to the
 // station's column, without its line end.
 std::string JournalHeadCommon();
-// The row of `fields` (CP1251) as the file holds it.
+// The row of `fields` as the file holds it.
 std::string JournalRecord(const std::vector<std::string>& fields);
 
 // Appends `record` to the journal at `path` (a file-system path), which is

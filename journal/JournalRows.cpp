@@ -3,27 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "Domain.h"
 #include "TestState.h"
 #include "Text.h"
 
 namespace gmdss {
 
 namespace {
-
-// The first row's names, UTF-8.
-const std::vector<std::string>& Columns() {
-    static const std::vector<std::string> columns = [] {
-        std::vector<std::string> utf8;
-        for (const std::string& name : JournalColumns()) utf8.push_back(Utf8FromCp1251(name));
-        return utf8;
-    }();
-    return columns;
-}
-
-const std::string& ExamText() {
-    static const std::string text = Utf8FromCp1251(JournalExamText());
-    return text;
-}
 
 bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
     if (from + count > text.size()) return false;
@@ -45,33 +31,6 @@ bool IsTime(const std::string& text) {
            (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6';
 }
 
-// The test column: a topic of levels 1 and 2, or level 3's ticked letters
-// in the order of the boxes.
-const std::string& ReviewText() {
-    static const std::string text = Utf8FromCp1251(JournalReviewText());
-    return text;
-}
-
-bool IsTopicTest(int level, const std::string& test) {
-    // A review of the trainee's mistakes, at any level.
-    if (test == ReviewText()) return true;
-    if (LevelInfo(level).TopicChooser == TTopicChooser::TopicList) {
-        int topic = 0;
-        return ReadCount(test, topic) && topic >= 1 && topic <= TenthTopicEntry;
-    }
-    std::size_t bad = std::string::npos;
-    const std::string letters = Cp1251FromUtf8(test, &bad);
-    if (letters.empty() || bad != std::string::npos) return false;
-    std::size_t next = 0;  // the first box the next letter may be
-    for (char letter : letters) {
-        std::size_t box = next;
-        while (box < TopicBoxes().size() && TopicBoxes()[box].Letter != letter) ++box;
-        if (box == TopicBoxes().size()) return false;
-        next = box + 1;
-    }
-    return true;
-}
-
 std::vector<std::string> SplitCodes(const std::string& text) {
     std::vector<std::string> codes;
     codes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
@@ -84,20 +43,26 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     return codes;
 }
 
-// The answers column, when it agrees with the row's counts and wrong
-// questions.
-std::optional<std::vector<TJournalAnswer>> RowAnswers(const std::string& field, const TJournalRow& row) {
+}  // namespace
+
+std::optional<std::vector<TJournalAnswer>> JournalRowAnswers(std::string_view field, const TJournalFields& row) {
     std::optional<std::vector<TJournalAnswer>> answers = DecodeJournalAnswers(field);
     if (!answers || answers->size() != static_cast<std::size_t>(row.Questions)) return std::nullopt;
+    std::vector<TQuestionCode> wrongCodes;
+    wrongCodes.reserve(row.WrongCodes.size());
+    for (const std::string& text : row.WrongCodes)
+        if (const std::optional<TQuestionCode> code = TQuestionCode::Parse(text)) wrongCodes.push_back(*code);
     int wrong = 0;
     for (TJournalAnswer& answer : *answers) {
-        answer.Right = std::find(row.WrongCodes.begin(), row.WrongCodes.end(), answer.Code) == row.WrongCodes.end();
-        if (answer.Right && answer.Option == 0) return std::nullopt;  // a time-out is never right
+        answer.Right = std::find(wrongCodes.begin(), wrongCodes.end(), answer.Code) == wrongCodes.end();
+        if (answer.Right && answer.Option == 0) return std::nullopt;
         wrong += answer.Right ? 0 : 1;
     }
     if (wrong != row.Wrong) return std::nullopt;
     return answers;
 }
+
+namespace {
 
 // The row of the first `count` of `fields`; its texts are moved out of them.
 std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size_t count) {
@@ -114,8 +79,9 @@ std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size
         !ReadCount(field(TJournalColumn::Right), row.Right) || !ReadCount(field(TJournalColumn::Wrong), row.Wrong) ||
         row.Questions > MaxQuestions || row.Right + row.Wrong != row.Questions)
         return std::nullopt;
-    row.Exam = field(TJournalColumn::Test) == ExamText();
-    if (!row.Exam && !IsTopicTest(row.Level, field(TJournalColumn::Test))) return std::nullopt;
+    const std::optional<TTestLabel> label = TTestLabel::Parse(row.Level, field(TJournalColumn::Test));
+    if (!label) return std::nullopt;
+    row.Exam = label->Kind() == TTestKind::Exam;
     row.Date = std::move(field(TJournalColumn::Date));
     row.Time = std::move(field(TJournalColumn::Time));
     row.Test = std::move(field(TJournalColumn::Test));
@@ -126,11 +92,20 @@ std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size
     row.WrongCodes = SplitCodes(field(TJournalColumn::WrongQuestions));
     row.Station = std::move(field(TJournalColumn::Station));
     if (count == static_cast<std::size_t>(JournalColumnCount))
-        row.Answers = RowAnswers(field(TJournalColumn::Answers), row);
+        row.Answers = JournalRowAnswers(field(TJournalColumn::Answers), row);
     return row;
 }
 
 }  // namespace
+
+std::string_view PlainRowField(std::string_view line, TJournalColumn column) {
+    for (int i = 0; i < static_cast<int>(column); ++i) {
+        const std::size_t semicolon = line.find(';');
+        if (semicolon == std::string_view::npos) return {};
+        line.remove_prefix(semicolon + 1);
+    }
+    return CsvValue(line.substr(0, line.find_first_of(";\r\n")));
+}
 
 bool IsJournalDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
@@ -189,7 +164,7 @@ void TJournalRows::EndRecord() {
                            count_ == static_cast<std::size_t>(JournalColumnCountWithoutAnswers);
         head_ = whole && known &&
                         std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
-                                   Columns().begin())
+                                   JournalColumns().begin())
                     ? THead::Journal
                     : THead::Foreign;
         return;

@@ -52,8 +52,19 @@ struct TJournalRow : TJournalFields {
     std::optional<std::vector<TJournalAnswer>> Answers;
 };
 
+// The answers field of `row` read back, each answer right unless its code
+// is among the row's wrong questions; nothing when the field holds no
+// answers or disagrees with the row's counts (a time-out is never right).
+// The one place a journal answer is judged right or wrong.
+std::optional<std::vector<TJournalAnswer>> JournalRowAnswers(std::string_view field, const TJournalFields& row);
+
 // Whether `text` is a date YYYY-MM-DD.
 bool IsJournalDate(const std::string& text);
+
+// The field `column` of a row that stands plain on one line (no quote in
+// it), as CsvValue reads it; empty when the line has fewer fields. For a
+// glance at a row before the reader decodes it whole.
+std::string_view PlainRowField(std::string_view line, TJournalColumn column);
 
 class TJournalRows {
 public:

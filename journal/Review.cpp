@@ -38,43 +38,41 @@ void TReviewHistory::Add(const TJournalRow& row) {
     if (!row.Answers) {
         // An older row tells what went wrong, not what went right.
         int position = 0;
-        for (const std::string& code : row.WrongCodes) Wrong(code, position++);
+        for (const std::string& text : row.WrongCodes)
+            if (const std::optional<TQuestionCode> code = TQuestionCode::Parse(text)) Wrong(*code, position++);
         return;
     }
     const std::vector<TJournalAnswer>& answers = *row.Answers;
     for (std::size_t i = 0; i < answers.size(); ++i) {
         const TJournalAnswer& answer = answers[i];
-        // A code asked twice in one test counts once, wrong if either was.
+        // A code asked twice in one test counts once: the reader decides
+        // right or wrong by the code, so both answers agree.
         bool seen = false;
         for (std::size_t j = 0; j < i && !seen; ++j) seen = answers[j].Code == answer.Code;
         if (seen) continue;
-        bool wrong = false;
-        for (std::size_t j = i; j < answers.size() && !wrong; ++j)
-            wrong = answers[j].Code == answer.Code && answers[j].Option == 0;
-        wrong = wrong || std::find(row.WrongCodes.begin(), row.WrongCodes.end(), answer.Code) != row.WrongCodes.end();
-        if (wrong)
-            Wrong(answer.Code, static_cast<int>(i));
-        else
+        if (answer.Right)
             Right(answer.Code);
+        else
+            Wrong(answer.Code, static_cast<int>(i));
     }
 }
 
-void TReviewHistory::Wrong(std::string_view code, int position) {
-    TQuestion& question = questions_[std::string(code)];
+void TReviewHistory::Wrong(const TQuestionCode& code, int position) {
+    TQuestion& question = questions_[code];
     question.Open = true;
     question.RightRun = 0;
     question.Row = rows_;
     question.Position = position;
 }
 
-void TReviewHistory::Right(std::string_view code) {
-    const auto found = questions_.find(std::string(code));
+void TReviewHistory::Right(const TQuestionCode& code) {
+    const auto found = questions_.find(code);
     if (found == questions_.end() || !found->second.Open) return;
     if (++found->second.RightRun >= 2) found->second.Open = false;
 }
 
 std::vector<std::string> TReviewHistory::OpenCodes() const {
-    std::vector<std::pair<const std::string*, const TQuestion*>> open;
+    std::vector<std::pair<const TQuestionCode*, const TQuestion*>> open;
     for (const auto& [code, question] : questions_)
         if (question.Open) open.emplace_back(&code, &question);
     std::sort(open.begin(), open.end(), [](const auto& a, const auto& b) {
@@ -83,7 +81,7 @@ std::vector<std::string> TReviewHistory::OpenCodes() const {
     });
     std::vector<std::string> codes;
     codes.reserve(open.size());
-    for (const auto& entry : open) codes.push_back(Cp1251FromUtf8(*entry.first));
+    for (const auto& entry : open) codes.emplace_back(entry.first->Cp1251());
     return codes;
 }
 
@@ -175,23 +173,8 @@ private:
 
     // Whether the plain row's level and surname may be the trainee's.
     bool Maybe() {
-        std::string_view fields[JournalColumnCount];
-        std::string_view rest(line_);
-        std::size_t count = 0;
-        while (count < static_cast<std::size_t>(JournalColumnCount)) {
-            const std::size_t semicolon = rest.find(';');
-            fields[count++] = rest.substr(0, semicolon);
-            if (semicolon == std::string_view::npos) break;
-            rest.remove_prefix(semicolon + 1);
-        }
-        const auto field = [&](TJournalColumn column) {
-            const auto i = static_cast<std::size_t>(column);
-            return i < count ? fields[i] : std::string_view();
-        };
-        if (field(TJournalColumn::Level) != level_) return false;
-        std::string_view surname = field(TJournalColumn::Surname);
-        if (!surname.empty() && surname.front() == '\'') surname.remove_prefix(1);
-        FoldInto(folded_, surname);
+        if (PlainRowField(line_, TJournalColumn::Level) != level_) return false;
+        FoldInto(folded_, PlainRowField(line_, TJournalColumn::Surname));
         return folded_ == surname_;
     }
 

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Domain.h"
 #include "FileIo.h"
 
 namespace gmdss {
@@ -46,11 +47,10 @@ private:
         long long Row = 0;  // where last missed: the row's number among those added,
         int Position = 0;   // and the place in its test
     };
-    void Wrong(std::string_view code, int position);
-    void Right(std::string_view code);
+    void Wrong(const TQuestionCode& code, int position);
+    void Right(const TQuestionCode& code);
 
-    // By code, UTF-8 as the journal has it.
-    std::unordered_map<std::string, TQuestion> questions_;
+    std::unordered_map<TQuestionCode, TQuestion> questions_;
     long long rows_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "BankLine.h"
+#include "Domain.h"
 #include "Text.h"
 
 namespace gmdss {
@@ -238,12 +239,7 @@ std::vector<TPrintItem> PrintItems(const TProtocolHeader& header, const TTestSta
     return items;
 }
 
-bool ReportFileWanted(const TTestState& state) {
-    // The exam entry of the topic list counts only where the list is shown;
-    // the topic-box level's exam has a button and a flag of its own.
-    if (state.RadioExamFlag) return true;
-    return state.TopicChoice == ExamChoice && LevelInfo(state.Level).TopicChooser == TTopicChooser::TopicList;
-}
+bool ReportFileWanted(const TTestState& state) { return TestKindOf(state) == TTestKind::Exam; }
 
 const std::string& ReportsFolder() {
     static const std::string folder = Cp(kReportsFolderName);

@@ -68,7 +68,7 @@ T* OwnOrGiven(T* given, std::unique_ptr<T>& own) {
 std::string JournalPath(const TFlowSettings& settings) {
     if (!settings.JournalFile.empty()) return settings.JournalFile;
     const std::string& dir = settings.WorkDir;
-    return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + Utf8FromCp1251(JournalFileName());
+    return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + JournalFileName();
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ std::string MakeJournal() {
         std::vector<std::string> codes;
         std::string test;
         if (exam) {
-            test = JournalExamText();
+            test = TTestLabel::ExamText();
             while (codes.size() < static_cast<std::size_t>(ExamQuestionCount)) {
                 const std::string code =
                     CodeOf(level, topics[static_cast<std::size_t>(pick(static_cast<int>(topics.size())))],

@@ -100,8 +100,8 @@ TMade MakeTest(std::mt19937& random, const std::vector<std::vector<TQuestion>>& 
     const int level = levelDraw < 6 ? 1 : levelDraw < 9 ? 2 : 3;
     TTestState& s = made.State;
     s.Level = level;
-    const int topic = 1 + pick(TenthTopicEntry);
-    s.TopicChoice = exam ? ExamChoice : topic == TenthTopicEntry ? TenthTopicCode : topic;
+    const int topic = 1 + pick(TTopic::TopicCount);
+    s.TopicChoice = exam ? ExamChoice : TopicChoiceOfEntry(topic);
     s.RadioExamFlag = exam && level == 3;
     s.Position = 1;
     std::string topics;  // the bytes of position 3 the test takes
@@ -179,7 +179,7 @@ void MakeCentre(const std::string& dir, int reports, int rows) {
                                          made.Header.Group, made.When);
         PutReport(dir + "/station" + std::to_string(made.Station + 1), made);
     }
-    std::ofstream(dir + "/" + Utf8FromCp1251(JournalFileName()), std::ios::binary) << journal;
+    std::ofstream(dir + "/" + JournalFileName(), std::ios::binary) << journal;
 }
 
 int Value(int argc, char* argv[], const std::string& option, int fallback) {

@@ -249,9 +249,9 @@ std::optional<TProblem> ReportsProblem(const std::string& dir) {
 // say in common.
 struct TJournalPlace {
     TJournalPlace(const std::string& dir, const std::string& variable)
-        : Named(!variable.empty()), Path(Named ? fs::path(variable) : fs::path(Utf8FromCp1251(JournalFileName()))) {
+        : Named(!variable.empty()), Path(Named ? fs::path(variable) : fs::path(JournalFileName())) {
         if (Path.is_relative()) Path = fs::path(dir) / Path;
-        Subject = Named ? Path.string() : Utf8FromCp1251(JournalFileName());
+        Subject = Named ? Path.string() : JournalFileName();
     }
     std::string NotJournal() const {
         return Named ? "укажите в GMDSS_JOURNAL_FILE файл журнала: новый, пустой или уже начатый тренажером."

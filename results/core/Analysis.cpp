@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Bank.h"
+#include "Domain.h"
 #include "TestState.h"
 #include "Text.h"
 
@@ -120,19 +121,8 @@ public:
     explicit TItemIndex(const TBank* bank) : bank_(bank) {}
 
     // The index in Work of the question `code`, added when new.
-    std::size_t Find(std::string_view code) {
-        // A code of up to eight bytes ("3-А-001" has eight) is looked up as
-        // a number: there are millions of answers. Two codes read as one
-        // number only when one is the other with zero bytes after it; such
-        // a code takes the other way.
-        if (code.size() <= sizeof(std::uint64_t) && (code.empty() || code.back() != '\0')) {
-            std::uint64_t number = 0;
-            std::memcpy(&number, code.data(), code.size());
-            const auto [it, added] = shortIndex_.try_emplace(number, Work.size());
-            if (added) Add(code);
-            return it->second;
-        }
-        const auto [it, added] = index_.try_emplace(std::string(code), Work.size());
+    std::size_t Find(const TQuestionCode& code) {
+        const auto [it, added] = index_.try_emplace(code, Work.size());
         if (added) Add(code);
         return it->second;
     }
@@ -140,9 +130,9 @@ public:
     std::vector<TItemWork> Work;
 
 private:
-    void Add(std::string_view code) {
+    void Add(const TQuestionCode& code) {
         TItemWork& w = Work.emplace_back();
-        w.Stat.Code = std::string(code);
+        w.Stat.Code = code.Utf8();
         w.Question = bank_ ? bank_->Find(w.Stat.Code) : nullptr;
         if (!w.Question) return;
         const auto& options = w.Question->Options;
@@ -151,8 +141,7 @@ private:
     }
 
     const TBank* bank_;
-    std::unordered_map<std::uint64_t, std::size_t> shortIndex_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<TQuestionCode, std::size_t> index_;
 };
 
 // Answer `i` of `test` counted for its question `w`: the option, the score
@@ -278,28 +267,6 @@ std::string GroupKey(const std::string& group) { return Folded(std::string(Trimm
 
 bool Later(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) > std::tie(b.Date, b.Time); }
 
-// The level and topic of a code "L-T-NNN", its first character and its
-// third (level 3's topics are letters): the code up to its second "-".
-std::string_view TopicPart(std::string_view code) {
-    if (code.size() < 3 || code[0] < '1' || code[0] > '3' || code[1] != '-') return {};
-    const std::size_t dash = code.find('-', 2);
-    return dash == std::string_view::npos ? std::string_view() : code.substr(0, dash);
-}
-
-std::string TopicName(int level, char topic) {
-    std::string name;
-    if (LevelInfo(level).TopicChooser == TTopicChooser::TopicList) {
-        if (topic >= '0' && topic <= '9') {
-            const int entry = topic == '0' ? TenthTopicEntry : topic - '0';
-            name = TopicListItems()[static_cast<std::size_t>(entry - 1)];
-        }
-    } else {
-        for (const TTopicBox& box : TopicBoxes())
-            if (box.Letter == topic) name = box.Caption;
-    }
-    return Utf8FromCp1251(std::string(Trimmed(name)));
-}
-
 }  // namespace
 
 namespace {
@@ -358,39 +325,33 @@ std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, con
 }
 
 std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& of) {
-    // The topics are few: looked up by the code's part that names them.
-    std::vector<std::pair<std::string, TTopicShare>> byTopic;
+    // The topics are few: looked up by the code's level and topic code.
+    std::vector<std::pair<TTopic, TTopicShare>> byTopic;
     std::size_t last = 0;
     for (std::size_t t : of) {
         for (const TAnswer& answer : tests[t].Answers) {
-            const std::string_view part = TopicPart(answer.Code);
-            if (part.empty()) continue;
-            if (last >= byTopic.size() || byTopic[last].first != part) {
+            const std::optional<TTopic> topic = answer.Code.Topic();
+            if (!topic) continue;
+            if (last >= byTopic.size() || byTopic[last].first != *topic) {
                 last = 0;
-                while (last < byTopic.size() && byTopic[last].first != part) ++last;
-                if (last == byTopic.size()) byTopic.emplace_back(std::string(part), TTopicShare {});
+                while (last < byTopic.size() && byTopic[last].first != *topic) ++last;
+                if (last == byTopic.size()) byTopic.emplace_back(*topic, TTopicShare {});
             }
             TTopicShare& share = byTopic[last].second;
             ++share.Asked;
             if (!answer.Right) ++share.Wrong;
         }
     }
-    // In the order of the course screen first: levels, then topics, the
-    // tenth ("0") after the ninth, level 3's letters in the boxes' order.
-    std::vector<std::pair<int, TTopicShare>> ranked;
-    for (auto& [part, share] : byTopic) {
-        const std::string topic = Cp1251FromUtf8(part.substr(2));
-        if (topic.size() != 1) continue;
-        share.Level = part[0] - '0';
-        share.Topic = part.substr(2);
-        share.Name = TopicName(share.Level, topic[0]);
-        const int rank = topic[0] == '0' ? '9' + 1 : static_cast<unsigned char>(topic[0]);
-        ranked.emplace_back(share.Level * 256 + rank, std::move(share));
-    }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // In the order of the course screen first.
+    std::sort(byTopic.begin(), byTopic.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TTopicShare> shares;
-    shares.reserve(ranked.size());
-    for (auto& [rank, share] : ranked) shares.push_back(std::move(share));
+    shares.reserve(byTopic.size());
+    for (auto& [topic, share] : byTopic) {
+        share.Level = topic.Level();
+        share.Topic = Utf8FromCp1251(std::string(1, topic.Code()));
+        share.Name = Utf8FromCp1251(std::string(Trimmed(topic.Caption())));
+        shares.push_back(std::move(share));
+    }
     // Largest share wrong first; the topics' order for equal shares.
     std::stable_sort(shares.begin(), shares.end(), [](const TTopicShare& a, const TTopicShare& b) {
         return static_cast<long long>(a.Wrong) * b.Asked > static_cast<long long>(b.Wrong) * a.Asked;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "BankLine.h"
+#include "Domain.h"
 #include "Errors.h"
 #include "FileIo.h"
 #include "LineReader.h"
@@ -106,13 +107,10 @@ const TBankQuestion* TBank::Find(const std::string& code) const {
 }
 
 std::vector<std::string> TBank::TopicCodes(int level, const std::string& test) const {
+    const std::optional<TTestLabel> label = TTestLabel::Parse(level, test);
+    if (!label) return {};
     std::string topics;  // CP1251 bytes of position 3
-    if (level == 1 || level == 2) {
-        topics = test == std::to_string(TenthTopicEntry) ? std::to_string(TenthTopicCode) : test;
-        if (topics.size() != 1) return {};
-    } else {
-        topics = Cp1251FromUtf8(test);
-    }
+    for (const TTopic& topic : label->Topics()) topics += topic.Code();
     std::vector<std::string> codes;
     for (const TBankQuestion& q : questions_)
         if (q.Level == level && topics.find(q.Topic) != std::string::npos) codes.push_back(q.Code);

@@ -192,7 +192,7 @@ std::string Quoted(const std::string& path) { return "«" + path + "»"; }
 int ErrnoOf(const std::error_code& ec) { return ec.default_error_condition().value(); }
 
 const std::string& JournalName() {
-    static const std::string name = Utf8FromCp1251(JournalFileName());
+    static const std::string name = JournalFileName();
     return name;
 }
 

@@ -59,8 +59,7 @@ std::string OutputConflict(const std::string& path, const std::vector<std::strin
         // working folder under ~/.local), so only those are refused there.
         const bool hidden = std::any_of(inside.begin(), inside.end(),
                                         [](const std::string& part) { return !part.empty() && part.front() == '.'; });
-        if (hidden && name != Utf8FromCp1251(JournalFileName()) && !(inReports && EndsWithNoCase(name, ".txt")))
-            continue;
+        if (hidden && name != JournalFileName() && !(inReports && EndsWithNoCase(name, ".txt"))) continue;
         if (plain && ReadAsResults(place.Path, fs)) return out + " — один из читаемых файлов, вывод заменил бы его";
         if (IsBankFile(name)) return out + " — файл банка вопросов, вывод заменил бы его";
         const std::string where = out + " лежит в читаемой папке «" + input + "» под именем ";
@@ -82,7 +81,7 @@ const std::vector<std::string>& TableColumns() {
         // The table's columns are the journal's but for the answers, which
         // have a table of their own (--items).
         for (int i = 0; i < JournalColumnCountWithoutAnswers; ++i)
-            names.push_back(Utf8FromCp1251(JournalColumns()[static_cast<std::size_t>(i)]));
+            names.push_back(JournalColumns()[static_cast<std::size_t>(i)]);
         names.insert(names.end(), {"Процент", "Итог", "Источник"});
         return names;
     }();

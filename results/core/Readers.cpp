@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "Domain.h"
 #include "Engine.h"
 #include "Journal.h"
 #include "JournalRows.h"
@@ -182,7 +183,7 @@ bool ReadReportEntries(const std::vector<std::string_view>& lines, const TProtoc
             !Between(lines[at + 2], texts.Correct, ";", e.CorrectAnswer))
             return false;
         // As the journal holds it, so that the two agree.
-        const std::string code = CsvText(Utf8FromCp1251(QuestionCode(e.QuestionLine)));
+        const std::string code = CsvText(TQuestionCode::FromBankLine(e.QuestionLine).Utf8());
         test.AskedCodes.push_back(code);
         const bool right = e.GivenAnswer == e.CorrectAnswer;
         if (!right) {
@@ -190,7 +191,7 @@ bool ReadReportEntries(const std::vector<std::string_view>& lines, const TProtoc
             test.WrongCodes.push_back(code);
         }
         const signed char option = e.GivenAnswer == TEngine::TimeoutAnswerText() ? 0 : -1;
-        test.Answers.push_back({code, option, right});
+        test.Answers.push_back({TQuestionCode::Parse(code).value_or(TQuestionCode()), option, right});
         test.GivenTexts.push_back(Utf8FromCp1251(e.GivenAnswer));
     }
     return wrong == header.WrongCount;
@@ -207,7 +208,7 @@ void FillReportRecord(const TReportHead& head, int level, const std::string& sou
     test.Patronymic = CsvText(Utf8FromCp1251(header.Patronymic));
     test.Group = CsvText(Utf8FromCp1251(header.Group));
     test.Level = level;
-    test.Test = Utf8FromCp1251(JournalExamText());
+    test.Test = TTestLabel::ExamText();
     test.Exam = true;
     test.Questions = header.AskedCount;
     test.Right = header.RightCount;

@@ -93,6 +93,7 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
         codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     };
     std::vector<std::string_view> asked, wrong;  // reused from test to test
+    std::vector<std::string> answerCodes;        // the answers' codes in UTF-8, likewise
     for (std::size_t i : shown) {
         const TTestRecord& test = tests[i];
         asked.clear();
@@ -100,7 +101,9 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
         if (!test.AskedCodes.empty()) {
             asked.assign(test.AskedCodes.begin(), test.AskedCodes.end());
         } else if (!test.Answers.empty()) {
-            for (const TAnswer& answer : test.Answers) asked.push_back(answer.Code.View());
+            answerCodes.resize(test.Answers.size());
+            for (std::size_t a = 0; a < test.Answers.size(); ++a) answerCodes[a] = test.Answers[a].Code.Utf8();
+            asked.assign(answerCodes.begin(), answerCodes.end());
         } else if (!test.Exam && bank) {
             topic = bank->TopicCodes(test.Level, test.Test);
             if (static_cast<int>(topic.size()) == test.Questions) asked.assign(topic.begin(), topic.end());

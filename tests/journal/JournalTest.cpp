@@ -84,8 +84,10 @@ std::string ReadFile(const std::string& path) {
 }
 
 std::string Field(const std::vector<std::string>& fields, TJournalColumn column) {
-    return Utf8FromCp1251(fields[static_cast<std::size_t>(column)]);
+    return fields[static_cast<std::size_t>(column)];
 }
+
+TQuestionCode Code(std::string_view text) { return TQuestionCode::Parse(text).value(); }
 
 // ---- The row ---------------------------------------------------------------------
 
@@ -113,7 +115,7 @@ TEST(JournalRow, TheTestColumnNamesTheTopicTheTickedLettersOrTheExam) {
         std::string Test;
     } cases[] = {
         {1, 3, false, {}, "3"},
-        {2, TenthTopicCode, false, {}, "10"},
+        {2, 0, false, {}, "10"},
         {1, ExamChoice, false, {}, "экзамен"},
         {2, ExamChoice, false, {}, "экзамен"},
         // Level 3's "Вперед" takes the ticked boxes whatever the topic list says.
@@ -257,7 +259,8 @@ TEST(JournalRowsRead, WholeRowsComeAndATornLastRowIsSkipped) {
     EXPECT_EQ(rows[1].Surname, "Иванов");
     EXPECT_EQ(rows[1].WrongCodes, (std::vector<std::string> {"1-2-014", "1-7-099"}));
     EXPECT_EQ(rows[1].Answers,
-              (std::vector<TJournalAnswer> {{"1-1-001", 2, true}, {"1-2-014", 3, false}, {"1-7-099", 0, false}}));
+              (std::vector<TJournalAnswer> {
+                  {Code("1-1-001"), 2, true}, {Code("1-2-014"), 3, false}, {Code("1-7-099"), 0, false}}));
     TJournalRows foreign([](TJournalRow&) { ADD_FAILURE(); });
     EXPECT_FALSE(foreign.Feed("Дата;Время\r\n" + row));
 }

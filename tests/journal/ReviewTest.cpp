@@ -41,7 +41,10 @@ TJournalRow Row(const char* answers, const std::string& wrong) {
     if (answers) {
         std::string field;
         for (const std::string& item : Words(answers)) field += (field.empty() ? "" : " ") + Code(item);
-        row.Answers = DecodeJournalAnswers(field);
+        row.Questions = static_cast<int>(Words(answers).size());
+        row.Wrong = static_cast<int>(row.WrongCodes.size());
+        row.Right = row.Questions - row.Wrong;
+        row.Answers = JournalRowAnswers(field, row);
     }
     return row;
 }

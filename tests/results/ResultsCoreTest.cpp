@@ -38,7 +38,7 @@ std::string ReadAll(const std::string& path) {
 std::vector<std::string> Codes(int level, std::initializer_list<int> numbers) {
     std::vector<std::string> codes;
     for (int n : numbers)
-        codes.push_back(Utf8FromCp1251(QuestionCode(Finished(level, 11, n, {}).ResultLog[n].QuestionLine)));
+        codes.push_back(TQuestionCode::FromBankLine(Finished(level, 11, n, {}).ResultLog[n].QuestionLine).Utf8());
     return codes;
 }
 
@@ -160,9 +160,9 @@ TEST(JournalRead, RowsTheTrainerWritesReadBack) {
     // Every answer: the key is option 1 in the fixture, the wrong ones chose 2.
     ASSERT_EQ(topic.Answers.size(), 14u);
     std::vector<std::string> asked;
-    for (const TAnswer& answer : topic.Answers) asked.push_back(answer.Code.Str());
+    for (const TAnswer& answer : topic.Answers) asked.push_back(answer.Code.Utf8());
     EXPECT_EQ(asked, Codes(1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-    EXPECT_EQ(std::tie(topic.Answers[1].Code, topic.Answers[1].Option, topic.Answers[1].Right),
+    EXPECT_EQ(std::make_tuple(topic.Answers[1].Code.Utf8(), topic.Answers[1].Option, topic.Answers[1].Right),
               std::make_tuple(std::string("1-1-002"), 2, false));
     EXPECT_EQ(std::tie(topic.Answers[2].Option, topic.Answers[2].Right), std::make_tuple(1, true));
     EXPECT_EQ(topic.Source, path);
@@ -240,12 +240,13 @@ TEST(JournalRead, RowsWithAndWithoutAnswersStandInOneFile) {
 
 TEST(JournalAnswers, TheFieldReadsBackAsWritten) {
     using A = std::vector<TJournalAnswer>;
+    const auto Code = [](std::string_view text) { return TQuestionCode::Parse(text).value(); };
     EXPECT_EQ(DecodeJournalAnswers("1-1-003:2 1-2-023:4 1-3-029:0"),
-              (A {{"1-1-003", 2}, {"1-2-023", 4}, {"1-3-029", 0}}));
-    EXPECT_EQ(DecodeJournalAnswers("3-Б-001:1"), (A {{"3-Б-001", 1}}));
+              (A {{Code("1-1-003"), 2}, {Code("1-2-023"), 4}, {Code("1-3-029"), 0}}));
+    EXPECT_EQ(DecodeJournalAnswers("3-Б-001:1"), (A {{Code("3-Б-001"), 1}}));
     // The longest code a bank gives, seven characters of three UTF-8 bytes
     // each, is held whole; a longer one is no code of a bank.
-    EXPECT_EQ(DecodeJournalAnswers("№№№№№№№:3"), (A {{"№№№№№№№", 3}}));
+    EXPECT_EQ(DecodeJournalAnswers("№№№№№№№:3"), (A {{Code("№№№№№№№"), 3}}));
     for (const char* bad :
          {"", " ", "1-1-003:2 ", " 1-1-003:2", "1-1-003", ":2", "1-1-003:", "1-1-003:12", "1-1-003:a", "№№№№№№№1:3"})
         EXPECT_EQ(DecodeJournalAnswers(bad), std::nullopt) << bad;
