@@ -91,22 +91,22 @@ struct TRawFacts {
 };
 
 // Opens the file for the scan and notes what shows before any byte is
-// read; the descriptor, or -1 when nothing is to be read.
-int OpenForScan(TFileSystem& fs, const std::string& path, TRawFacts& f) {
-    const int fd = fs.OpenToCheck(path);
+// read; the file, or none when nothing is to be read.
+TFileHandle OpenForScan(TFileSystem& fs, const std::string& path, TRawFacts& f) {
+    TFileHandle file(fs, fs.OpenToCheck(path));
+    const int fd = file.Fd();
     if (fd < 0) {
         f.OpenCode = errno;
         f.OpenError = InOutErrorFromErrno(f.OpenCode, path).what();
         f.Folder = f.OpenCode == EISDIR;
-        return -1;
+        return {};
     }
     const TFileKind kind = fs.Kind(fd);
     if (kind == TFileKind::Folder) {
-        fs.Close(fd);
         f.OpenCode = EISDIR;
         f.OpenError = InOutErrorFromErrno(EISDIR, path).what();
         f.Folder = true;
-        return -1;
+        return {};
     }
     // A device or a pipe may never end, and no bank is this large: neither
     // is read at all, as the trainer reads neither.
@@ -116,11 +116,8 @@ int OpenForScan(TFileSystem& fs, const std::string& path, TRawFacts& f) {
         f.TooLarge = size > MaxBankFileBytes;
         if (size > 0) f.Size = static_cast<unsigned long long>(size);
     }
-    if (f.NotRegular || f.TooLarge) {
-        fs.Close(fd);
-        return -1;
-    }
-    return fd;
+    if (f.NotRegular || f.TooLarge) return {};
+    return file;
 }
 
 // The counts of the bytes, taken one at a time.
@@ -169,7 +166,8 @@ struct TByteCount {
 TRawFacts ScanRaw(const std::string& path) {
     TRawFacts f;
     TFileSystem& fs = SystemFileSystem();
-    const int fd = OpenForScan(fs, path, f);
+    const TFileHandle file = OpenForScan(fs, path, f);
+    const int fd = file.Fd();
     if (fd < 0) return f;
     std::vector<unsigned char> buffer(64 * 1024);
     TByteCount count(f);
@@ -182,7 +180,6 @@ TRawFacts ScanRaw(const std::string& path) {
         if (got == 0) break;
         for (long i = 0; i < got; ++i) count.Take(buffer[static_cast<std::size_t>(i)]);
     }
-    fs.Close(fd);
     count.Finish();
     return f;
 }

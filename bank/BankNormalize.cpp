@@ -43,28 +43,6 @@ std::string Reason(int err) {
     return russian + " (" + english + ")";
 }
 
-// Closes the input when the command ends, however it ends.
-class TFd {
-public:
-    TFd() = default;
-    ~TFd() { Close(); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    // False with errno set when `path` cannot be opened for reading.
-    bool Open(const std::string& path) {
-        fd_ = SystemFileSystem().OpenRead(path);
-        return fd_ >= 0;
-    }
-    int Get() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) SystemFileSystem().Close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
 // Reads up to `size` bytes; 0 at the end, -1 on error (errno set).
 long ReadSome(int fd, char* data, std::size_t size) { return SystemFileSystem().Read(fd, data, size); }
 
@@ -219,7 +197,7 @@ private:
     std::string in_;
     std::string out_;
     bool inPlace_ = false;
-    TFd input_;
+    TFileHandle input_;  // closed when the command ends, however it ends
     TOutputPlace place_;
     bool fromUtf8_ = false;
     bool dryRun_ = false;  // converting only to find what would be refused
@@ -251,8 +229,9 @@ int TNormalizeRun::ReadArguments(const std::vector<std::string>& args) {
 
 // IN is read twice, which only a plain file allows.
 int TNormalizeRun::OpenInput() {
-    if (!input_.Open(in_)) return Fail("«" + in_ + "» не открывается: " + Reason(errno), ExitCannotRun);
-    if (SystemFileSystem().Kind(input_.Get()) != TFileKind::Plain) {
+    input_ = TFileHandle(SystemFileSystem(), SystemFileSystem().OpenRead(in_));
+    if (!input_.IsOpen()) return Fail("«" + in_ + "» не открывается: " + Reason(errno), ExitCannotRun);
+    if (SystemFileSystem().Kind(input_.Fd()) != TFileKind::Plain) {
         return Fail("«" + in_ + "» — не обычный файл", ExitCannotRun);
     }
     return ExitClean;
@@ -266,7 +245,7 @@ int TNormalizeRun::CheckOut() {
         return CannotWrite(out_, e);
     }
     TFileStatus input;
-    const bool same = in_ == out_ || (place_.Exists && SystemFileSystem().StatusOf(input_.Get(), input) == 0 &&
+    const bool same = in_ == out_ || (place_.Exists && SystemFileSystem().StatusOf(input_.Fd(), input) == 0 &&
                                       SameFile(place_.Status, place_.Path, input, in_));
     if (same && !inPlace_) {
         return Fail("OUT — тот же файл, что IN; чтобы перезаписать его, добавьте --in-place", ExitCannotRun);
@@ -278,12 +257,12 @@ int TNormalizeRun::CheckOut() {
 // refused; then IN is read again from the start.
 int TNormalizeRun::SurveyInput() {
     TInputFacts facts;
-    if (const int e = Survey(input_.Get(), facts)) return CannotRead(e);
+    if (const int e = Survey(input_.Fd(), facts)) return CannotRead(e);
     if (facts.Nul) {
         return Fail("в «" + in_ + "» нулевые байты — это не текстовый файл; ничего не записано", ExitProblems);
     }
     fromUtf8_ = facts.Utf8 && facts.NonAscii;
-    if (SystemFileSystem().Seek(input_.Get(), 0) != 0) return CannotRead(errno);
+    if (SystemFileSystem().Seek(input_.Fd(), 0) != 0) return CannotRead(errno);
     if (!place_.Direct()) return ExitClean;
     // What goes to a device or a pipe cannot be taken back: a refusal must
     // come before the first byte.
@@ -291,7 +270,7 @@ int TNormalizeRun::SurveyInput() {
     if (const int code = Convert()) return code;
     dryRun_ = false;
     ends_ = TLineEnds();
-    if (SystemFileSystem().Seek(input_.Get(), 0) != 0) return CannotRead(errno);
+    if (SystemFileSystem().Seek(input_.Fd(), 0) != 0) return CannotRead(errno);
     return ExitClean;
 }
 
@@ -319,7 +298,7 @@ int TNormalizeRun::Convert() {
     std::vector<char> buffer(kChunk);
     bool atStart = true;
     for (;;) {
-        const long got = ReadSome(input_.Get(), buffer.data(), buffer.size());
+        const long got = ReadSome(input_.Fd(), buffer.data(), buffer.size());
         if (got < 0) return CannotRead(errno);
         if (got == 0 && carry.empty()) break;
         std::string text = std::move(carry);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace gmdss {
 
@@ -17,6 +18,26 @@ std::int64_t TSystemClock::MillisecondsOfDay() {
 #endif
     const auto millisecond = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 + millisecond;
+}
+
+namespace {
+
+class TSystemWaitClock : public IWaitClock {
+public:
+    long long Milliseconds() override {
+        using namespace std::chrono;
+        return static_cast<long long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void Pause(long long milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
+
+}  // namespace
+
+IWaitClock& SystemWaitClock() {
+    static TSystemWaitClock clock;
+    return clock;
 }
 
 }  // namespace gmdss

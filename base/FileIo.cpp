@@ -18,7 +18,7 @@ std::string TFileSystem::RandomNamePart() {
 }
 
 TAtomicFile::~TAtomicFile() {
-    if (fd_ >= 0) fs_.Close(fd_);
+    file_.Close();
     if (!temp_.empty()) fs_.Unlink(temp_);
 }
 
@@ -26,8 +26,8 @@ int TAtomicFile::Create(const std::string& folder, const std::string& prefix, co
     folder_ = folder;
     for (int attempt = 1; attempt <= TempNameAttempts; ++attempt) {
         const std::string path = folder + "/" + prefix + fs_.RandomNamePart() + suffix;
-        fd_ = fs_.CreateNew(path);
-        if (fd_ >= 0) {
+        file_ = TFileHandle(fs_, fs_.CreateNew(path));
+        if (file_.IsOpen()) {
             temp_ = path;
             return 0;
         }
@@ -46,7 +46,7 @@ int WriteAll(TFileSystem& fs, int fd, std::string_view data) {
     return 0;
 }
 
-int LockWithin(TFileSystem& fs, int fd, long long deadline) {
+int LockWithin(TFileSystem& fs, IWaitClock& clock, int fd, long long deadline) {
     // Short pauses first: most locks are another station's append, which
     // takes milliseconds.
     constexpr long long FirstPause = 10;
@@ -54,9 +54,9 @@ int LockWithin(TFileSystem& fs, int fd, long long deadline) {
     for (long long pause = FirstPause;; pause = std::min(pause * 2, LongestPause)) {
         if (fs.Lock(fd) == 0) return 0;
         if (errno != EWOULDBLOCK) return errno;
-        const long long left = deadline - fs.Milliseconds();
+        const long long left = deadline - clock.Milliseconds();
         if (left <= 0) return EWOULDBLOCK;
-        fs.Pause(std::min(pause, left));
+        clock.Pause(std::min(pause, left));
     }
 }
 
@@ -92,71 +92,70 @@ namespace {
 // that holds something other then can never come to begin with `head`.
 bool EmptyOrBeginsWith(TFileSystem& fs, const std::string& path, std::string_view head) {
     if (head.empty()) return true;
-    const int fd = fs.OpenToCheck(path);
-    if (fd < 0) return true;
+    const TFileHandle file(fs, fs.OpenToCheck(path));
+    if (!file.IsOpen()) return true;
     std::string start(head.size(), '\0');
     std::size_t got = 0;
     while (got < start.size()) {
-        const long n = fs.Read(fd, start.data() + got, start.size() - got);
+        const long n = fs.Read(file.Fd(), start.data() + got, start.size() - got);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    fs.Close(fd);
     return got == 0 || BeginsWithHead(std::string_view(start).substr(0, got), head);
 }
 
 // Opens `path` for appending, making it when missing.
-int OpenOrMake(TFileSystem& fs, const std::string& path) {
+TFileHandle OpenOrMake(TFileSystem& fs, const std::string& path) {
     // A name that keeps vanishing and reappearing (a dangling link) is
     // given up after a few rounds.
     for (int round = 0; round < 3; ++round) {
-        const int fd = fs.OpenAppend(path);
-        if (fd >= 0 || errno != ENOENT) return fd;
-        const int created = fs.CreateNew(path);
-        if (created >= 0) {
+        TFileHandle file(fs, fs.OpenAppend(path));
+        if (file.IsOpen() || errno != ENOENT) return file;
+        const TFileHandle created(fs, fs.CreateNew(path));
+        if (created.IsOpen()) {
             // Others of the folder's group append to it too; should that
             // fail, the file is still this station's to write.
-            fs.ShareWithFolder(created, FolderOf(path));
-            fs.Close(created);
+            fs.ShareWithFolder(created.Fd(), FolderOf(path));
         } else if (errno != EEXIST) {
-            return -1;
+            return {};
         }
     }
     errno = ENOENT;
-    return -1;
+    return {};
 }
 
 }  // namespace
 
 int AppendLocked(const std::string& path, std::string_view head, std::string_view record, TFileSystem& fs,
-                 long long waitMilliseconds, std::string_view accepted) {
-    const long long deadline = fs.Milliseconds() + waitMilliseconds;
-    const int fd = OpenOrMake(fs, path);
+                 IWaitClock& clock, long long waitMilliseconds, std::string_view accepted) {
+    const long long deadline = clock.Milliseconds() + waitMilliseconds;
+    TFileHandle file = OpenOrMake(fs, path);
     // A pipe or a device without a reader.
-    if (fd < 0) return errno == ENXIO ? NotPlainFileError : errno;
+    if (!file.IsOpen()) return errno == ENXIO ? NotPlainFileError : errno;
+    const int fd = file.Fd();
     int err = 0;
     if (const TFileKind kind = fs.Kind(fd); kind == TFileKind::Other || kind == TFileKind::Folder) {
         err = NotPlainFileError;
     } else if (!EmptyOrBeginsWith(fs, path, accepted.empty() ? head : accepted)) {
         err = ForeignFileError;
-    } else if ((err = LockWithin(fs, fd, deadline)) == 0) {
+    } else if ((err = LockWithin(fs, clock, fd, deadline)) == 0) {
         err = AppendHeld(fs, fd, head, record);
     }
-    if (fs.Close(fd) != 0 && err == 0) err = errno;
-    return err;
+    const int closed = file.Close();
+    return err != 0 ? err : closed;
 }
 
-int TAtomicFile::Write(std::string_view data) { return WriteAll(fs_, fd_, data); }
+int TAtomicFile::Write(std::string_view data) { return WriteAll(fs_, file_.Fd(), data); }
 
-int TAtomicFile::SetMode(unsigned mode) { return fs_.SetMode(fd_, mode) == 0 ? 0 : errno; }
+int TAtomicFile::SetMode(unsigned mode) { return fs_.SetMode(file_.Fd(), mode) == 0 ? 0 : errno; }
 
-int TAtomicFile::SetOwner(long long owner, long long group) { return fs_.SetOwner(fd_, owner, group) == 0 ? 0 : errno; }
+int TAtomicFile::SetOwner(long long owner, long long group) {
+    return fs_.SetOwner(file_.Fd(), owner, group) == 0 ? 0 : errno;
+}
 
 int TAtomicFile::Finish() {
-    if (fs_.Sync(fd_) != 0) return errno;
-    const int fd = fd_;
-    fd_ = -1;  // closed whatever Close says
-    return fs_.Close(fd) == 0 ? 0 : errno;
+    if (fs_.Sync(file_.Fd()) != 0) return errno;
+    return file_.Close();
 }
 
 int TAtomicFile::Commit(const std::string& target, bool replace) {

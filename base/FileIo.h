@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "Clock.h"
+#include "FileHandle.h"
+
 namespace gmdss {
 
 // What an open file is.
@@ -109,10 +112,6 @@ public:
     // Gives the open file an owner and a group; -1 leaves one as it is.
     // Windows has no such owners: this does nothing there.
     virtual int SetOwner(int fd, long long owner, long long group);
-    // A steady clock in milliseconds, and a pause, for waiting on a lock;
-    // tests put their own in, so that nothing really waits.
-    virtual long long Milliseconds();
-    virtual void Pause(long long milliseconds);
 };
 
 // The system's own file operations.
@@ -142,10 +141,10 @@ constexpr int ForeignFileError = -3;   // a file that does not begin with the he
 constexpr long long LockWaitMilliseconds = 2000;
 
 // Takes the lock of `fd` (Lock), trying again after growing pauses until
-// fs.Milliseconds() reaches `deadline`, and once more then. Returns 0,
+// clock.Milliseconds() reaches `deadline`, and once more then. Returns 0,
 // EWOULDBLOCK when another process holds the lock all that while, or the
 // errno value of another failure.
-int LockWithin(TFileSystem& fs, int fd, long long deadline);
+int LockWithin(TFileSystem& fs, IWaitClock& clock, int fd, long long deadline);
 
 // Appends `record` to `fd`, whose lock the caller holds: in one write, put
 // on disk before the lock goes, so that a reader on another computer sees
@@ -164,7 +163,7 @@ bool BeginsWithHead(std::string_view start, std::string_view head);
 // be appending to at the same time: under the file's lock (AppendHeld), so
 // that records never interleave. A missing file is made, shared with
 // everyone who may write its folder (ShareWithFolder), and begins with
-// `head`. The lock is waited for `waitMilliseconds` at most. Nothing is
+// `head`. The lock is waited for `waitMilliseconds` of `clock` at most. Nothing is
 // written to a file that is not a plain one (NotPlainFileError), nor to one
 // that holds something but does not begin with `accepted` (ForeignFileError;
 // empty `accepted`: `head`): it is some other file (BeginsWithHead). A
@@ -172,8 +171,8 @@ bool BeginsWithHead(std::string_view start, std::string_view head);
 // Returns 0, or the errno value of the failure (EWOULDBLOCK: the lock
 // stayed held).
 int AppendLocked(const std::string& path, std::string_view head, std::string_view record,
-                 TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds,
-                 std::string_view accepted = {});
+                 TFileSystem& fs = SystemFileSystem(), IWaitClock& clock = SystemWaitClock(),
+                 long long waitMilliseconds = LockWaitMilliseconds, std::string_view accepted = {});
 
 // Temporary names tried, one random part after another, before giving up.
 constexpr int TempNameAttempts = 1000;
@@ -210,7 +209,7 @@ private:
     TFileSystem& fs_;
     std::string folder_;
     std::string temp_;  // empty once renamed into place
-    int fd_ = -1;
+    TFileHandle file_;
 };
 
 }  // namespace gmdss

@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "FileIo.h"
@@ -169,20 +168,6 @@ int TFileSystem::OpenWrite(const std::string& path) {
 
 int TFileSystem::SetOwner(int fd, long long owner, long long group) {
     return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group));
-}
-
-long long TFileSystem::Milliseconds() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-void TFileSystem::Pause(long long milliseconds) {
-    struct timespec left {};
-    left.tv_sec = static_cast<time_t>(milliseconds / 1000);
-    left.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000;
-    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
 }
 
 TFileSystem& SystemFileSystem() {

@@ -323,10 +323,6 @@ int TFileSystem::OpenWrite(const std::string& path) {
 
 int TFileSystem::SetOwner(int, long long, long long) { return 0; }
 
-long long TFileSystem::Milliseconds() { return static_cast<long long>(::GetTickCount64()); }
-
-void TFileSystem::Pause(long long milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
-
 TFileSystem& SystemFileSystem() {
     static TFileSystem fs;
     return fs;

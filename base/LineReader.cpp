@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "Errors.h"
 #include "FileIo.h"
@@ -17,25 +18,22 @@ constexpr char kEof = '\x1A';
 
 }  // namespace
 
-TLineReader::~TLineReader() { Close(); }
-
 void TLineReader::Open(const std::string& path) {
     Close();
     TFileSystem& fs = SystemFileSystem();
     // Opened without waiting, so that a pipe in the file's place is told
     // before anything waits for a writer.
-    const int fd = fs.OpenToCheck(path);
-    if (fd < 0) throw InOutErrorFromErrno(errno, path);
-    const TFileKind kind = fs.Kind(fd);
-    const long long size = kind == TFileKind::Plain ? fs.Size(fd) : 0;
+    TFileHandle file(fs, fs.OpenToCheck(path));
+    if (!file.IsOpen()) throw InOutErrorFromErrno(errno, path);
+    const TFileKind kind = fs.Kind(file.Fd());
+    const long long size = kind == TFileKind::Plain ? fs.Size(file.Fd()) : 0;
     if (kind != TFileKind::Plain || size > MaxBankFileBytes) {
-        fs.Close(fd);
         // A device such as /dev/zero never ends, and one line of it would
         // fill the memory.
         if (kind == TFileKind::Folder) throw InOutErrorFromErrno(EISDIR, path);
         throw kind == TFileKind::Plain ? TooLargeFileError() : NotRegularFileError();
     }
-    fd_ = fd;
+    file_ = std::move(file);
     path_ = path;
     fileSize_ = size > 0 ? size : 0;
     readSoFar_ = 0;
@@ -45,15 +43,14 @@ void TLineReader::Open(const std::string& path) {
 }
 
 void TLineReader::Close() {
-    if (fd_ >= 0) SystemFileSystem().Close(fd_);
-    fd_ = -1;
+    file_.Close();
     pos_ = len_ = 0;
     eof_ = true;
 }
 
 bool TLineReader::Fill() {
-    if (eof_ || stopped_ || fd_ < 0) return false;
-    const long got = SystemFileSystem().Read(fd_, buffer_.data(), buffer_.size());
+    if (eof_ || stopped_ || !file_.IsOpen()) return false;
+    const long got = SystemFileSystem().Read(file_.Fd(), buffer_.data(), buffer_.size());
     if (got < 0) throw InOutErrorFromErrno(errno, path_);
     pos_ = 0;
     len_ = static_cast<std::size_t>(got);

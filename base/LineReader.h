@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "FileHandle.h"
+
 namespace gmdss {
 
 // No bank or answer file comes near this size: a larger file is refused
@@ -16,7 +18,6 @@ inline constexpr long long MaxBankFileBytes = 64LL * 1024 * 1024;
 class TLineReader {
 public:
     TLineReader() = default;
-    ~TLineReader();
     TLineReader(const TLineReader&) = delete;
     TLineReader& operator=(const TLineReader&) = delete;
 
@@ -39,7 +40,7 @@ public:
 private:
     bool Fill();  // false at the end of the file or at a byte 26
 
-    int fd_ = -1;
+    TFileHandle file_;
     std::string path_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;

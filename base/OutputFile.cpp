@@ -103,19 +103,15 @@ bool OutputWithin(const TOutputPlace& place, const std::string& input, std::vect
     }
 }
 
-TOutputFile::~TOutputFile() {
-    if (fd_ >= 0) fs_.Close(fd_);
-}
-
 int TOutputFile::Open(const TOutputPlace& place, const std::string& prefix, const std::string& suffix) {
     place_ = place;
     if (place.Direct()) {
-        fd_ = fs_.OpenWrite(place.Path);
-        if (fd_ < 0) return errno;
+        direct_ = TFileHandle(fs_, fs_.OpenWrite(place.Path));
+        if (!direct_.IsOpen()) return errno;
         // A plain file put at the name since the look is not written over
         // in place: it would keep the rest of its old bytes.
         TFileStatus opened;
-        if (fs_.StatusOf(fd_, opened) != 0) return errno;
+        if (fs_.StatusOf(direct_.Fd(), opened) != 0) return errno;
         return opened.Type == TFileType::Plain || opened.Type == TFileType::Folder ? EAGAIN : 0;
     }
     if (const int err = file_.Create(FolderOf(place.Path), prefix, suffix)) return err;
@@ -130,14 +126,12 @@ int TOutputFile::Open(const TOutputPlace& place, const std::string& prefix, cons
     return file_.SetMode(place.Status.Mode);
 }
 
-int TOutputFile::Write(std::string_view data) { return fd_ >= 0 ? WriteAll(fs_, fd_, data) : file_.Write(data); }
+int TOutputFile::Write(std::string_view data) {
+    return direct_.IsOpen() ? WriteAll(fs_, direct_.Fd(), data) : file_.Write(data);
+}
 
 int TOutputFile::Commit() {
-    if (fd_ >= 0) {
-        const int fd = fd_;
-        fd_ = -1;
-        return fs_.Close(fd) == 0 ? 0 : errno;
-    }
+    if (direct_.IsOpen()) return direct_.Close();
     if (const int err = file_.Finish()) return err;
     return file_.Commit(place_.Path, true);
 }

@@ -51,7 +51,6 @@ bool OutputWithin(const TOutputPlace& place, const std::string& input, std::vect
 class TOutputFile {
 public:
     explicit TOutputFile(TFileSystem& fs = SystemFileSystem()) : fs_(fs), file_(fs) {}
-    ~TOutputFile();
     TOutputFile(const TOutputFile&) = delete;
     TOutputFile& operator=(const TOutputFile&) = delete;
 
@@ -70,7 +69,7 @@ private:
     TFileSystem& fs_;
     TOutputPlace place_;
     TAtomicFile file_;
-    int fd_ = -1;  // a direct output
+    TFileHandle direct_;  // a device or a pipe written in place
 };
 
 // The whole of `bytes` to the output named `path`, by the rules above.

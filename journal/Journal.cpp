@@ -155,8 +155,9 @@ std::string JournalHeadCommon() {
     return head.substr(0, head.size() - 2);
 }
 
-int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs, long long waitMilliseconds) {
-    return AppendLocked(path, JournalHead(), record, fs, waitMilliseconds, JournalHeadCommon());
+int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs, IWaitClock& clock,
+                  long long waitMilliseconds) {
+    return AppendLocked(path, JournalHead(), record, fs, clock, waitMilliseconds, JournalHeadCommon());
 }
 
 namespace {
@@ -211,11 +212,8 @@ std::string JournalSpoolPath(const std::string& folder, const std::string& journ
 
 bool JournalSpoolWaiting(const std::string& spool, TFileSystem& fs) {
     if (spool.empty()) return false;
-    const int fd = fs.OpenToCheck(spool);
-    if (fd < 0) return false;
-    const bool waiting = fs.Kind(fd) == TFileKind::Plain && fs.Size(fd) > 0;
-    fs.Close(fd);
-    return waiting;
+    const TFileHandle file(fs, fs.OpenToCheck(spool));
+    return file.IsOpen() && fs.Kind(file.Fd()) == TFileKind::Plain && fs.Size(file.Fd()) > 0;
 }
 
 namespace {
@@ -223,34 +221,27 @@ namespace {
 // The spool's rows, taken under its lock. The lock holds while both
 // descriptors stay open: closing either gives up a POSIX lock.
 struct TSpoolHold {
-    explicit TSpoolHold(TFileSystem& fs) : Fs(fs) {}
-    ~TSpoolHold() {
-        if (ReadFd >= 0) Fs.Close(ReadFd);
-        if (Fd >= 0) Fs.Close(Fd);
-    }
-    TSpoolHold(const TSpoolHold&) = delete;
-    TSpoolHold& operator=(const TSpoolHold&) = delete;
-
-    TFileSystem& Fs;
-    int Fd = -1;  // for appending, locked
-    int ReadFd = -1;
+    TFileHandle File;  // for appending, locked
+    TFileHandle ReadFile;
     std::string Rows;
 };
 
 // Takes the rows waiting in `spool` into `hold`; 0 with none when there is
 // no spool or an empty one.
-int TakeSpool(TFileSystem& fs, const std::string& spool, long long deadline, TSpoolHold& hold) {
-    hold.Fd = fs.OpenAppend(spool);
-    if (hold.Fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : (errno == ENXIO ? NotPlainFileError : errno);
-    if (fs.Kind(hold.Fd) != TFileKind::Plain) return NotPlainFileError;
-    if (fs.Size(hold.Fd) == 0) return 0;
-    if (const int err = LockWithin(fs, hold.Fd, deadline); err != 0) return err;
-    hold.ReadFd = fs.OpenToCheck(spool);
-    if (hold.ReadFd < 0) return errno;
+int TakeSpool(TFileSystem& fs, IWaitClock& clock, const std::string& spool, long long deadline, TSpoolHold& hold) {
+    hold.File = TFileHandle(fs, fs.OpenAppend(spool));
+    const int fd = hold.File.Fd();
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? 0 : (errno == ENXIO ? NotPlainFileError : errno);
+    if (fs.Kind(fd) != TFileKind::Plain) return NotPlainFileError;
+    if (fs.Size(fd) == 0) return 0;
+    if (const int err = LockWithin(fs, clock, fd, deadline); err != 0) return err;
+    hold.ReadFile = TFileHandle(fs, fs.OpenToCheck(spool));
+    if (!hold.ReadFile.IsOpen()) return errno;
     std::string text;
     char buffer[8192];
     long got = 0;
-    while ((got = fs.Read(hold.ReadFd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    while ((got = fs.Read(hold.ReadFile.Fd(), buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
     if (got < 0) return errno;
     if (text.empty()) return 0;
     // A spool kept by an older trainer has the shorter first row.
@@ -273,35 +264,37 @@ int MakeFolders(TFileSystem& fs, const std::string& folder) {
 }
 
 // Appends `record` to the spool, which the caller does not hold.
-int KeepInSpool(TFileSystem& fs, const std::string& spool, const std::string& record, long long waitMilliseconds) {
-    int err = AppendLocked(spool, JournalHead(), record, fs, waitMilliseconds, JournalHeadCommon());
+int KeepInSpool(TFileSystem& fs, IWaitClock& clock, const std::string& spool, const std::string& record,
+                long long waitMilliseconds) {
+    int err = AppendLocked(spool, JournalHead(), record, fs, clock, waitMilliseconds, JournalHeadCommon());
     if (err == ENOENT && MakeFolders(fs, FolderOf(spool)) == 0)
-        err = AppendLocked(spool, JournalHead(), record, fs, 0, JournalHeadCommon());
+        err = AppendLocked(spool, JournalHead(), record, fs, clock, 0, JournalHeadCommon());
     return err;
 }
 
 }  // namespace
 
 TJournalOutcome WriteJournal(const std::string& journal, const std::string& spool, const std::string& record,
-                             TFileSystem& fs, long long waitMilliseconds) {
-    const long long deadline = fs.Milliseconds() + waitMilliseconds;
-    const auto left = [&] { return std::max(0LL, deadline - fs.Milliseconds()); };
+                             TFileSystem& fs, IWaitClock& clock, long long waitMilliseconds) {
+    const long long deadline = clock.Milliseconds() + waitMilliseconds;
+    const auto left = [&] { return std::max(0LL, deadline - clock.Milliseconds()); };
     TJournalOutcome outcome;
-    TSpoolHold hold(fs);
-    const int taken = spool.empty() ? 0 : TakeSpool(fs, spool, deadline, hold);
+    TSpoolHold hold;
+    const int taken = spool.empty() ? 0 : TakeSpool(fs, clock, spool, deadline, hold);
     outcome.SpoolError = taken;
     if (hold.Rows.empty() && record.empty()) return outcome;
-    outcome.Error = AppendJournal(journal, hold.Rows + record, fs, left());
+    outcome.Error = AppendJournal(journal, hold.Rows + record, fs, clock, left());
     if (outcome.Error == 0) {
         // Emptied, not removed: another process may have the file open,
         // waiting for its lock to append.
-        if (!hold.Rows.empty() && (fs.Truncate(hold.Fd, 0) != 0 || fs.Sync(hold.Fd) != 0)) outcome.SpoolError = errno;
+        if (!hold.Rows.empty() && (fs.Truncate(hold.File.Fd(), 0) != 0 || fs.Sync(hold.File.Fd()) != 0))
+            outcome.SpoolError = errno;
         return outcome;
     }
     if (record.empty() || spool.empty()) return outcome;
     // The refused row waits behind the others.
-    outcome.SpoolError =
-        hold.Rows.empty() ? KeepInSpool(fs, spool, record, left()) : AppendHeld(fs, hold.Fd, JournalHead(), record);
+    outcome.SpoolError = hold.Rows.empty() ? KeepInSpool(fs, clock, spool, record, left())
+                                           : AppendHeld(fs, hold.File.Fd(), JournalHead(), record);
     return outcome;
 }
 

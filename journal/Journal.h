@@ -121,7 +121,7 @@ std::string JournalRecord(const std::vector<std::string>& fields);
 // thrown for a file that cannot be written, since the journal never
 // interrupts a test.
 int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs = SystemFileSystem(),
-                  long long waitMilliseconds = LockWaitMilliseconds);
+                  IWaitClock& clock = SystemWaitClock(), long long waitMilliseconds = LockWaitMilliseconds);
 
 // The trainee's notice when the row could not be written (CP1251); `path`
 // is the file-system path (UTF-8).
@@ -161,7 +161,8 @@ struct TJournalOutcome {
 // spool. The locks are waited for `waitMilliseconds` in all; the spool's
 // folder is made when missing. An empty `spool`: no spool.
 TJournalOutcome WriteJournal(const std::string& journal, const std::string& spool, const std::string& record,
-                             TFileSystem& fs = SystemFileSystem(), long long waitMilliseconds = LockWaitMilliseconds);
+                             TFileSystem& fs = SystemFileSystem(), IWaitClock& clock = SystemWaitClock(),
+                             long long waitMilliseconds = LockWaitMilliseconds);
 
 // The trainee's notice of a failed outcome (CP1251): JournalFailureText,
 // with the spool's failure told when it failed too.

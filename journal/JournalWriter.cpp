@@ -9,8 +9,13 @@ namespace gmdss {
 
 // Shared with the worker thread, which may outlive the writer.
 struct TJournalWriter::TShared {
-    TShared(std::string journal, std::string spool, TDone done, TFileSystem& fs, long long wait)
-        : Journal(std::move(journal)), Spool(std::move(spool)), Done(std::move(done)), Fs(fs), Wait(wait) {}
+    TShared(std::string journal, std::string spool, TDone done, TFileSystem& fs, IWaitClock& clock, long long wait)
+        : Journal(std::move(journal)),
+          Spool(std::move(spool)),
+          Done(std::move(done)),
+          Fs(fs),
+          Clock(clock),
+          Wait(wait) {}
 
     const std::string Journal;
     const std::string Spool;
@@ -21,6 +26,7 @@ struct TJournalWriter::TShared {
     bool Stop = false;
     TDone Done;
     TFileSystem& Fs;
+    IWaitClock& Clock;
     const long long Wait;
     std::thread Worker;
 
@@ -33,7 +39,7 @@ struct TJournalWriter::TShared {
             Jobs.pop_front();
             Busy = true;
             lock.unlock();
-            const TJournalOutcome outcome = WriteJournal(Journal, Spool, record, Fs, Wait);
+            const TJournalOutcome outcome = WriteJournal(Journal, Spool, record, Fs, Clock, Wait);
             lock.lock();
             // Under the lock, so that it is never called once the writer has gone.
             if (Done) Done(outcome, !record.empty());
@@ -43,9 +49,10 @@ struct TJournalWriter::TShared {
     }
 };
 
-TJournalWriter::TJournalWriter(std::string journal, std::string spool, TDone done, TFileSystem& fs,
+TJournalWriter::TJournalWriter(std::string journal, std::string spool, TDone done, TFileSystem& fs, IWaitClock& clock,
                                long long waitMilliseconds)
-    : shared_(std::make_shared<TShared>(std::move(journal), std::move(spool), std::move(done), fs, waitMilliseconds)) {}
+    : shared_(std::make_shared<TShared>(std::move(journal), std::move(spool), std::move(done), fs, clock,
+                                        waitMilliseconds)) {}
 
 TJournalWriter::~TJournalWriter() {
     WaitIdle(JournalExitWait);

@@ -22,10 +22,10 @@ public:
     // whether it carried a row of its own (rather than the spool's alone).
     using TDone = std::function<void(const TJournalOutcome& outcome, bool ownRow)>;
 
-    // `fs` must outlive the writer, and its thread: a thread still writing
-    // at the bounded end is left to finish with the process.
+    // `fs` and `clock` must outlive the writer, and its thread: a thread
+    // still writing at the bounded end is left to finish with the process.
     TJournalWriter(std::string journal, std::string spool, TDone done, TFileSystem& fs = SystemFileSystem(),
-                   long long waitMilliseconds = LockWaitMilliseconds);
+                   IWaitClock& clock = SystemWaitClock(), long long waitMilliseconds = LockWaitMilliseconds);
     // Waits JournalExitWait at most for the rows given; `done` is not
     // called any more.
     ~TJournalWriter();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Errors.h"
+#include "FileHandle.h"
 #include "Journal.h"
 #include "JournalRows.h"
 #include "Text.h"
@@ -194,8 +195,6 @@ std::string JournalName(const std::string& cp1251) { return FoldName(CsvText(Utf
 
 }  // namespace
 
-// Open, check, read in pieces, close: one file's life in one place, so that
-// no early return can leave the descriptor open or a row half fed.
 TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int level, TFileSystem& fs) {
     TReviewRead read;
     const std::array<std::string, 4> key = {JournalName(trainee.Surname), JournalName(trainee.FirstName),
@@ -214,22 +213,18 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
         kept.push_back({std::move(when), std::move(row)});
     });
 
-    const int fd = fs.OpenToCheck(path);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            read.Missing = true;
-        } else {
-            read.Error = errno == ENXIO ? NotPlainFileError : errno;
-        }
+    const TFileHandle file(fs, fs.OpenToCheck(path));
+    if (!file.IsOpen()) {
+        read.Missing = errno == ENOENT;
+        if (!read.Missing) read.Error = errno == ENXIO ? NotPlainFileError : errno;
         return read;
     }
-    const TFileKind kind = fs.Kind(fd);
+    const TFileKind kind = fs.Kind(file.Fd());
     // Read as far as the file reached now: what other stations append
     // meanwhile is for the next review.
-    long long left = kind == TFileKind::Plain ? fs.Size(fd) : -1;
+    long long left = kind == TFileKind::Plain ? fs.Size(file.Fd()) : -1;
     if (kind != TFileKind::Plain || left < 0) {
         read.Error = kind == TFileKind::Plain ? errno : (kind == TFileKind::Folder ? EISDIR : NotPlainFileError);
-        fs.Close(fd);
         return read;
     }
     std::string piece(ReviewReadPiece, '\0');
@@ -237,17 +232,15 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
     TTraineeLines lines(rows, key[0], level);
     bool journal = true;
     while (left > 0 && journal) {
-        const long got = fs.Read(fd, piece.data(), std::min(static_cast<std::size_t>(left), piece.size()));
+        const long got = fs.Read(file.Fd(), piece.data(), std::min(static_cast<std::size_t>(left), piece.size()));
         if (got < 0) {
             read.Error = errno;
-            fs.Close(fd);
             return read;
         }
         if (got == 0) break;  // cut short meanwhile
         left -= got;
         journal = lines.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
     }
-    fs.Close(fd);
     lines.Finish();
     if (!journal || (size > 0 && !rows.IsJournal())) {
         read.Error = ForeignFileError;

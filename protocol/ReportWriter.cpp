@@ -23,12 +23,12 @@ TExisting CompareExisting(TFileSystem& fs, const std::string& path, const std::s
     TFileStatus named;
     if (fs.Status(path, named, false) != 0) return errno == ENOENT ? TExisting::Missing : TExisting::Different;
     if (named.Type != TFileType::Plain) return TExisting::Different;
-    const int fd = fs.OpenToCheck(path);  // never waits, should a pipe take the name meanwhile
+    const TFileHandle file(fs, fs.OpenToCheck(path));  // never waits, should a pipe take the name meanwhile
+    const int fd = file.Fd();
     if (fd < 0) return TExisting::Different;
     TFileStatus opened;
     if (fs.StatusOf(fd, opened) != 0 || opened.Type != TFileType::Plain ||
         (named.HasIdentity() && (opened.Device != named.Device || opened.Inode != named.Inode))) {
-        fs.Close(fd);
         return TExisting::Different;
     }
     std::string held;
@@ -40,7 +40,6 @@ TExisting CompareExisting(TFileSystem& fs, const std::string& path, const std::s
         if (n <= 0) break;
         held.append(buffer, static_cast<std::size_t>(n));
     }
-    fs.Close(fd);
     return readable && held == content ? TExisting::Same : TExisting::Different;
 }
 

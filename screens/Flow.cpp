@@ -79,6 +79,7 @@ TFlow::TFlow(const TFlowSettings& settings)
       station_(settings.Station.empty() ? CpStr(QSysInfo::machineHostName()) : settings.Station),
       reviewSize_(settings.Review ? std::clamp(settings.ReviewSize, 1, MaxReviewSize) : 0),
       journalFs_(settings.JournalFileSystem ? settings.JournalFileSystem : &SystemFileSystem()),
+      journalClock_(settings.JournalClock ? settings.JournalClock : &SystemWaitClock()),
       centreLines_(settings.CentreLines),
       clock_(OwnOrGiven<IClock, TSystemClock>(settings.Clock, ownClock_)),
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
@@ -91,6 +92,10 @@ TFlow::TFlow(const TFlowSettings& settings)
     // the flow hides all its windows between two screens, so it is the one
     // that must say so, also where no program's main runs (the tests).
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!ticks_) {
+        ownTicks_ = std::make_unique<TTimerTicks>();
+        ticks_ = ownTicks_.get();
+    }
     form1_ = std::make_unique<TForm1>(*this);
     form2_ = std::make_unique<TForm2>(*this);
     form3_ = std::make_unique<TForm3>(*this);
@@ -115,7 +120,7 @@ TFlow::TFlow(const TFlowSettings& settings)
             QMetaObject::invokeMethod(
                 deliverTo, [this, outcome, ownRow] { JournalWritten(outcome, ownRow); }, Qt::QueuedConnection);
         },
-        fs);
+        fs, *journalClock_);
     // Rows an earlier run could not write go now, before any of this run's.
     if (JournalSpoolWaiting(journalWriter_->Spool(), fs)) journalWriter_->Flush();
 }
@@ -143,7 +148,8 @@ void TFlow::HideCourseScreen() { form2_->HideScreen(); }
 
 void TFlow::TestFinished() {
     const TDateTime now = wallClock_->Now();
-    journalWriter_->Append(JournalRecord(JournalFields(Header(now), engine_->State(), form2_->Ticks(), now, station_)));
+    journalWriter_->Append(
+        JournalRecord(JournalFields(Header(form1_->Trainee(), now), engine_->State(), form2_->Ticks(), now, station_)));
 }
 
 bool TFlow::WaitForJournal(std::chrono::milliseconds limit) {
@@ -203,8 +209,7 @@ void TFlow::StartTopicTest() {
 
 void TFlow::StartReviewTest() {
     const int levelIndex = form1_->RadioGroup1->ItemIndex();
-    const TTrainee trainee {CpStr(form1_->Edit1->text()), CpStr(form1_->Edit2->text()), CpStr(form1_->Edit3->text()),
-                            CpStr(form1_->Edit5->text())};
+    const TTrainee trainee = form1_->Trainee();
     // The rows of this run's tests first, so that the last one counts.
     journalWriter_->WaitIdle(std::chrono::milliseconds(LockWaitMilliseconds));
     const TReviewRead read = ReadReview(journalFile_, trainee, levelIndex + 1, *journalFs_);
@@ -225,42 +230,42 @@ void TFlow::BackToTopics() {
     engine_->ClearQuestionTexts();
 }
 
-TProtocolHeader TFlow::Header(const TDateTime& now) const {
-    return MakeProtocolHeader(engine_->State(), CpStr(form1_->Edit1->text()), CpStr(form1_->Edit2->text()),
-                              CpStr(form1_->Edit3->text()), CpStr(form1_->Edit5->text()), now);
+TProtocolHeader TFlow::Header(const TTrainee& trainee, const TDateTime& now) const {
+    return MakeProtocolHeader(engine_->State(), trainee.Surname, trainee.FirstName, trainee.Patronymic, trainee.Group,
+                              now);
 }
 
 void TFlow::ShowProtocol() {
     form4_->Memo1->clear();
     form3_->HideScreen();
     form4_->ShowScreen();
-    const TProtocolHeader header = Header(wallClock_->Now());
+    const TProtocolHeader header = Header(form1_->Trainee(), wallClock_->Now());
     for (const std::string& line : ListingLines(header, engine_->State())) form4_->Memo1->appendPlainText(QStr(line));
     // The protocol is read from its head.
     form4_->Memo1->moveCursor(QTextCursor::Start);
 }
 
-QString TFlow::DocumentTitle() const {
+QString TFlow::DocumentTitle(const std::string& surname) const {
     const char* title = ReportFileWanted(engine_->State()) ? "Протокол экзамена" : "Протокол теста";
-    const QString surname = form1_->Edit1->text();
-    return QString::fromUtf8(title) + (surname.isEmpty() ? QString() : QString::fromUtf8(" — ") + surname);
+    return QString::fromUtf8(title) + (surname.empty() ? QString() : QString::fromUtf8(" — ") + QStr(surname));
 }
 
 void TFlow::PrintProtocol() {
     const TDateTime now = wallClock_->Now();
+    const TTrainee trainee = form1_->Trainee();
     // Laid out before the dialog, which offers the range of its pages; the
     // name fields cannot change while the dialog is open.
-    const std::vector<TPrintItem> items = PrintItems(Header(now), engine_->State());
+    const std::vector<TPrintItem> items = PrintItems(Header(trainee, now), engine_->State());
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!printDialog_->Execute(*printer_, form3_.get(), PageCount(items))) return;
-    printer_->setDocName(DocumentTitle());
+    printer_->setDocName(DocumentTitle(trainee.Surname));
     PrintDocument(*printer_, items);
 }
 
 void TFlow::WriteReportFile() {
     if (!ReportFileWanted(engine_->State())) return;
     try {
-        WriteReport(Header(wallClock_->Now()), engine_->State(), workDir_);
+        WriteReport(Header(form1_->Trainee(), wallClock_->Now()), engine_->State(), workDir_);
     } catch (const EInOutError& error) {
         throw EExplainedError(error.what(), ReportAdvice(workDir_, error.Code()));
     }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Engine.h"
+#include "FlowActions.h"
 #include "JournalWriter.h"
 #include "Protocol.h"
 #include "Settings.h"
@@ -26,6 +27,7 @@ class TForm1;
 class TForm2;
 class TForm3;
 class TForm4;
+struct TTrainee;
 
 // The local date and time, for the protocol and the title screen's date.
 class IWallClock {
@@ -43,29 +45,6 @@ public:
     virtual bool Execute(QPrinter& printer, QWidget* parent, int pageCount) = 0;
 };
 
-// The one-second tick of the question screen's countdown. Start is called
-// once, by the question screen; the screen's own QTimer (Timer1) serves
-// when none is given.
-class ITickSource {
-public:
-    virtual ~ITickSource() = default;
-    virtual void Start(std::function<void()> tick) = 0;
-};
-
-// Ticks when told to, and only then: for tests, and for any caller that
-// drives the countdown itself.
-class TManualTicks : public ITickSource {
-public:
-    void Start(std::function<void()> tick) override { tick_ = std::move(tick); }
-    bool Started() const { return static_cast<bool>(tick_); }
-    void Tick() {
-        if (tick_) tick_();
-    }
-
-private:
-    std::function<void()> tick_;
-};
-
 struct TFlowSettings {
     // The folder of the bank files and of "Отчеты", a file-system path;
     // empty for the working folder.
@@ -80,7 +59,7 @@ struct TFlowSettings {
     IClock* Clock = nullptr;
     IWallClock* WallClock = nullptr;
     IPrintDialog* PrintDialog = nullptr;
-    // Left empty, the question screen's Timer1, every second.
+    // Left empty, a QTimer every second (TTimerTicks).
     ITickSource* Ticks = nullptr;
     // The title screen's three large lines, the training centre's name (UTF-8).
     std::array<std::string, 3> CentreLines {DefaultCentreLines[0], DefaultCentreLines[1], DefaultCentreLines[2]};
@@ -94,12 +73,13 @@ struct TFlowSettings {
     // program's is ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on
     // Windows %LOCALAPPDATA%\gmdss-trainer), set by ReadStart.
     std::string SpoolFolder;
-    // The journal's file operations, its lock's clock and pauses among
-    // them; left empty, the system's.
+    // The journal's file operations, and the clock and pauses its lock is
+    // waited by; left empty, the system's.
     TFileSystem* JournalFileSystem = nullptr;
+    IWaitClock* JournalClock = nullptr;
 };
 
-class TFlow : public IScreenFlow {
+class TFlow : public IScreenFlow, public IFlowActions {
 public:
     // Creates the four screens in order; only the title screen is shown,
     // by Run.
@@ -111,19 +91,17 @@ public:
     // Shows the main window, maximised; the caller runs the event loop.
     void Run();
 
-    TEngine& Engine() { return *engine_; }
+    TEngine& Engine() override { return *engine_; }
     TForm1* Form1() const { return form1_.get(); }
     TForm2* Form2() const { return form2_.get(); }
     TForm3* Form3() const { return form3_.get(); }
     TForm4* Form4() const { return form4_.get(); }
-    TDateTime Now();
-    // The countdown's tick source given, or null for Timer1.
-    ITickSource* Ticks() const { return ticks_; }
-    const std::array<std::string, 3>& CentreLines() const { return centreLines_; }
+    TDateTime Now() override;
+    ITickSource& Ticks() override { return *ticks_; }
+    const std::array<std::string, 3>& CentreLines() const override { return centreLines_; }
 
-    // F1 on a screen: what the screen is for and its keys (UTF-8), with
-    // where the reports go and the program's version.
-    void ShowHelp(const char* purpose, const char* keys) const;
+    // With where the reports go and the program's version.
+    void ShowHelp(const char* purpose, const char* keys) const override;
 
     // What a test start asks of the screens.
     void ShowQuestionScreen() override;
@@ -137,26 +115,25 @@ public:
     bool WaitForJournal(std::chrono::milliseconds limit = JournalExitWait);
 
     // The handlers' operations.
-    void StartCourse();     // title "Старт"
-    void BackToTitle();     // course "Назад"
-    void StartTopicTest();  // course "Вперед"
-    void StartRadioExam();  // course "Экзамен"
-    // Course "Работа над ошибками": the trainee's open mistakes at the level,
-    // read from the journal; an information box when there are none or the
-    // journal cannot be read.
-    void StartReviewTest();
-    bool ReviewOffered() const { return reviewSize_ > 0; }
-    void BackToTopics();     // question "Вернитесь для обновления темы"
-    void ShowProtocol();     // question "Просмотр результата"
-    void PrintProtocol();    // question "Распечатка результата", first half
-    void WriteReportFile();  // its second half
-    void BackToQuestion();   // result "Возврат"
+    void StartCourse() override;
+    void BackToTitle() override;
+    void StartTopicTest() override;
+    void StartRadioExam() override;
+    // The trainee's open mistakes at the level, read from the journal; an
+    // information box when there are none or the journal cannot be read.
+    void StartReviewTest() override;
+    bool ReviewOffered() const override { return reviewSize_ > 0; }
+    void BackToTopics() override;
+    void ShowProtocol() override;
+    void PrintProtocol() override;
+    void WriteReportFile() override;
+    void BackToQuestion() override;
 
 private:
-    TProtocolHeader Header(const TDateTime& now) const;
+    TProtocolHeader Header(const TTrainee& trainee, const TDateTime& now) const;
     // The printed document's title: "Протокол экзамена — " or, for a topic
-    // test, "Протокол теста — ", and the surname.
-    QString DocumentTitle() const;
+    // test, "Протокол теста — ", and the surname (CP1251).
+    QString DocumentTitle(const std::string& surname) const;
     // Runs a test start; a bank file it cannot read is named in the error.
     void StartTest(int level, const std::function<void()>& start);
     // The outcome of a row written (the UI thread's).
@@ -167,6 +144,7 @@ private:
     std::string station_;
     int reviewSize_;  // 0: no review offered
     TFileSystem* journalFs_;
+    IWaitClock* journalClock_;
     bool journalNoticeShown_ = false;  // once per run
     std::array<std::string, 3> centreLines_;
     std::unique_ptr<IClock> ownClock_;
@@ -183,6 +161,9 @@ private:
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm4> form4_;
+    // The program's tick source, when none is given: after the screens, so
+    // that it stops before the question screen it ticks goes.
+    std::unique_ptr<ITickSource> ownTicks_;
     // After the screens, so that it goes first: its end waits for the rows
     // still being written, and no outcome reaches a screen that has gone.
     std::unique_ptr<TJournalWriter> journalWriter_;

@@ -60,4 +60,18 @@ void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices, long long 
     QTimer::singleShot(0, [text, details] { ShowNoticeBox(text, details); });
 }
 
+TStart ReadProgramStart(int argc, char** argv) {
+    return ReadStart(std::vector<std::string>(argv + 1, argv + argc), TSettingsFiles::FromProcess(),
+                     TStartEnvironment::FromProcess());
+}
+
+std::unique_ptr<TFlow> StartTrainer(const TStart& start, const std::function<void(TFlow&)>& watch) {
+    PrepareApplication();
+    auto flow = std::make_unique<TFlow>(start.Flow);
+    if (watch) watch(*flow);
+    flow->Run();
+    ShowSettingsNotices(start.Notices, start.MoreNotices);
+    return flow;
+}
+
 }  // namespace gmdss

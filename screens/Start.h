@@ -1,5 +1,7 @@
 #pragma once
 // What gmdss-trainer starts with: the settings files and the command line.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,5 +38,17 @@ TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& fil
 // a last line. The list is kept short: a box of thousands of lines takes
 // Qt many seconds to lay out.
 void ShowSettingsNotices(const std::vector<TSettingsNotice>& notices, long long more = 0);
+
+// ReadStart over the program's command line (argv[1] on), its settings
+// files and its environment. Before the QApplication is made, which takes
+// its own arguments out of argv.
+TStart ReadProgramStart(int argc, char** argv);
+
+// The rest of the trainer's start, once the QApplication is made: the
+// application set up, the flow made on `start` and its title screen
+// shown, the settings' notices queued for the event loop. `watch`, when
+// given, sees the flow before the title screen shows: the start-up probe
+// measures the program's own start through it.
+std::unique_ptr<TFlow> StartTrainer(const TStart& start, const std::function<void(TFlow&)>& watch = {});
 
 }  // namespace gmdss

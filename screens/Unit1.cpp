@@ -13,7 +13,8 @@
 #include "Fonts.h"
 #include "Captions.h"
 #include "TestState.h"
-#include "Flow.h"
+#include "FlowActions.h"
+#include "Settings.h"
 
 namespace gmdss {
 
@@ -73,7 +74,7 @@ TCentreLine CentreLine(const std::string& line, int index, int left) {
 
 }  // namespace
 
-TForm1::TForm1(TFlow& flow) : TScreen(QString::fromUtf8("Титульный лист"), DesignWidth, 573), flow_(flow) {
+TForm1::TForm1(IFlowActions& flow) : TScreen(QString::fromUtf8("Титульный лист"), DesignWidth, 573), flow_(flow) {
     setObjectName("Form1");
     // The controls are made in this order, which is their order in the window.
     CreateTitle();
@@ -169,6 +170,10 @@ void TForm1::FormHelp() {
         "Титульный лист. Введите фамилию, имя, отчество и номер группы, выберите уровень подготовки "
         "и нажмите «Старт»; «Выход» закрывает тренажер.",
         "Tab и Shift+Tab — к следующему и предыдущему полю; стрелки — выбор уровня; Enter — «Старт»");
+}
+
+TTrainee TForm1::Trainee() const {
+    return {CpStr(Edit1->text()), CpStr(Edit2->text()), CpStr(Edit3->text()), CpStr(Edit5->text())};
 }
 
 void TForm1::FormClose() { Terminate(); }

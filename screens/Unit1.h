@@ -7,15 +7,16 @@
 
 #include "Picture.h"
 #include "RadioGroup.h"
+#include "Review.h"
 #include "Screen.h"
 
 namespace gmdss {
 
-class TFlow;
+class IFlowActions;
 
 class TForm1 : public TScreen {
 public:
-    explicit TForm1(TFlow& flow);
+    explicit TForm1(IFlowActions& flow);
 
     TPicture* Image1;          // the photograph over the whole window
     QLabel* Label1;            // "Фамилия", over the surname
@@ -34,6 +35,9 @@ public:
     TRadioGroup* RadioGroup1;  // level: item index + 1
     QPushButton* Button2;      // "Выход": ends the program
 
+    // Who is being tested, as the name and group fields hold it now (CP1251).
+    TTrainee Trainee() const;
+
     void FormCreate();
     void Button1Click();
     void Button2Click();
@@ -49,7 +53,7 @@ private:
     void CreateNameAndGroup();
     void SetUpKeys();
 
-    TFlow& flow_;
+    IFlowActions& flow_;
 };
 
 }  // namespace gmdss

@@ -6,14 +6,14 @@
 #include "Cp1251.h"
 #include "Fonts.h"
 #include "Engine.h"
-#include "Flow.h"
+#include "FlowActions.h"
 
 namespace gmdss {
 
 // The course screen's controls in their design order, which is also the
 // tab order, each with its geometry, caption and handler: kept in one
 // place so that the order reads as the screen shows it.
-TForm2::TForm2(TFlow& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573), flow_(flow) {
+TForm2::TForm2(IFlowActions& flow) : TScreen(QStr(LevelInfo(3).CourseCaption), 794, 573), flow_(flow) {
     setObjectName("Form2");
 
     // Pictures first: they lie below every other control.

@@ -14,7 +14,7 @@
 
 namespace gmdss {
 
-class TFlow;
+class IFlowActions;
 
 // The review of mistakes, where the course screen offers it: its caption,
 // and the one line of the topic list it takes.
@@ -23,7 +23,7 @@ inline constexpr int ReviewLift = 16;
 
 class TForm2 : public TScreen {
 public:
-    explicit TForm2(TFlow& flow);
+    explicit TForm2(IFlowActions& flow);
 
     TPicture* Image1;                       // level 1's photograph
     TPicture* Image3;                       // level 3's photograph
@@ -60,7 +60,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    TFlow& flow_;
+    IFlowActions& flow_;
 };
 
 }  // namespace gmdss

@@ -9,7 +9,7 @@
 #include "Fonts.h"
 #include "Captions.h"
 #include "Engine.h"
-#include "Flow.h"
+#include "FlowActions.h"
 
 namespace gmdss {
 
@@ -48,7 +48,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, in
 
 }  // namespace
 
-TForm3::TForm3(TFlow& flow) : TScreen(QString::fromUtf8("Ответьте на заданный вопрос"), 793, 543), flow_(flow) {
+TForm3::TForm3(IFlowActions& flow) : TScreen(QString::fromUtf8("Ответьте на заданный вопрос"), 793, 543), flow_(flow) {
     setObjectName("Form3");
     // The texts of the seconds (Label9, Edit3), the counts (Edit1, Edit2,
     // Edit4) and the advance button (Button5) are the view's, shown from it
@@ -168,19 +168,13 @@ void TForm3::ShowWholeView() {
         ShowField(field);
 }
 
-// The countdown's tick: the flow's tick source, or Timer1. Runs from
-// creation to the end of the program, whichever screen shows.
+// The countdown's tick, from the flow's tick source. Runs from creation to
+// the end of the program, whichever screen shows.
 void TForm3::StartTicks() {
-    if (ITickSource* ticks = flow_.Ticks()) {
-        Timer1 = nullptr;
-        ticks->Start([this] { Timer1Timer(); });
-        return;
-    }
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    ITickSource& ticks = flow_.Ticks();
+    auto* timer = dynamic_cast<TTimerTicks*>(&ticks);
+    Timer1 = timer ? timer->Timer() : nullptr;
+    ticks.Start([this] { Timer1Timer(); });
 }
 
 TForm3::~TForm3() { flow_.Engine().View().Unsubscribe(subscription_); }

@@ -15,11 +15,11 @@
 
 namespace gmdss {
 
-class TFlow;
+class IFlowActions;
 
 class TForm3 : public TScreen {
 public:
-    explicit TForm3(TFlow& flow);
+    explicit TForm3(IFlowActions& flow);
     ~TForm3() override;
 
     QLabel* Label1;         // "Правильно", over the right-answer count
@@ -50,7 +50,7 @@ public:
     QLineEdit* Edit4;       // number of questions
     QLineEdit* Edit3;       // seconds left, large, over the question area
     QPushButton* Button9;   // end of test: "Распечатка результата"
-    QTimer* Timer1;         // the countdown's one-second tick; null when the flow was given its own tick source
+    QTimer* Timer1;         // the program's tick source's timer; null when the flow was given another source
 
     void AnswerClick(int k);  // Button1Click .. Button4Click
     void Button5Click();
@@ -83,7 +83,7 @@ private:
     void ShowOptionsEnabled();
     void PlaceFocus();
 
-    TFlow& flow_;
+    IFlowActions& flow_;
     int subscription_ = 0;
 };
 

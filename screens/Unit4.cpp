@@ -4,11 +4,11 @@
 #include "Controls.h"
 #include "Fonts.h"
 #include "Captions.h"
-#include "Flow.h"
+#include "FlowActions.h"
 
 namespace gmdss {
 
-TForm4::TForm4(TFlow& flow) : TScreen(QString::fromUtf8(captions::ViewResult), 791, 543), flow_(flow) {
+TForm4::TForm4(IFlowActions& flow) : TScreen(QString::fromUtf8(captions::ViewResult), 791, 543), flow_(flow) {
     setObjectName("Form4");
 
     Button1 = Place(new QPushButton(QString::fromUtf8("Возврат"), this), "Button1", 0, 488, 785, 49);

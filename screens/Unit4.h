@@ -7,11 +7,11 @@
 
 namespace gmdss {
 
-class TFlow;
+class IFlowActions;
 
 class TForm4 : public TScreen {
 public:
-    explicit TForm4(TFlow& flow);
+    explicit TForm4(IFlowActions& flow);
 
     QPushButton* Button1;   // "Возврат": back to the question screen
     QPlainTextEdit* Memo1;  // the protocol listing
@@ -25,7 +25,7 @@ protected:
     void FormHelp() override;
 
 private:
-    TFlow& flow_;
+    IFlowActions& flow_;
 };
 
 }  // namespace gmdss

@@ -2,14 +2,11 @@
 // working folder.
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 #include <sstream>
-#include <string>
-#include <vector>
 
-#include "Flow.h"
-#include "Platform.h"
-#include "Start.h"
 #include "HelpVersion.h"
+#include "Start.h"
 
 namespace {
 
@@ -63,13 +60,8 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     // The settings files and --zoom or --no-zoom.
-    const gmdss::TStart start =
-        gmdss::ReadStart(std::vector<std::string>(argv + 1, argv + argc), gmdss::TSettingsFiles::FromProcess(),
-                         gmdss::TStartEnvironment::FromProcess());
+    const gmdss::TStart start = gmdss::ReadProgramStart(argc, argv);
     QApplication application(argc, argv);
-    gmdss::PrepareApplication();
-    gmdss::TFlow flow(start.Flow);
-    flow.Run();
-    gmdss::ShowSettingsNotices(start.Notices, start.MoreNotices);
+    const std::unique_ptr<gmdss::TFlow> flow = gmdss::StartTrainer(start);
     return application.exec();
 }

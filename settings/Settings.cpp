@@ -220,7 +220,8 @@ void ReadFile(const std::string& file, const std::string& home, TTrainerSettings
     TFileSystem& fs = SystemFileSystem();
     // Opened without waiting: a pipe put in the file's place would
     // otherwise hold the program up until something writes to it.
-    const int fd = fs.OpenToCheck(file);
+    const TFileHandle opened(fs, fs.OpenToCheck(file));
+    const int fd = opened.Fd();
     if (fd < 0) {
         if (errno == EISDIR) return unread(std::string(FolderText));
         if (errno != ENOENT && errno != ENOTDIR) unread(Reason(errno));
@@ -228,12 +229,10 @@ void ReadFile(const std::string& file, const std::string& home, TTrainerSettings
     }
     const TFileKind kind = fs.Kind(fd);
     if (kind != TFileKind::Plain) {
-        fs.Close(fd);
         return unread(kind == TFileKind::Folder ? std::string(FolderText)
                                                 : std::string("это не обычный файл, а устройство или канал"));
     }
     const auto tooLarge = [&] {
-        fs.Close(fd);
         unread(Cat(
             {"он больше ", std::to_string(MaxSettingsFileBytes / 1024), " КБ, а настройки занимают несколько строк"}));
     };
@@ -247,9 +246,7 @@ void ReadFile(const std::string& file, const std::string& home, TTrainerSettings
         text.append(buffer, static_cast<std::size_t>(got));
         if (text.size() > static_cast<std::size_t>(MaxSettingsFileBytes)) return tooLarge();
     }
-    const int error = errno;
-    fs.Close(fd);
-    if (got < 0) return unread(Reason(error));
+    if (got < 0) return unread(Reason(errno));
     ReadSettingsText(text, file, home, settings);
 }
 

@@ -25,11 +25,10 @@ constexpr long long BankFileLimit = 64LL << 20;
 // Throws EInOutError unless `path` is a plain file of a bank's size.
 void CheckBankFile(const std::string& path) {
     TFileSystem& fs = SystemFileSystem();
-    const int fd = fs.OpenToCheck(path);
-    if (fd < 0) throw InOutErrorFromErrno(errno, path);
-    const bool plain = fs.Kind(fd) == TFileKind::Plain;
-    const long long size = fs.Size(fd);
-    fs.Close(fd);
+    const TFileHandle file(fs, fs.OpenToCheck(path));
+    if (!file.IsOpen()) throw InOutErrorFromErrno(errno, path);
+    const bool plain = fs.Kind(file.Fd()) == TFileKind::Plain;
+    const long long size = fs.Size(file.Fd());
     if (!plain || size > BankFileLimit) throw InOutErrorFromErrno(plain ? EFBIG : EINVAL, path);
 }
 

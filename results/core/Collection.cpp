@@ -369,11 +369,9 @@ private:
         const std::string shown = Utf8FromPath(path);
         // Without waiting: a pipe or a device put in place of the file
         // between the listing and now is told apart before any read.
-        const int fd = fs_.OpenToCheck(shown);
-        if (fd < 0) return Unreadable(shown, ReadFailure(errno), given);
-        const int err = Read(fd, shown, ours);
-        fs_.Close(fd);
-        if (err != 0) Unreadable(shown, ReadFailure(err), given);
+        const TFileHandle file(fs_, fs_.OpenToCheck(shown));
+        if (!file.IsOpen()) return Unreadable(shown, ReadFailure(errno), given);
+        if (const int err = Read(file.Fd(), shown, ours); err != 0) Unreadable(shown, ReadFailure(err), given);
     }
 
     // Reads the open file; 0, or the errno value of the failure.

@@ -28,7 +28,8 @@ bool IsBankFile(const std::string& name) {
 
 // Whether the plain file at `path` reads as a journal or a report.
 bool ReadAsResults(const std::string& path, TFileSystem& fs) {
-    const int fd = fs.OpenToCheck(path);  // a pipe put there meanwhile does not wait
+    const TFileHandle file(fs, fs.OpenToCheck(path));  // a pipe put there meanwhile does not wait
+    const int fd = file.Fd();
     if (fd < 0) return false;
     std::string bytes;
     char buffer[4096];
@@ -37,7 +38,6 @@ bool ReadAsResults(const std::string& path, TFileSystem& fs) {
         if (n <= 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    fs.Close(fd);
     return LooksLikeJournal(bytes) || LooksLikeReport(bytes);
 }
 

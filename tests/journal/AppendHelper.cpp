@@ -67,7 +67,8 @@ int main(int argc, char* argv[]) {
         };
         // All of them at once keep the lock busy far longer than a class
         // does: the wait is the one of a station under no time limit.
-        if (const int err = AppendJournal(journal, JournalRecord(fields), fs, 600000); err != 0) {
+        if (const int err = AppendJournal(journal, JournalRecord(fields), fs, gmdss::SystemWaitClock(), 600000);
+            err != 0) {
             std::fprintf(stderr, "append %s: errno %d\n", tag.c_str(), err);
             return 1;
         }

@@ -42,7 +42,7 @@ QByteArray ReadAll(const QString& path) {
 // The journal's file operations on a clock of their own, whose pauses wait
 // until the test opens the gate: a lock's wait lasts exactly as long as the
 // test needs, then passes at once.
-class TGatedFileSystem : public TFileSystem {
+class TGatedFileSystem : public TFileSystem, public IWaitClock {
 public:
     long long Milliseconds() override { return now_; }
     void Pause(long long milliseconds) override {
@@ -162,6 +162,7 @@ void TJournalFlowTest::MakeFlow(const std::string& journalFile) {
     settings.Station = "station-7";
     settings.SpoolFolder = QFile::encodeName(SpoolFolder()).toStdString();
     settings.JournalFileSystem = &fs_;
+    settings.JournalClock = &fs_;
     flow_ = std::make_unique<TFlow>(settings);
     flow_->Run();
     flow_->Form1()->Edit1->setText(U("Петров;\"Иван\""));

@@ -428,7 +428,7 @@ TEST_F(JournalFile, AFailingStepLeavesTheFileAsItWasAndSaysWhy) {
 // ---- The spool ----------------------------------------------------------------------
 
 // File operations on a clock of their own: a pause moves it on at once.
-class TClockedFileSystem : public TFileSystem {
+class TClockedFileSystem : public TFileSystem, public IWaitClock {
 public:
     long long Milliseconds() override { return Now; }
     void Pause(long long milliseconds) override { Now += milliseconds; }
@@ -475,7 +475,7 @@ TEST(JournalSpool, ASpoolThatCannotBeWrittenIsInTheNotice) {
     const std::string journal = dir.File("нет папки/Журнал.csv");
     const std::string spool = JournalSpoolPath(dir.File("state"), journal);
     TClockedFileSystem fs;
-    const TJournalOutcome outcome = WriteJournal(journal, spool, "row\r\n", fs);
+    const TJournalOutcome outcome = WriteJournal(journal, spool, "row\r\n", fs, fs);
     EXPECT_EQ(outcome.Error, ENOENT);
     EXPECT_EQ(outcome.SpoolError, ENOTDIR);
     EXPECT_EQ(Utf8FromCp1251(JournalNoticeText(journal, spool, outcome)),
@@ -503,7 +503,7 @@ TEST(JournalWriter, WritesTheRowsInOrderAndTellsEachOutcome) {
                 std::lock_guard lock(mutex);
                 outcomes.emplace_back(outcome.Error, ownRow);
             },
-            fs);
+            fs, fs);
         EXPECT_EQ(writer.Spool(), spool);
         writer.Flush();
         for (const char* row : {"1\r\n", "2\r\n", "3\r\n"}) writer.Append(row);
@@ -614,7 +614,7 @@ TEST_P(JournalHeldLock, TheAppendGivesUpInTimeAndTheRowsComeLaterInOrderOnce) {
     for (int n = 1; n <= 2; ++n) {
         const long long start = fs.Now;
         const int tries = fs.LockTries;
-        const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), Row(n), fs);
+        const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), Row(n), fs, fs);
         EXPECT_EQ(outcome.Error, EWOULDBLOCK);
         EXPECT_EQ(outcome.SpoolError, 0);
         EXPECT_EQ(fs.Now - start, LockWaitMilliseconds);
@@ -630,7 +630,7 @@ TEST_P(JournalHeldLock, TheAppendGivesUpInTimeAndTheRowsComeLaterInOrderOnce) {
     // The lock goes; the next start writes them, once.
     lock.reset();
     for (int start = 0; start < 2; ++start) {
-        const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), "", fs);
+        const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), "", fs, fs);
         EXPECT_EQ(outcome.Error, 0);
         EXPECT_EQ(outcome.SpoolError, 0);
     }
@@ -641,13 +641,13 @@ TEST_P(JournalHeldLock, TheAppendGivesUpInTimeAndTheRowsComeLaterInOrderOnce) {
     // before its own.
     lock = std::make_unique<THeldLock>(Journal(), GetParam());
     ASSERT_TRUE(lock->Held());
-    EXPECT_EQ(WriteJournal(Journal(), Spool(), Row(3), fs).Error, EWOULDBLOCK);
+    EXPECT_EQ(WriteJournal(Journal(), Spool(), Row(3), fs, fs).Error, EWOULDBLOCK);
     EXPECT_TRUE(JournalSpoolWaiting(Spool()));
     lock.reset();
-    const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), Row(4), fs);
+    const TJournalOutcome outcome = WriteJournal(Journal(), Spool(), Row(4), fs, fs);
     EXPECT_EQ(outcome.Error, 0);
     EXPECT_EQ(outcome.SpoolError, 0);
-    EXPECT_EQ(WriteJournal(Journal(), Spool(), Row(5), fs).Error, 0);
+    EXPECT_EQ(WriteJournal(Journal(), Spool(), Row(5), fs, fs).Error, 0);
     EXPECT_EQ(dir_.Read("Журнал.csv"), kHead + earlier + Row(1) + Row(2) + Row(3) + Row(4) + Row(5));
     EXPECT_EQ(ReadFile(Spool()), "");
 }
@@ -666,7 +666,7 @@ TEST_F(JournalFile, APipeIsNeverWaitedForNorWritten) {
     for (const bool reader : {false, true}) {
         const int readFd = reader ? ::open(Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
         TClockedFileSystem fs;
-        const TJournalOutcome outcome = WriteJournal(Path(), spool, "row\r\n", fs);
+        const TJournalOutcome outcome = WriteJournal(Path(), spool, "row\r\n", fs, fs);
         EXPECT_EQ(outcome.Error, NotPlainFileError) << reader;
         EXPECT_EQ(outcome.SpoolError, 0);
         EXPECT_NE(Utf8FromCp1251(JournalNoticeText(Path(), spool, outcome))

@@ -138,7 +138,7 @@ void TScreensSoak::OneTest(int n) {
         [&](int at) {
             if ((at + n) % 5 == 0) {
                 for (int t = 0; t <= AnswerSeconds && state.Position == at; ++t) {
-                    form3->Timer1Timer();
+                    standIns_.Ticks.Tick();
                     QCoreApplication::processEvents();
                 }
             } else {
