@@ -11,6 +11,7 @@
 #include "Bank.h"
 #include "TestState.h"
 #include "Text.h"
+#include "Trainee.h"
 
 namespace gmdss::results {
 
@@ -274,8 +275,6 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(from, text.find_last_not_of(' ') + 1 - from);
 }
 
-std::string GroupKey(const std::string& group) { return Folded(std::string(Trimmed(group))); }
-
 bool Later(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) > std::tie(b.Date, b.Time); }
 
 // The level and topic of a code "L-T-NNN", its first character and its
@@ -302,31 +301,14 @@ std::string TopicName(int level, char topic) {
 
 }  // namespace
 
-namespace {
-
-// TraineeKey into `key`, made anew.
-void MakeTraineeKey(const TTestRecord& test, std::string& key) {
-    key.clear();
-    for (const std::string* part : {&test.Surname, &test.FirstName, &test.Patronymic, &test.Group}) {
-        AppendFolded(key, Trimmed(*part));
-        key += '\x1f';
-    }
-}
-
-}  // namespace
-
-std::string TraineeKey(const TTestRecord& test) {
-    std::string key;
-    MakeTraineeKey(test, key);
-    return key;
-}
+TTraineeNames NamesOf(const TTestRecord& test) { return {test.Surname, test.FirstName, test.Patronymic, test.Group}; }
 
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<std::pair<std::string, TTraineeSummary>> byKey;
     std::string made;  // reused: the trainees are far fewer than their tests
     for (std::size_t t : shown) {
-        MakeTraineeKey(tests[t], made);
+        TraineeKeyInto(made, NamesOf(tests[t]));
         auto it = index.find(made);
         if (it == index.end()) {
             it = index.emplace(made, byKey.size()).first;
@@ -417,7 +399,7 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
     };
     std::map<std::string, TGroupWork, TNaturalOrder> byKey;
     for (const TTraineeSummary& trainee : trainees) {
-        TGroupWork& group = byKey[GroupKey(trainee.Group)];
+        TGroupWork& group = byKey[FoldName(trainee.Group)];
         ++group.Summary.Trainees;
         group.Summary.Exams += trainee.Exams;
         if (trainee.LastExam && tests[*trainee.LastExam].Right >= passMark) ++group.Summary.PassedLastExam;

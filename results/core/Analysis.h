@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Records.h"
+#include "Trainee.h"
 
 namespace gmdss::results {
 
@@ -71,9 +72,9 @@ std::string WithoutAnswersLine(const TItemAnalysis& analysis);
 
 // ---- Trainees and groups --------------------------------------------------------
 
-// A trainee is the surname, first name, patronymic and group, compared
-// ignoring case, surrounding spaces and "ё"/"е".
-std::string TraineeKey(const TTestRecord& test);
+// The names that tell the test's trainee apart (journal/Trainee.h's rule:
+// TraineeKey(NamesOf(test))), viewing the test's strings.
+TTraineeNames NamesOf(const TTestRecord& test);
 
 struct TTopicShare {
     int Level = 0;
