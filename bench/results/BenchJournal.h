@@ -17,7 +17,9 @@ namespace gmdss::bench {
 constexpr int kRows = 100000;
 constexpr int kTopicQuestions = 25;
 
-inline std::string Two(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+inline std::string Two(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
 
 // The topic bytes (CP1251) of a level: digits, or level 3's letters.
 inline std::string TopicsOf(int level) {

@@ -55,12 +55,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const int runs = std::max(1, Value(argc, argv, "--runs", 5));
     QTemporaryDir dir;
-    std::ofstream(dir.filePath(QStringLiteral("Журнал.csv")).toStdString(), std::ios::binary)
-        << bench::MakeJournal();
+    std::ofstream(dir.filePath(QStringLiteral("Журнал.csv")).toStdString(), std::ios::binary) << bench::MakeJournal();
     QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
 
     const auto opening = Clock::now();
-    TResultsWindow window(settings, {dir.path()});
+    TResultsWindow window(settings, TTrainerSettings {}, {dir.path()});
     window.show();
     QApplication::processEvents();
     std::printf("opened %d journal rows in %.0f ms\n", bench::kRows, Ms(Clock::now() - opening));

@@ -15,10 +15,17 @@ int Percent(const TTestRecord& test) {
     return (200 * test.Right + test.Questions) / (2 * test.Questions);
 }
 
-std::string Verdict(const TTestRecord& test, int passMark) {
-    if (!test.Exam) return "";
-    return test.Right >= passMark ? "сдал" : "не сдал";
+TVerdict VerdictOf(const TTestRecord& test, int passMark) {
+    if (!test.Exam) return TVerdict::None;
+    return test.Right >= passMark ? TVerdict::Passed : TVerdict::Failed;
 }
+
+const std::string& VerdictText(TVerdict verdict) {
+    static const std::string texts[] = {"", "сдал", "не сдал"};
+    return texts[static_cast<std::size_t>(verdict)];
+}
+
+std::string Verdict(const TTestRecord& test, int passMark) { return VerdictText(VerdictOf(test, passMark)); }
 
 std::string Folded(const std::string& utf8) {
     std::string folded;

@@ -140,8 +140,9 @@ QWidget* TResultsWindow::MakeStatsPage() {
     return page.Page;
 }
 
-TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, QWidget* parent)
-    : QMainWindow(parent), settings_(settings) {
+TResultsWindow::TResultsWindow(QSettings& settings, const TTrainerSettings& trainer, const QStringList& folders,
+                               QWidget* parent)
+    : QMainWindow(parent), settings_(settings), centre_(CentreName(trainer)) {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(kProgramName);
     QIcon icon(QStringLiteral(":/icon-32.png"));
@@ -155,6 +156,7 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
     layout->addWidget(MakeFilterBar());
 
     Tabs = new QTabWidget(central);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
     TestsView = MakeTable(Tests, Tabs);
     TestsView->setObjectName(QStringLiteral("TestsView"));
     Tabs->addTab(TestsView, QStringLiteral("Тесты"));
@@ -179,7 +181,6 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
     statusBar()->addWidget(StatusLabel, 1);
     MakeMenus();
     MakeTabKeys();
-    Centre = CentreName(ReadSettings(TSettingsFiles::FromProcess()));
 
     const QStringList open = folders.isEmpty() ? settings_.value(QStringLiteral("folders")).toStringList() : folders;
     if (open.isEmpty()) {
@@ -228,8 +229,10 @@ void TResultsWindow::MakeFilterFields(QWidget* bar) {
         return edit;
     };
     FromBox = new QCheckBox(QStringLiteral("С"), bar);
+    FromBox->setObjectName(QStringLiteral("FromBox"));
     FromDate = dateEdit("FromDate");
     ToBox = new QCheckBox(QStringLiteral("по"), bar);
+    ToBox->setObjectName(QStringLiteral("ToBox"));
     ToDate = dateEdit("ToDate");
     GroupCombo = new QComboBox(bar);
     GroupCombo->setObjectName(QStringLiteral("GroupCombo"));
@@ -257,7 +260,8 @@ void TResultsWindow::MakePassMarkBox(QWidget* bar) {
     PassMarkBox->setSuffix(QStringLiteral(" из %1").arg(MaxPassMark));
     PassMarkBox->setValue(
         std::clamp(settings_.value(QStringLiteral("passMark"), DefaultPassMark).toInt(), 0, MaxPassMark));
-    PassMarkBox->setToolTip(QStringLiteral("Сколько правильных ответов из 12 нужно, чтобы сдать экзамен"));
+    PassMarkBox->setToolTip(
+        QStringLiteral("Сколько правильных ответов из %1 нужно, чтобы сдать экзамен").arg(MaxPassMark));
     Tests->SetPassMark(PassMarkBox->value());
 }
 
@@ -613,7 +617,7 @@ QDialog* TResultsWindow::ShowTrainee(int row) {
 TRecordSheet TResultsWindow::RecordSheet(int row) const {
     if (row < 0 || row >= GroupsTable->rowCount()) return {};
     return MakeRecordSheet(Tests->Tests(), Tests->Shown(), GroupsTable->Groups()[static_cast<std::size_t>(row)].Group,
-                           Tests->PassMark(), Centre);
+                           Tests->PassMark());
 }
 
 // The group chosen in the table, or the only one.
@@ -633,7 +637,7 @@ void TResultsWindow::PrintSheet() {
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печать ведомости"));
-    if (dialog.exec() == QDialog::Accepted) PrintRecordSheet(RecordSheet(row), printer);
+    if (dialog.exec() == QDialog::Accepted) PrintRecordSheet(RecordSheet(row), centre_, printer);
 }
 
 void TResultsWindow::SaveSheetPdf() {
@@ -643,12 +647,12 @@ void TResultsWindow::SaveSheetPdf() {
         return;
     }
     const TRecordSheet sheet = RecordSheet(row);
-    QString name = QStringLiteral("Ведомость %1.pdf").arg(sheet.Group);
+    QString name = QStringLiteral("Ведомость %1.pdf").arg(Q(sheet.Group));
     name.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|])")), QStringLiteral("_"));
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить ведомость"), name, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
-    const QString failure = WriteRecordSheetPdf(sheet, path);
+    const QString failure = WriteRecordSheetPdf(sheet, centre_, path);
     if (!failure.isEmpty()) QMessageBox::warning(this, windowTitle(), failure);
 }
 

@@ -14,6 +14,7 @@
 #include "Bank.h"
 #include "Collection.h"
 #include "ResultsModels.h"
+#include "Settings.h"
 
 class QChartView;
 class QCheckBox;
@@ -35,10 +36,13 @@ class TResultsWindow : public QMainWindow {
 
 public:
     // `settings` keeps the pass mark, the folders and the bank's folder
-    // between runs. The window opens `folders`, or without any the folders
-    // the last run had open: a large folder is read once, not first the
-    // remembered ones and then those asked for.
-    explicit TResultsWindow(QSettings& settings, const QStringList& folders = {}, QWidget* parent = nullptr);
+    // between runs; `trainer` is what the trainer's settings files say (the
+    // centre's name heads the record sheet). The window opens `folders`, or
+    // without any the folders the last run had open: a large folder is read
+    // once, not first the remembered ones and then those asked for. The
+    // widgets are found by their object names.
+    TResultsWindow(QSettings& settings, const TTrainerSettings& trainer, const QStringList& folders = {},
+                   QWidget* parent = nullptr);
 
     // Reads the folders afresh; they replace the ones open and, once read,
     // are remembered for the next start.
@@ -71,6 +75,7 @@ public:
     std::function<TLoadResult(const std::vector<std::string>&)> ReadFolders =
         [](const std::vector<std::string>& folders) { return LoadFolders(folders); };
 
+private:
     TTestsModel* Tests;
     TStatsModel* Stats;
     QTabWidget* Tabs;
@@ -98,11 +103,7 @@ public:
     QLabel* ItemsNote;  // over the item table: the tests left out for lack of answers
     QPushButton* SheetButton;
     QPushButton* SheetPdfButton;
-    // The centre's name the record sheet is headed with, from the trainer's
-    // settings files.
-    QString Centre;
 
-private:
     QWidget* MakeFilterBar();
     void MakeFilterFields(QWidget* bar);
     void MakePassMarkBox(QWidget* bar);
@@ -133,6 +134,8 @@ private:
     QString PrintHtml() const;
 
     QSettings& settings_;
+    // The centre's name the record sheet is headed with.
+    QString centre_;
     QStringList folders_;
     QString loadStatus_;
     QString loadDetails_;
