@@ -86,9 +86,9 @@ std::optional<double> Pearson(const TItemWork& w) {
 
 void AddRemarks(TItemWork& w) {
     TItemStat& s = w.Stat;
-    if (s.Facility > 0.9) s.Remarks.push_back(TRemark::TooEasy);
-    if (s.Facility < 0.2) s.Remarks.push_back(TRemark::TooHard);
-    if (s.Discrimination && *s.Discrimination < 0.2) s.Remarks.push_back(TRemark::NoDiscrimination);
+    if (s.Facility > ItemTooEasyAbove) s.Remarks.push_back(TRemark::TooEasy);
+    if (s.Facility < ItemTooHardBelow) s.Remarks.push_back(TRemark::TooHard);
+    if (s.Discrimination && *s.Discrimination < ItemDiscriminatesBelow) s.Remarks.push_back(TRemark::NoDiscrimination);
     bool checkKey = s.Discrimination && *s.Discrimination < 0;
     // A handful of answers says nothing of the key: the upper half of one or
     // two tests is one trainee's slip.
@@ -103,8 +103,9 @@ void AddRemarks(TItemWork& w) {
     const int known = s.Asked - s.OptionUnknown;
     if (s.Key != 0 && s.Asked >= ItemMinimumForDeadOption && known >= ItemMinimumForDeadOption) {
         for (int k = 0; k < 4; ++k) {
-            // Under 5 %, without division.
-            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= 5 * known) continue;
+            // Under the share, without division.
+            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= ItemDeadOptionPercent * known)
+                continue;
             s.Remarks.push_back(TRemark::DeadOption);
             s.DeadOptions.push_back(k + 1);
         }

@@ -19,14 +19,25 @@ class TBank;
 
 // ---- Item analysis ------------------------------------------------------------
 
+// Where a question's figures call for a remark.
+constexpr double ItemTooEasyAbove = 0.9;        // facility
+constexpr double ItemTooHardBelow = 0.2;        // facility
+constexpr double ItemDiscriminatesBelow = 0.2;  // discrimination index: under it, it does not
+constexpr int ItemDeadOptionPercent = 5;        // a wrong option chosen by fewer answers is dead
+// The answers a question needs before its discrimination, its key and its
+// options are judged.
+constexpr int ItemMinimumForDiscrimination = 10;
+constexpr int ItemMinimumForDeadOption = 20;
+
 // What the figures of a question ask the instructor to look at.
 enum class TRemark {
-    TooEasy,           // facility above 0.9
-    TooHard,           // facility below 0.2
-    NoDiscrimination,  // discrimination index below 0.2
+    TooEasy,           // facility above ItemTooEasyAbove
+    TooHard,           // facility below ItemTooHardBelow
+    NoDiscrimination,  // discrimination index below ItemDiscriminatesBelow
     CheckKey,          // index below 0, or (asked at least ItemMinimumForDiscrimination times) the upper
                        // half chose a wrong option more often than the key
-    DeadOption,        // a wrong option chosen by under 5 % of at least 20 answers
+    DeadOption,        // a wrong option chosen by under ItemDeadOptionPercent % of at least
+                       // ItemMinimumForDeadOption answers
 };
 // The remark as the table shows it: a few Russian words.
 const std::string& RemarkText(TRemark remark);
@@ -51,9 +62,6 @@ struct TItemStat {
 // The question's remarks joined by ", ", each dead option named:
 // "слишком трудный, мертвый вариант 3".
 std::string RemarksText(const TItemStat& item);
-
-constexpr int ItemMinimumForDiscrimination = 10;
-constexpr int ItemMinimumForDeadOption = 20;
 
 struct TItemAnalysis {
     std::vector<TItemStat> Items;  // hardest first: facility rising, then by code
