@@ -1,8 +1,10 @@
 // The results window over 100,000 journal rows with their answers: how
-// long a change of the filter takes, from the group typed (or the level
-// chosen) to every tab showing the tests it selects: the table, the
-// question statistics, the item analysis, the trainees and the groups.
-// Goal: under 0.2 s. Runs on Qt's offscreen platform unless told another.
+// long a change of the filter holds the window, from the group typed (or
+// the level chosen) until it answers again with the table narrowed (goal:
+// under 0.2 s); and, apart, until every other tab (the question
+// statistics, the item analysis, the trainees and the groups), made on the
+// window's worker thread, shows the tests selected. Runs on Qt's offscreen
+// platform unless told another.
 //
 //   results_filter_bench [--runs N]
 #include <QApplication>
@@ -39,13 +41,20 @@ int Value(int argc, char* argv[], const std::string& option, int fallback) {
     return fallback;
 }
 
-// The time `change` takes, events processed after it included.
+struct TTimes {
+    std::vector<double> Held, Filled;
+};
+
+// The time `change` holds the window, events processed after it included,
+// and the time until the other tabs are filled.
 template <typename TChange>
-double Timed(const TChange& change) {
+void Time(TResultsWindow& window, TTimes& times, const TChange& change) {
     const auto start = Clock::now();
     change();
     QApplication::processEvents();
-    return Ms(Clock::now() - start);
+    times.Held.push_back(Ms(Clock::now() - start));
+    window.FinishFigures();
+    times.Filled.push_back(Ms(Clock::now() - start));
 }
 
 }  // namespace
@@ -66,17 +75,20 @@ int main(int argc, char* argv[]) {
 
     auto* group = window.findChild<QComboBox*>(QStringLiteral("GroupCombo"));
     auto* level = window.findChild<QComboBox*>(QStringLiteral("LevelBox"));
-    std::vector<double> toGroup, toAll, toLevel, toAnyLevel;
+    window.FinishFigures();
+    TTimes toGroup, toAll, toLevel, toAnyLevel;
     for (int run = 0; run < runs; ++run) {
-        toGroup.push_back(Timed([group] { group->setEditText(QStringLiteral("Группа 3")); }));
-        toAll.push_back(Timed([group] { group->setEditText(QString()); }));
-        toLevel.push_back(Timed([level] { level->setCurrentIndex(2); }));
-        toAnyLevel.push_back(Timed([level] { level->setCurrentIndex(0); }));
+        Time(window, toGroup, [group] { group->setEditText(QStringLiteral("Группа 3")); });
+        Time(window, toAll, [group] { group->setEditText(QString()); });
+        Time(window, toLevel, [level] { level->setCurrentIndex(2); });
+        Time(window, toAnyLevel, [level] { level->setCurrentIndex(0); });
     }
-    std::printf("filter change, median of %d  [goal < 200 ms]\n", runs);
-    std::printf("  all tests -> group \"Группа 3\": %.0f ms\n", Median(toGroup));
-    std::printf("  group -> all tests:             %.0f ms\n", Median(toAll));
-    std::printf("  all levels -> level 2:          %.0f ms\n", Median(toLevel));
-    std::printf("  level 2 -> all levels:          %.0f ms\n", Median(toAnyLevel));
+    std::printf("filter change, median of %d: window held [goal < 200 ms], other tabs filled\n", runs);
+    const std::pair<const char*, const TTimes*> changes[] = {{"all tests -> group \"Группа 3\"", &toGroup},
+                                                             {"group -> all tests            ", &toAll},
+                                                             {"all levels -> level 2         ", &toLevel},
+                                                             {"level 2 -> all levels         ", &toAnyLevel}};
+    for (const auto& [name, times] : changes)
+        std::printf("  %s  %4.0f ms  %5.0f ms\n", name, Median(times->Held), Median(times->Filled));
     return 0;
 }

@@ -423,4 +423,14 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
     return groups;
 }
 
+TShownFigures ShownFigures(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank, int passMark) {
+    TShownFigures figures;
+    figures.Questions = QuestionStats(tests, shown, bank, &figures.Partial);
+    figures.Items = AnalyseItems(tests, shown, bank);
+    figures.Trainees = Trainees(tests, shown);
+    figures.Groups = Groups(tests, figures.Trainees, passMark);
+    return figures;
+}
+
 }  // namespace gmdss::results

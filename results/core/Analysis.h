@@ -123,4 +123,19 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
 std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
                                   int passMark);
 
+// ---- All of them ----------------------------------------------------------------
+
+// Everything the window's tabs show of the tests `shown`, made in one call
+// so that it can be made away from the window's thread.
+struct TShownFigures {
+    std::vector<TQuestionStat> Questions;  // QuestionStats
+    int Partial = 0;                       // its `partial`
+    TItemAnalysis Items;
+    std::vector<TTraineeSummary> Trainees;
+    std::vector<TGroupSummary> Groups;
+};
+// `bank` may be null.
+TShownFigures ShownFigures(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank, int passMark);
+
 }  // namespace gmdss::results

@@ -145,6 +145,7 @@ private slots:
     void theTraineesTabAndATraineesTestsChartAndTopics();
     void theGroupsTabAndItsRecordSheet();
     void aGroupTypedWithABlankRoundItIsOneGroupOnItsSheetToo();
+    void aLargeFoldersFiguresFollowTheLatestFilter();
     void theTitleNamesTheProgramOnce();
     void theKeysGoThroughTheTabsFromATable();
 
@@ -648,6 +649,31 @@ void TResultsWindowTest::aGroupTypedWithABlankRoundItIsOneGroupOnItsSheetToo() {
     QCOMPARE(groups->rowCount(), 1);
     QCOMPARE(Cell(groups, 0, TGroupsModel::TraineeCount), QStringLiteral("2"));
     QCOMPARE(window_->RecordSheet(0).Lines.size(), std::size_t {2});
+}
+
+// Over a large folder the tabs' figures are made on the worker thread: the
+// table narrows at once, the other tabs follow, and of filters changed in
+// quick turn only the last one's figures stay.
+void TResultsWindowTest::aLargeFoldersFiguresFollowTheLatestFilter() {
+    window_->SetBackgroundFrom(0);
+    window_->OpenFolders({Folder()});
+    QTRY_COMPARE(w_->GroupsTable->rowCount(), 2);
+    const int allQuestions = w_->Stats->rowCount();
+    w_->LevelBox->setCurrentIndex(2);
+    w_->GroupCombo->setEditText(QStringLiteral("группа 8"));
+    w_->LevelBox->setCurrentIndex(1);
+    QCOMPARE(w_->Tests->rowCount(), 2);
+    QTRY_COMPARE(w_->GroupsTable->rowCount(), 1);
+    QCOMPARE(Cell(w_->GroupsTable, 0, TGroupsModel::Group), QStringLiteral("Группа 8"));
+    QCOMPARE(Cell(w_->GroupsTable, 0, TGroupsModel::TraineeCount), QStringLiteral("2"));
+    QCOMPARE(w_->TraineesTable->rowCount(), 2);
+    QVERIFY(w_->Stats->rowCount() < allQuestions);
+    // What is printed or saved waits for the figures of the filter shown.
+    w_->GroupCombo->setEditText({});
+    const QString csv = Q(dir_.File("large.csv"));
+    QCOMPARE(window_->SaveStatsCsv(csv), QString());
+    QCOMPARE(w_->GroupsTable->rowCount(), 2);
+    QCOMPARE(window_->RecordSheet(1).Lines.size(), std::size_t {2});
 }
 
 // Qt puts the application's display name after a title that does not end
