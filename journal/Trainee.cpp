@@ -8,29 +8,20 @@ namespace {
 
 constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// The length of the blank `utf8` starts with (`atEnd`: ends with); 0: none.
+std::size_t BlankAt(std::string_view utf8, bool atEnd) {
+    if (utf8.empty()) return 0;
+    const char c = atEnd ? utf8.back() : utf8.front();
+    if (c == ' ' || c == '\t') return 1;
+    const bool noBreak = atEnd ? utf8.ends_with(kNoBreakSpace) : utf8.starts_with(kNoBreakSpace);
+    return noBreak ? kNoBreakSpace.size() : 0;
+}
 
 }  // namespace
 
 std::string_view TrimmedName(std::string_view utf8) {
-    for (;;) {
-        if (!utf8.empty() && IsBlank(utf8.front())) {
-            utf8.remove_prefix(1);
-        } else if (utf8.starts_with(kNoBreakSpace)) {
-            utf8.remove_prefix(kNoBreakSpace.size());
-        } else {
-            break;
-        }
-    }
-    for (;;) {
-        if (!utf8.empty() && IsBlank(utf8.back())) {
-            utf8.remove_suffix(1);
-        } else if (utf8.ends_with(kNoBreakSpace)) {
-            utf8.remove_suffix(kNoBreakSpace.size());
-        } else {
-            break;
-        }
-    }
+    while (const std::size_t blank = BlankAt(utf8, false)) utf8.remove_prefix(blank);
+    while (const std::size_t blank = BlankAt(utf8, true)) utf8.remove_suffix(blank);
     return utf8;
 }
 
