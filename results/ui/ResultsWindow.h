@@ -46,13 +46,13 @@ public:
     // widgets are found by their object names.
     TResultsWindow(QSettings& settings, const TTrainerSettings& trainer, const QStringList& folders = {},
                    QWidget* parent = nullptr);
+    ~TResultsWindow() override;
 
     // Reads the folders afresh; they replace the ones open and, once read,
     // are remembered for the next start.
     void OpenFolders(const QStringList& folders);
     // The bank whose question texts a double-click shows; remembered.
     void SetBankFolder(const QString& folder);
-    ~TResultsWindow() override;
     const TBank& Bank() const { return *bank_; }
     const QStringList& Folders() const { return folders_; }
 
