@@ -13,25 +13,6 @@
 
 namespace gmdss {
 
-namespace {
-
-// FoldName into `folded`, emptied first: its storage serves row after row.
-void FoldInto(std::string& folded, std::string_view utf8) {
-    folded.clear();
-    const std::size_t first = utf8.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return;
-    utf8 = utf8.substr(first, utf8.find_last_not_of(" \t") - first + 1);
-    AppendFolded(folded, utf8);
-}
-
-}  // namespace
-
-std::string FoldName(std::string_view utf8) {
-    std::string folded;
-    FoldInto(folded, utf8);
-    return folded;
-}
-
 // ---- The rule ----------------------------------------------------------------------
 
 void TReviewHistory::Add(const TJournalRow& row) {
@@ -96,9 +77,10 @@ struct TKeptRow {
     TJournalRow Row;
 };
 
-bool SameTrainee(const TJournalRow& row, const std::array<std::string, 4>& key) {
-    return FoldName(row.Surname) == key[0] && FoldName(row.FirstName) == key[1] && FoldName(row.Patronymic) == key[2] &&
-           FoldName(row.Group) == key[3];
+// Whether the row is the trainee `key` names; `made` is reused row after row.
+bool SameTrainee(const TJournalRow& row, const std::string& key, std::string& made) {
+    TraineeKeyInto(made, {row.Surname, row.FirstName, row.Patronymic, row.Group});
+    return made == key;
 }
 
 // Passes to the journal's reader only the rows that may be the trainee's
@@ -175,7 +157,7 @@ private:
     // Whether the plain row's level and surname may be the trainee's.
     bool Maybe() {
         if (PlainRowField(line_, TJournalColumn::Level) != level_) return false;
-        FoldInto(folded_, PlainRowField(line_, TJournalColumn::Surname));
+        FoldNameInto(folded_, PlainRowField(line_, TJournalColumn::Surname));
         return folded_ == surname_;
     }
 
@@ -191,17 +173,19 @@ private:
 
 // A name as the journal holds it: in UTF-8, by way of CP1251 as the
 // trainer wrote it, its control characters made "?".
-std::string JournalName(const std::string& cp1251) { return FoldName(CsvText(Utf8FromCp1251(cp1251))); }
+std::string JournalName(const std::string& cp1251) { return CsvText(Utf8FromCp1251(cp1251)); }
 
 }  // namespace
 
 TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int level, TFileSystem& fs) {
     TReviewRead read;
-    const std::array<std::string, 4> key = {JournalName(trainee.Surname), JournalName(trainee.FirstName),
-                                            JournalName(trainee.Patronymic), JournalName(trainee.Group)};
+    const std::array<std::string, 4> names = {JournalName(trainee.Surname), JournalName(trainee.FirstName),
+                                              JournalName(trainee.Patronymic), JournalName(trainee.Group)};
+    const std::string key = TraineeKey({names[0], names[1], names[2], names[3]});
+    std::string made;
     std::vector<TKeptRow> kept;
     TJournalRows rows([&](TJournalRow& row) {
-        if (row.Level != level || !SameTrainee(row, key)) return;
+        if (row.Level != level || !SameTrainee(row, key, made)) return;
         std::string when = row.Date + " " + row.Time;
         // Only what the rule reads is kept.
         row.Surname.clear();
@@ -229,7 +213,8 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
     }
     std::string piece(ReviewReadPiece, '\0');
     const long long size = left;
-    TTraineeLines lines(rows, key[0], level);
+    const std::string surname = FoldName(names[0]);
+    TTraineeLines lines(rows, surname, level);
     bool journal = true;
     while (left > 0 && journal) {
         const long got = fs.Read(file.Fd(), piece.data(), std::min(static_cast<std::size_t>(left), piece.size()));

@@ -15,14 +15,11 @@
 
 #include "Domain.h"
 #include "FileIo.h"
+#include "Trainee.h"
 
 namespace gmdss {
 
 struct TJournalRow;
-
-// A name as the review compares it (UTF-8): without the spaces and tabs
-// round it, in lower case (Latin and Cyrillic), "ё" read as "е".
-std::string FoldName(std::string_view utf8);
 
 // The trainee as the title screen has them (CP1251).
 struct TTrainee {

@@ -34,7 +34,9 @@ int main(int argc, char* argv[]) {
         folders << arg;
     }
     QSettings settings;
-    TResultsWindow window(settings, folders);
+    // The trainer's settings files (from HOME and XDG_CONFIG_HOME): the
+    // centre's name that heads the record sheet.
+    TResultsWindow window(settings, gmdss::ReadSettings(gmdss::TSettingsFiles::FromProcess()), folders);
     window.show();
     return application.exec();
 }

@@ -12,6 +12,7 @@
 #include "Domain.h"
 #include "TestState.h"
 #include "Text.h"
+#include "Trainee.h"
 
 namespace gmdss::results {
 
@@ -86,9 +87,9 @@ std::optional<double> Pearson(const TItemWork& w) {
 
 void AddRemarks(TItemWork& w) {
     TItemStat& s = w.Stat;
-    if (s.Facility > 0.9) s.Remarks.push_back(TRemark::TooEasy);
-    if (s.Facility < 0.2) s.Remarks.push_back(TRemark::TooHard);
-    if (s.Discrimination && *s.Discrimination < 0.2) s.Remarks.push_back(TRemark::NoDiscrimination);
+    if (s.Facility > ItemTooEasyAbove) s.Remarks.push_back(TRemark::TooEasy);
+    if (s.Facility < ItemTooHardBelow) s.Remarks.push_back(TRemark::TooHard);
+    if (s.Discrimination && *s.Discrimination < ItemDiscriminatesBelow) s.Remarks.push_back(TRemark::NoDiscrimination);
     bool checkKey = s.Discrimination && *s.Discrimination < 0;
     // A handful of answers says nothing of the key: the upper half of one or
     // two tests is one trainee's slip.
@@ -103,8 +104,9 @@ void AddRemarks(TItemWork& w) {
     const int known = s.Asked - s.OptionUnknown;
     if (s.Key != 0 && s.Asked >= ItemMinimumForDeadOption && known >= ItemMinimumForDeadOption) {
         for (int k = 0; k < 4; ++k) {
-            // Under 5 %, without division.
-            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= 5 * known) continue;
+            // Under the share, without division.
+            if (k + 1 == s.Key || 100 * s.Chosen[static_cast<std::size_t>(k)] >= ItemDeadOptionPercent * known)
+                continue;
             s.Remarks.push_back(TRemark::DeadOption);
             s.DeadOptions.push_back(k + 1);
         }
@@ -263,37 +265,18 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(from, text.find_last_not_of(' ') + 1 - from);
 }
 
-std::string GroupKey(const std::string& group) { return Folded(std::string(Trimmed(group))); }
-
 bool Later(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) > std::tie(b.Date, b.Time); }
 
 }  // namespace
 
-namespace {
-
-// TraineeKey into `key`, made anew.
-void MakeTraineeKey(const TTestRecord& test, std::string& key) {
-    key.clear();
-    for (const std::string* part : {&test.Surname, &test.FirstName, &test.Patronymic, &test.Group}) {
-        AppendFolded(key, Trimmed(*part));
-        key += '\x1f';
-    }
-}
-
-}  // namespace
-
-std::string TraineeKey(const TTestRecord& test) {
-    std::string key;
-    MakeTraineeKey(test, key);
-    return key;
-}
+TTraineeNames NamesOf(const TTestRecord& test) { return {test.Surname, test.FirstName, test.Patronymic, test.Group}; }
 
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<std::pair<std::string, TTraineeSummary>> byKey;
     std::string made;  // reused: the trainees are far fewer than their tests
     for (std::size_t t : shown) {
-        MakeTraineeKey(tests[t], made);
+        TraineeKeyInto(made, NamesOf(tests[t]));
         auto it = index.find(made);
         if (it == index.end()) {
             it = index.emplace(made, byKey.size()).first;
@@ -378,7 +361,7 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
     };
     std::map<std::string, TGroupWork, TNaturalOrder> byKey;
     for (const TTraineeSummary& trainee : trainees) {
-        TGroupWork& group = byKey[GroupKey(trainee.Group)];
+        TGroupWork& group = byKey[FoldName(trainee.Group)];
         ++group.Summary.Trainees;
         group.Summary.Exams += trainee.Exams;
         if (trainee.LastExam && tests[*trainee.LastExam].Right >= passMark) ++group.Summary.PassedLastExam;
@@ -399,6 +382,16 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
         groups.push_back(std::move(summary));
     }
     return groups;
+}
+
+TShownFigures ShownFigures(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank, int passMark) {
+    TShownFigures figures;
+    figures.Questions = QuestionStats(tests, shown, bank, &figures.Partial);
+    figures.Items = AnalyseItems(tests, shown, bank);
+    figures.Trainees = Trainees(tests, shown);
+    figures.Groups = Groups(tests, figures.Trainees, passMark);
+    return figures;
 }
 
 }  // namespace gmdss::results

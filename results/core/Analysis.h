@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Records.h"
+#include "Trainee.h"
 
 namespace gmdss::results {
 
@@ -18,14 +19,25 @@ class TBank;
 
 // ---- Item analysis ------------------------------------------------------------
 
+// Where a question's figures call for a remark.
+constexpr double ItemTooEasyAbove = 0.9;        // facility
+constexpr double ItemTooHardBelow = 0.2;        // facility
+constexpr double ItemDiscriminatesBelow = 0.2;  // discrimination index: under it, it does not
+constexpr int ItemDeadOptionPercent = 5;        // a wrong option chosen by fewer answers is dead
+// The answers a question needs before its discrimination, its key and its
+// options are judged.
+constexpr int ItemMinimumForDiscrimination = 10;
+constexpr int ItemMinimumForDeadOption = 20;
+
 // What the figures of a question ask the instructor to look at.
 enum class TRemark {
-    TooEasy,           // facility above 0.9
-    TooHard,           // facility below 0.2
-    NoDiscrimination,  // discrimination index below 0.2
+    TooEasy,           // facility above ItemTooEasyAbove
+    TooHard,           // facility below ItemTooHardBelow
+    NoDiscrimination,  // discrimination index below ItemDiscriminatesBelow
     CheckKey,          // index below 0, or (asked at least ItemMinimumForDiscrimination times) the upper
                        // half chose a wrong option more often than the key
-    DeadOption,        // a wrong option chosen by under 5 % of at least 20 answers
+    DeadOption,        // a wrong option chosen by under ItemDeadOptionPercent % of at least
+                       // ItemMinimumForDeadOption answers
 };
 // The remark as the table shows it: a few Russian words.
 const std::string& RemarkText(TRemark remark);
@@ -51,9 +63,6 @@ struct TItemStat {
 // "слишком трудный, мертвый вариант 3".
 std::string RemarksText(const TItemStat& item);
 
-constexpr int ItemMinimumForDiscrimination = 10;
-constexpr int ItemMinimumForDeadOption = 20;
-
 struct TItemAnalysis {
     std::vector<TItemStat> Items;  // hardest first: facility rising, then by code
     int TestsWithAnswers = 0;      // tests whose every answer is known
@@ -71,9 +80,9 @@ std::string WithoutAnswersLine(const TItemAnalysis& analysis);
 
 // ---- Trainees and groups --------------------------------------------------------
 
-// A trainee is the surname, first name, patronymic and group, compared
-// ignoring case, surrounding spaces and "ё"/"е".
-std::string TraineeKey(const TTestRecord& test);
+// The names that tell the test's trainee apart (journal/Trainee.h's rule:
+// TraineeKey(NamesOf(test))), viewing the test's strings.
+TTraineeNames NamesOf(const TTestRecord& test);
 
 struct TTopicShare {
     int Level = 0;
@@ -113,5 +122,20 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
 // at hand already.
 std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const std::vector<TTraineeSummary>& trainees,
                                   int passMark);
+
+// ---- All of them ----------------------------------------------------------------
+
+// Everything the window's tabs show of the tests `shown`, made in one call
+// so that it can be made away from the window's thread.
+struct TShownFigures {
+    std::vector<TQuestionStat> Questions;  // QuestionStats
+    int Partial = 0;                       // its `partial`
+    TItemAnalysis Items;
+    std::vector<TTraineeSummary> Trainees;
+    std::vector<TGroupSummary> Groups;
+};
+// `bank` may be null.
+TShownFigures ShownFigures(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
+                           const TBank* bank, int passMark);
 
 }  // namespace gmdss::results

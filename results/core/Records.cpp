@@ -15,10 +15,17 @@ int Percent(const TTestRecord& test) {
     return (200 * test.Right + test.Questions) / (2 * test.Questions);
 }
 
-std::string Verdict(const TTestRecord& test, int passMark) {
-    if (!test.Exam) return "";
-    return test.Right >= passMark ? "сдал" : "не сдал";
+TVerdict VerdictOf(const TTestRecord& test, int passMark) {
+    if (!test.Exam) return TVerdict::None;
+    return test.Right >= passMark ? TVerdict::Passed : TVerdict::Failed;
 }
+
+const std::string& VerdictText(TVerdict verdict) {
+    static const std::string texts[] = {"", "сдал", "не сдал"};
+    return texts[static_cast<std::size_t>(verdict)];
+}
+
+std::string Verdict(const TTestRecord& test, int passMark) { return VerdictText(VerdictOf(test, passMark)); }
 
 std::string Folded(const std::string& utf8) {
     std::string folded;
@@ -29,21 +36,47 @@ std::string Folded(const std::string& utf8) {
 
 bool IsDate(const std::string& text) { return IsJournalDate(text); }
 
-bool Matches(const TTestRecord& test, const TFilter& filter) {
-    if (!filter.From.empty() && test.Date < filter.From) return false;
-    if (!filter.To.empty() && test.Date > filter.To) return false;
-    if (filter.Level != 0 && test.Level != filter.Level) return false;
-    if (filter.Kind == TKind::Exams && !test.Exam) return false;
-    if (filter.Kind == TKind::Topics && test.Exam) return false;
-    if (!filter.Group.empty() && Folded(test.Group).find(Folded(filter.Group)) == std::string::npos) return false;
-    if (!filter.Surname.empty() && Folded(test.Surname).rfind(Folded(filter.Surname), 0) != 0) return false;
-    return true;
-}
+namespace {
+
+// The filter with its group and surname folded once, and a string to fold
+// each test's into, reused test after test.
+class TMatcher {
+public:
+    explicit TMatcher(const TFilter& filter)
+        : filter_(filter), group_(Folded(filter.Group)), surname_(Folded(filter.Surname)) {}
+
+    bool operator()(const TTestRecord& test) {
+        if (!filter_.From.empty() && test.Date < filter_.From) return false;
+        if (!filter_.To.empty() && test.Date > filter_.To) return false;
+        if (filter_.Level != 0 && test.Level != filter_.Level) return false;
+        if (filter_.Kind == TKind::Exams && !test.Exam) return false;
+        if (filter_.Kind == TKind::Topics && test.Exam) return false;
+        if (!group_.empty() && Fold(test.Group).find(group_) == std::string::npos) return false;
+        if (!surname_.empty() && !Fold(test.Surname).starts_with(surname_)) return false;
+        return true;
+    }
+
+private:
+    const std::string& Fold(const std::string& text) {
+        folded_.clear();
+        AppendFolded(folded_, text);
+        return folded_;
+    }
+
+    const TFilter& filter_;
+    const std::string group_, surname_;
+    std::string folded_;
+};
+
+}  // namespace
+
+bool Matches(const TTestRecord& test, const TFilter& filter) { return TMatcher(filter)(test); }
 
 std::vector<std::size_t> Select(const std::vector<TTestRecord>& tests, const TFilter& filter) {
+    TMatcher matches(filter);
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < tests.size(); ++i)
-        if (Matches(tests[i], filter)) shown.push_back(i);
+        if (matches(tests[i])) shown.push_back(i);
     return shown;
 }
 

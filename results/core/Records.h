@@ -9,6 +9,7 @@
 
 #include "Journal.h"
 #include "JournalRows.h"
+#include "TestState.h"
 
 namespace gmdss::results {
 
@@ -34,13 +35,18 @@ struct TTestRecord : TJournalFields {
     std::string Source;  // the journal or report file (a file-system path)
 };
 
-// The pass mark counts right answers of the 12 an exam holds.
+// The pass mark counts right answers of the questions an exam holds.
 constexpr int DefaultPassMark = 10;
-constexpr int MaxPassMark = 12;
+constexpr int MaxPassMark = ExamQuestionCount;
 
 // Right answers in per cent of the questions, rounded; -1 without questions.
 int Percent(const TTestRecord& test);
-// "сдал" or "не сдал" for an exam, by the pass mark; empty for a topic test.
+// An exam passed or failed by the pass mark; a topic test has no verdict.
+enum class TVerdict { None, Passed, Failed };
+TVerdict VerdictOf(const TTestRecord& test, int passMark);
+// "сдал", "не сдал" or empty.
+const std::string& VerdictText(TVerdict verdict);
+// VerdictText(VerdictOf(test, passMark)).
 std::string Verdict(const TTestRecord& test, int passMark);
 
 // Which tests the table shows.

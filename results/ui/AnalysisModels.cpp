@@ -205,7 +205,9 @@ QVariant TGroupsModel::data(const QModelIndex& index, int role) const {
         case TraineeCount: return g.Trainees;
         case ExamCount: return g.Exams;
         case Passed: return QStringLiteral("%1 из %2").arg(g.PassedLastExam).arg(g.Trainees);
-        case Average: return g.ExamAverage ? DecimalText(*g.ExamAverage, 1) + QStringLiteral(" из 12") : QString();
+        case Average:
+            return g.ExamAverage ? DecimalText(*g.ExamAverage, 1) + QStringLiteral(" из %1").arg(MaxPassMark)
+                                 : QString();
         default: {
             QStringList topics;
             // Their numbers and shares wrong; the tip names them.

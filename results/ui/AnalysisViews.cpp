@@ -64,16 +64,9 @@ QDateTime When(const TTestRecord& test) {
     return QDateTime::fromString(Q(test.Date + " " + test.Time), QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString FullName(const std::string& surname, const std::string& first, const std::string& patronymic) {
-    QStringList parts;
-    for (const std::string* part : {&surname, &first, &patronymic})
-        if (!part->empty()) parts << Q(*part);
-    return parts.join(QLatin1Char(' '));
-}
-
 QChartView* ExamChart(const std::vector<TTestRecord>& tests, const TTraineeSummary& trainee, QWidget* parent) {
     auto* chart = new QChart();
-    chart->setTitle(QStringLiteral("Экзамены: правильных ответов из 12"));
+    chart->setTitle(QStringLiteral("Экзамены: правильных ответов из %1").arg(MaxPassMark));
     auto* series = new QLineSeries();
     series->setName(QStringLiteral("Правильных ответов"));
     series->setPointsVisible(true);
@@ -100,7 +93,7 @@ QChartView* ExamChart(const std::vector<TTestRecord>& tests, const TTraineeSumma
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis();
-    // Above 12, so that a full mark's point and figure are not cut off.
+    // Above the full mark, so that a full mark's point and figure are not cut off.
     axisY->setRange(0, MaxPassMark + 2);
     axisY->setTickCount(8);
     axisY->setLabelFormat(QStringLiteral("%d"));
@@ -174,7 +167,7 @@ QDialog* MakeItemDialog(const TItemStat& item, const TBank& bank, QWidget* paren
 // layout; apart, they would pass that layout and the trainee between them.
 QDialog* MakeTraineeDialog(const std::vector<TTestRecord>& tests, const TTraineeSummary& trainee, int passMark,
                            QWidget* parent) {
-    const QString name = FullName(trainee.Surname, trainee.FirstName, trainee.Patronymic);
+    const QString name = Q(FullName(trainee));
     QDialog* dialog = MakeDialog("TraineeDialog", name + QStringLiteral(", ") + Q(trainee.Group), parent);
     auto* layout = new QVBoxLayout(dialog);
     auto* head = new QLabel(QStringLiteral("%1, группа «%2». Тестов: %3, экзаменов: %4.")
@@ -253,44 +246,13 @@ QString CentreName(const TTrainerSettings& settings) {
     return lines.join(QLatin1Char(' '));
 }
 
-TRecordSheet MakeRecordSheet(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
-                             const std::string& group, int passMark, const QString& centre) {
-    TRecordSheet sheet;
-    sheet.Centre = centre;
-    sheet.Group = Q(group);
-    sheet.PassMark = passMark;
-    const std::string key = Folded(Q(group).trimmed().toStdString());
-    for (const TTraineeSummary& t : Trainees(tests, shown)) {
-        if (Folded(Q(t.Group).trimmed().toStdString()) != key) continue;
-        for (std::size_t i : t.Tests) {
-            const QString date = Q(tests[i].Date);
-            if (sheet.From.isEmpty() || date < sheet.From) sheet.From = date;
-            if (sheet.To.isEmpty() || sheet.To < date) sheet.To = date;
-        }
-        TRecordSheet::TLine line;
-        line.Name = FullName(t.Surname, t.FirstName, t.Patronymic);
-        if (t.LastExam) {
-            const TTestRecord& exam = tests[*t.LastExam];
-            line.Date = Q(exam.Date);
-            line.Result = ExamScore(exam);
-            line.Verdict = Q(Verdict(exam, passMark));
-        } else {
-            line.Result = QStringLiteral("экзамена нет");
-        }
-        sheet.Lines.push_back(line);
-    }
-    return sheet;
-}
-
-QString RecordSheetHtml(const TRecordSheet& sheet) {
+QString RecordSheetHtml(const TRecordSheet& sheet, const QString& centre) {
     auto e = [](const QString& text) { return text.toHtmlEscaped(); };
-    int passed = 0;
-    for (const TRecordSheet::TLine& line : sheet.Lines) passed += line.Verdict == QStringLiteral("сдал") ? 1 : 0;
-    QString html = QStringLiteral("<p align=\"center\"><b>%1</b></p>").arg(e(sheet.Centre));
+    QString html = QStringLiteral("<p align=\"center\"><b>%1</b></p>").arg(e(centre));
     html += QStringLiteral("<h2 align=\"center\">Ведомость результатов экзамена</h2>");
-    html += QStringLiteral("<p>Группа: <b>%1</b><br>").arg(e(sheet.Group));
-    html += sheet.From.isEmpty() ? QStringLiteral("Тестов нет.<br>")
-                                 : QStringLiteral("Тесты с %1 по %2.<br>").arg(sheet.From, sheet.To);
+    html += QStringLiteral("<p>Группа: <b>%1</b><br>").arg(e(Q(sheet.Group)));
+    html += sheet.From.empty() ? QStringLiteral("Тестов нет.<br>")
+                               : QStringLiteral("Тесты с %1 по %2.<br>").arg(Q(sheet.From), Q(sheet.To));
     html += QStringLiteral("Проходной балл: %1 из %2.</p>").arg(sheet.PassMark).arg(MaxPassMark);
     html += QStringLiteral(
         "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\"><tr><th width=\"5%\">№</th>"
@@ -302,36 +264,40 @@ QString RecordSheetHtml(const TRecordSheet& sheet) {
                     "<tr><td align=\"right\">%1</td><td>%2</td><td>%3</td><td align=\"center\">%4</td>"
                     "<td>%5</td></tr>")
                     .arg(++number)
-                    .arg(e(line.Name), e(line.Date), e(line.Result), e(line.Verdict));
+                    .arg(e(Q(line.Name)), e(Q(line.Date)),
+                         line.Examined ? QStringLiteral("%1/%2").arg(line.Right).arg(line.Questions)
+                                       : QStringLiteral("экзамена нет"),
+                         e(Q(VerdictText(line.Verdict))));
     }
     html += QStringLiteral("</table>");
-    html += QStringLiteral("<p>Обучаемых: %1, сдали последний экзамен: %2.</p>").arg(sheet.Lines.size()).arg(passed);
+    html +=
+        QStringLiteral("<p>Обучаемых: %1, сдали последний экзамен: %2.</p>").arg(sheet.Lines.size()).arg(sheet.Passed);
     html += QStringLiteral(
         "<p><br><br>Экзаменатор ____________ / ____________ /</p>"
         "<p><br>Дата «____» ______________ 20____ г.</p>");
     return html;
 }
 
-void PrintRecordSheet(const TRecordSheet& sheet, QPagedPaintDevice& device) {
+void PrintRecordSheet(const TRecordSheet& sheet, const QString& centre, QPagedPaintDevice& device) {
     QTextDocument document;
     QFont font = document.defaultFont();
     font.setPointSize(11);
     document.setDefaultFont(font);
-    document.setHtml(RecordSheetHtml(sheet));
+    document.setHtml(RecordSheetHtml(sheet, centre));
     document.print(&device);
 }
 
-QString WriteRecordSheetPdf(const TRecordSheet& sheet, const QString& path) {
+QString WriteRecordSheetPdf(const TRecordSheet& sheet, const QString& centre, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return QStringLiteral("Не удалось записать «%1»: %2.").arg(path, file.errorString());
     {
         QPdfWriter writer(&file);
-        writer.setTitle(QStringLiteral("Ведомость: ") + sheet.Group);
+        writer.setTitle(QStringLiteral("Ведомость: ") + Q(sheet.Group));
         writer.setPageSize(QPageSize(QPageSize::A4));
         // The document keeps margins of its own (2 cm) inside the page's.
         writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        PrintRecordSheet(sheet, writer);
+        PrintRecordSheet(sheet, centre, writer);
     }
     file.close();
     if (file.error() != QFileDevice::NoError)

@@ -1,11 +1,12 @@
 #pragma once
-// What a double-click on the analysis tables opens, and the group's record
-// sheet ("ведомость") for printing or PDF.
+// What a double-click on the analysis tables opens, and the layout of the
+// group's record sheet ("ведомость") for printing or PDF.
 #include <QString>
 #include <vector>
 
 #include "Analysis.h"
 #include "Bank.h"
+#include "RecordSheet.h"
 #include "Settings.h"
 
 class QDialog;
@@ -32,29 +33,11 @@ QDialog* MakeTraineeDialog(const std::vector<TTestRecord>& tests, const TTrainee
 // (or their defaults) joined by spaces.
 QString CentreName(const TTrainerSettings& settings);
 
-// A group's record sheet: one line per trainee with the last exam.
-struct TRecordSheet {
-    QString Centre;
-    QString Group;
-    QString From, To;  // the first and the last date of the group's tests shown
-    int PassMark = DefaultPassMark;
-    struct TLine {
-        QString Name;  // "Иванов Иван Иванович"
-        QString Date;  // of the last exam; empty without one
-        QString Result;
-        QString Verdict;
-    };
-    std::vector<TLine> Lines;
-};
-
-// The sheet of the trainees of `group` (compared as the library groups
-// them) among the tests `shown`.
-TRecordSheet MakeRecordSheet(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
-                             const std::string& group, int passMark, const QString& centre);
-QString RecordSheetHtml(const TRecordSheet& sheet);
+// A group's record sheet laid out under the centre's name.
+QString RecordSheetHtml(const TRecordSheet& sheet, const QString& centre);
 // Lays the sheet out on `device`'s pages (a printer or a PDF writer).
-void PrintRecordSheet(const TRecordSheet& sheet, QPagedPaintDevice& device);
+void PrintRecordSheet(const TRecordSheet& sheet, const QString& centre, QPagedPaintDevice& device);
 // Writes the sheet as PDF to `path`; empty when written, otherwise why not.
-QString WriteRecordSheetPdf(const TRecordSheet& sheet, const QString& path);
+QString WriteRecordSheetPdf(const TRecordSheet& sheet, const QString& centre, const QString& path);
 
 }  // namespace gmdss::results

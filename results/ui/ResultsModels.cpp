@@ -51,7 +51,7 @@ std::string TextOf(const TTestRecord& t, int column, int passMark) {
 }  // namespace
 
 void TTestsModel::SetTests(std::vector<TTestRecord> tests) {
-    tests_ = std::move(tests);
+    tests_ = std::make_shared<const std::vector<TTestRecord>>(std::move(tests));
     Refill();
 }
 
@@ -71,7 +71,7 @@ void TTestsModel::SetPassMark(int passMark) {
 
 void TTestsModel::Refill() {
     beginResetModel();
-    shown_ = Select(tests_, filter_);
+    shown_ = Select(*tests_, filter_);
     SortShown();
     endResetModel();
 }
@@ -91,15 +91,15 @@ void TTestsModel::SortShown() {
     const bool descending = sortOrder_ == Qt::DescendingOrder;
     if (IsNumberColumn(sortColumn_)) {
         std::stable_sort(shown_.begin(), shown_.end(), [&](std::size_t a, std::size_t b) {
-            const int x = NumberOf(tests_[a], sortColumn_);
-            const int y = NumberOf(tests_[b], sortColumn_);
+            const int x = NumberOf((*tests_)[a], sortColumn_);
+            const int y = NumberOf((*tests_)[b], sortColumn_);
             return descending ? y < x : x < y;
         });
         return;
     }
     // Text in any case, folded once per row rather than at every comparison.
-    std::vector<std::string> keys(tests_.size());
-    for (std::size_t i : shown_) keys[i] = Folded(TextOf(tests_[i], sortColumn_, passMark_));
+    std::vector<std::string> keys(tests_->size());
+    for (std::size_t i : shown_) keys[i] = Folded(TextOf((*tests_)[i], sortColumn_, passMark_));
     std::stable_sort(shown_.begin(), shown_.end(),
                      [&](std::size_t a, std::size_t b) { return descending ? keys[b] < keys[a] : keys[a] < keys[b]; });
 }
@@ -112,7 +112,7 @@ int TTestsModel::columnCount(const QModelIndex& parent) const { return parent.is
 
 QVariant TTestsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TTestRecord& t = tests_[shown_[static_cast<std::size_t>(index.row())]];
+    const TTestRecord& t = (*tests_)[shown_[static_cast<std::size_t>(index.row())]];
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole:

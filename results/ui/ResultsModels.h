@@ -3,6 +3,7 @@
 // views draw only the rows in sight, so a hundred thousand tests stay
 // quick to scroll and sort.
 #include <QAbstractTableModel>
+#include <memory>
 #include <vector>
 
 #include "Records.h"
@@ -36,7 +37,9 @@ public:
     void SetTests(std::vector<TTestRecord> tests);
     void SetFilter(const TFilter& filter);
     void SetPassMark(int passMark);
-    const std::vector<TTestRecord>& Tests() const { return tests_; }
+    const std::vector<TTestRecord>& Tests() const { return *tests_; }
+    // The same, to be kept while read elsewhere: SetTests makes a new one.
+    std::shared_ptr<const std::vector<TTestRecord>> SharedTests() const { return tests_; }
     // The shown tests, indices into Tests(), in the order of the view.
     const std::vector<std::size_t>& Shown() const { return shown_; }
     int PassMark() const { return passMark_; }
@@ -51,7 +54,7 @@ private:
     void Refill();
     void SortShown();
 
-    std::vector<TTestRecord> tests_;
+    std::shared_ptr<const std::vector<TTestRecord>> tests_ = std::make_shared<const std::vector<TTestRecord>>();
     std::vector<std::size_t> shown_;
     TFilter filter_;
     int passMark_ = DefaultPassMark;

@@ -140,8 +140,17 @@ QWidget* TResultsWindow::MakeStatsPage() {
     return page.Page;
 }
 
-TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, QWidget* parent)
-    : QMainWindow(parent), settings_(settings) {
+TResultsWindow::TResultsWindow(QSettings& settings, const TTrainerSettings& trainer, const QStringList& folders,
+                               QWidget* parent)
+    : QMainWindow(parent),
+      settings_(settings),
+      centre_(CentreName(trainer)),
+      bank_(std::make_shared<TBank>()),
+      // Made figures are taken on the window's thread.
+      worker_(std::make_unique<TFiguresWorker>([this] {
+          QMetaObject::invokeMethod(
+              this, [this] { TakeFigures(false); }, Qt::QueuedConnection);
+      })) {
     setObjectName(QStringLiteral("ResultsWindow"));
     setWindowTitle(kProgramName);
     QIcon icon(QStringLiteral(":/icon-32.png"));
@@ -155,6 +164,7 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
     layout->addWidget(MakeFilterBar());
 
     Tabs = new QTabWidget(central);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
     TestsView = MakeTable(Tests, Tabs);
     TestsView->setObjectName(QStringLiteral("TestsView"));
     Tabs->addTab(TestsView, QStringLiteral("Тесты"));
@@ -179,7 +189,6 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
     statusBar()->addWidget(StatusLabel, 1);
     MakeMenus();
     MakeTabKeys();
-    Centre = CentreName(ReadSettings(TSettingsFiles::FromProcess()));
 
     const QStringList open = folders.isEmpty() ? settings_.value(QStringLiteral("folders")).toStringList() : folders;
     if (open.isEmpty()) {
@@ -189,6 +198,11 @@ TResultsWindow::TResultsWindow(QSettings& settings, const QStringList& folders, 
     }
     resize(1280, 800);
 }
+
+// The worker first: it must not hand figures to a window half gone.
+TResultsWindow::~TResultsWindow() { worker_.reset(); }
+
+void TResultsWindow::SetBackgroundFrom(std::size_t tests) { backgroundFrom_ = tests; }
 
 // Ctrl+Tab and Ctrl+PgDown to the next tab, Ctrl+Shift+Tab and Ctrl+PgUp
 // to the one before, round, wherever the focus is: a table would keep
@@ -228,8 +242,10 @@ void TResultsWindow::MakeFilterFields(QWidget* bar) {
         return edit;
     };
     FromBox = new QCheckBox(QStringLiteral("С"), bar);
+    FromBox->setObjectName(QStringLiteral("FromBox"));
     FromDate = dateEdit("FromDate");
     ToBox = new QCheckBox(QStringLiteral("по"), bar);
+    ToBox->setObjectName(QStringLiteral("ToBox"));
     ToDate = dateEdit("ToDate");
     GroupCombo = new QComboBox(bar);
     GroupCombo->setObjectName(QStringLiteral("GroupCombo"));
@@ -257,7 +273,8 @@ void TResultsWindow::MakePassMarkBox(QWidget* bar) {
     PassMarkBox->setSuffix(QStringLiteral(" из %1").arg(MaxPassMark));
     PassMarkBox->setValue(
         std::clamp(settings_.value(QStringLiteral("passMark"), DefaultPassMark).toInt(), 0, MaxPassMark));
-    PassMarkBox->setToolTip(QStringLiteral("Сколько правильных ответов из 12 нужно, чтобы сдать экзамен"));
+    PassMarkBox->setToolTip(
+        QStringLiteral("Сколько правильных ответов из %1 нужно, чтобы сдать экзамен").arg(MaxPassMark));
     Tests->SetPassMark(PassMarkBox->value());
 }
 
@@ -301,7 +318,7 @@ void TResultsWindow::ConnectFilterBar() {
         settings_.setValue(QStringLiteral("passMark"), mark);
         settings_.sync();
         Tests->SetPassMark(mark);
-        RefreshPeople();
+        RefreshStats();
         RefreshStatus();
     });
 }
@@ -373,14 +390,16 @@ void TResultsWindow::Reload() {
 
     const QString chosen = settings_.value(QStringLiteral("bankDir")).toString();
     const QString bankDir = chosen.isEmpty() ? foundBank_ : chosen;
-    bank_ = TBank();
+    // A new bank, not the old one changed: a worker may still be reading it.
+    auto bank = std::make_shared<TBank>();
     if (!bankDir.isEmpty()) {
         try {
-            bank_.Load(S(bankDir));
+            bank->Load(S(bankDir));
         } catch (const EInOutError&) {
-            bank_ = TBank();
+            *bank = TBank();
         }
     }
+    bank_ = std::move(bank);
     Tests->SetFilter(CurrentFilter());  // before the tests: one pass over them
     Tests->SetTests(std::move(loaded.Tests));
     // Measured on the first thousand rows at most (the header's precision).
@@ -407,11 +426,38 @@ void TResultsWindow::ApplyFilter() {
     RefreshStatus();
 }
 
-// The question statistics, their note and their chart refreshed together:
-// the three must always show the same rows.
+const TBank* TResultsWindow::BankOrNull() const { return bank_->Empty() ? nullptr : bank_.get(); }
+
+// The figures of every tab but the table, of the tests shown: made here for
+// a small folder, by the worker for a large one (they follow when made).
 void TResultsWindow::RefreshStats() {
-    int partial = 0;
-    Stats->SetStats(QuestionStats(Tests->Tests(), Tests->Shown(), bank_.Empty() ? nullptr : &bank_, &partial));
+    ++generation_;
+    if (Tests->Tests().size() < backgroundFrom_) {
+        ShowFigures(ShownFigures(Tests->Tests(), Tests->Shown(), BankOrNull(), Tests->PassMark()));
+        return;
+    }
+    worker_->Request(
+        {generation_, Tests->SharedTests(), Tests->Shown(), bank_->Empty() ? nullptr : bank_, Tests->PassMark()});
+}
+
+void TResultsWindow::TakeFigures(bool wait) {
+    if (shownGeneration_ == generation_) return;
+    if (const std::shared_ptr<TShownFigures> figures = worker_->Take(generation_, wait))
+        ShowFigures(std::move(*figures));
+}
+
+void TResultsWindow::ShowFigures(TShownFigures figures) {
+    shownGeneration_ = generation_;
+    figuresTests_ = Tests->SharedTests();
+    ShowStats(std::move(figures.Questions), figures.Partial);
+    ShowItems(std::move(figures.Items));
+    ShowPeople(std::move(figures.Trainees), std::move(figures.Groups));
+}
+
+// The question statistics, their note and their chart shown together: the
+// three must always show the same rows.
+void TResultsWindow::ShowStats(std::vector<TQuestionStat> questions, int partial) {
+    Stats->SetStats(std::move(questions));
     StatsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     StatsView->resizeColumnsToContents();
     StatsNote->setText(
@@ -468,7 +514,6 @@ void TResultsWindow::RefreshStats() {
     QChart* old = ChartView->chart();
     ChartView->setChart(chart);
     delete old;
-    RefreshAnalysis();
 }
 
 // ---- The analysis of the answers ----------------------------------------------
@@ -521,10 +566,7 @@ QWidget* TResultsWindow::MakeGroupsPage() {
     return page;
 }
 
-void TResultsWindow::RefreshAnalysis() {
-    const std::vector<TTestRecord>& tests = Tests->Tests();
-    const std::vector<std::size_t>& shown = Tests->Shown();
-    TItemAnalysis analysis = AnalyseItems(tests, shown, bank_.Empty() ? nullptr : &bank_);
+void TResultsWindow::ShowItems(TItemAnalysis analysis) {
     RefreshItemChart(analysis.Items);
     Items->SetRows(std::move(analysis.Items));
     ItemsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -537,16 +579,12 @@ void TResultsWindow::RefreshAnalysis() {
     // The same words as the command line's.
     if (const std::string left = WithoutAnswersLine(analysis); !left.empty()) note += QLatin1Char(' ') + Q(left);
     ItemsNote->setText(note);
-    RefreshPeople();
 }
 
 // The trainees and groups, whose verdicts follow the pass mark too.
-void TResultsWindow::RefreshPeople() {
-    const std::vector<TTestRecord>& tests = Tests->Tests();
-    const std::vector<std::size_t>& shown = Tests->Shown();
-    std::vector<TTraineeSummary> trainees = Trainees(tests, shown);
-    GroupsTable->SetRows(Groups(tests, trainees, Tests->PassMark()));
-    TraineesTable->SetTrainees(&tests, std::move(trainees), Tests->PassMark());
+void TResultsWindow::ShowPeople(std::vector<TTraineeSummary> trainees, std::vector<TGroupSummary> groups) {
+    GroupsTable->SetRows(std::move(groups));
+    TraineesTable->SetTrainees(figuresTests_.get(), std::move(trainees), Tests->PassMark());
     TraineesView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     TraineesView->resizeColumnsToContents();
     GroupsView->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -596,24 +634,27 @@ void TResultsWindow::RefreshItemChart(const std::vector<TItemStat>& items) {
 }
 
 QDialog* TResultsWindow::ShowItem(int row) {
+    TakeFigures(true);
     if (row < 0 || row >= Items->rowCount()) return nullptr;
-    QDialog* dialog = MakeItemDialog(Items->Items()[static_cast<std::size_t>(row)], bank_, this);
+    QDialog* dialog = MakeItemDialog(Items->Items()[static_cast<std::size_t>(row)], *bank_, this);
     dialog->show();
     return dialog;
 }
 
 QDialog* TResultsWindow::ShowTrainee(int row) {
+    TakeFigures(true);
     if (row < 0 || row >= TraineesTable->rowCount()) return nullptr;
-    QDialog* dialog = MakeTraineeDialog(Tests->Tests(), TraineesTable->Trainees()[static_cast<std::size_t>(row)],
+    QDialog* dialog = MakeTraineeDialog(*figuresTests_, TraineesTable->Trainees()[static_cast<std::size_t>(row)],
                                         Tests->PassMark(), this);
     dialog->show();
     return dialog;
 }
 
-TRecordSheet TResultsWindow::RecordSheet(int row) const {
+TRecordSheet TResultsWindow::RecordSheet(int row) {
+    TakeFigures(true);
     if (row < 0 || row >= GroupsTable->rowCount()) return {};
     return MakeRecordSheet(Tests->Tests(), Tests->Shown(), GroupsTable->Groups()[static_cast<std::size_t>(row)].Group,
-                           Tests->PassMark(), Centre);
+                           Tests->PassMark());
 }
 
 // The group chosen in the table, or the only one.
@@ -633,7 +674,7 @@ void TResultsWindow::PrintSheet() {
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Печать ведомости"));
-    if (dialog.exec() == QDialog::Accepted) PrintRecordSheet(RecordSheet(row), printer);
+    if (dialog.exec() == QDialog::Accepted) PrintRecordSheet(RecordSheet(row), centre_, printer);
 }
 
 void TResultsWindow::SaveSheetPdf() {
@@ -643,12 +684,12 @@ void TResultsWindow::SaveSheetPdf() {
         return;
     }
     const TRecordSheet sheet = RecordSheet(row);
-    QString name = QStringLiteral("Ведомость %1.pdf").arg(sheet.Group);
+    QString name = QStringLiteral("Ведомость %1.pdf").arg(Q(sheet.Group));
     name.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|])")), QStringLiteral("_"));
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить ведомость"), name, QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty()) return;
-    const QString failure = WriteRecordSheetPdf(sheet, path);
+    const QString failure = WriteRecordSheetPdf(sheet, centre_, path);
     if (!failure.isEmpty()) QMessageBox::warning(this, windowTitle(), failure);
 }
 
@@ -660,7 +701,7 @@ void TResultsWindow::RefreshStatus() {
         return;
     }
     QString text = loadStatus_ + QStringLiteral(" Показано: %1.").arg(Tests->rowCount());
-    if (bank_.Empty()) text += QStringLiteral(" Банк вопросов не найден.");
+    if (bank_->Empty()) text += QStringLiteral(" Банк вопросов не найден.");
     StatusLabel->setText(text);
     StatusLabel->setToolTip(loadDetails_.trimmed());
     // Ending with the program's name, the title gets nothing more from Qt,
@@ -669,12 +710,12 @@ void TResultsWindow::RefreshStatus() {
 }
 
 QString TResultsWindow::QuestionText(const std::string& code) const {
-    const TBankQuestion* q = bank_.Find(code);
+    const TBankQuestion* q = bank_->Find(code);
     if (!q) {
-        return bank_.Empty() ? QStringLiteral(
-                                   "Банк вопросов не найден: укажите его папку («Файл» → «Папка банка "
-                                   "вопросов…»).")
-                             : QStringLiteral("Вопроса %1 нет в банке «%2».").arg(Q(code), Q(bank_.Folder()));
+        return bank_->Empty() ? QStringLiteral(
+                                    "Банк вопросов не найден: укажите его папку («Файл» → «Папка банка "
+                                    "вопросов…»).")
+                              : QStringLiteral("Вопроса %1 нет в банке «%2».").arg(Q(code), Q(bank_->Folder()));
     }
     QString text = QStringLiteral("Вопрос %1\n\n%2\n").arg(Q(q->Code), Q(q->Text));
     for (std::size_t k = 0; k < q->Options.size(); ++k)
@@ -722,6 +763,7 @@ QString TResultsWindow::SaveTableCsv(const QString& path) {
 }
 
 QString TResultsWindow::SaveStatsCsv(const QString& path) {
+    TakeFigures(true);
     const int err = WriteWhole(S(path), StatsCsv(Stats->Stats()));
     return err == 0 ? QString() : Q(Utf8FromCp1251(PlainReason(err)));
 }
@@ -785,6 +827,7 @@ QString TResultsWindow::PrintHtml() const {
 }
 
 void TResultsWindow::PrintTo(QPrinter& printer) {
+    TakeFigures(true);
     QTextDocument document;
     QFont font = document.defaultFont();
     font.setPointSize(8);

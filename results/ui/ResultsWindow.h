@@ -7,13 +7,17 @@
 #include <QMainWindow>
 #include <QSettings>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "AnalysisModels.h"
 #include "AnalysisViews.h"
 #include "Bank.h"
 #include "Collection.h"
+#include "FiguresWorker.h"
 #include "ResultsModels.h"
+#include "Settings.h"
 
 class QChartView;
 class QCheckBox;
@@ -35,17 +39,21 @@ class TResultsWindow : public QMainWindow {
 
 public:
     // `settings` keeps the pass mark, the folders and the bank's folder
-    // between runs. The window opens `folders`, or without any the folders
-    // the last run had open: a large folder is read once, not first the
-    // remembered ones and then those asked for.
-    explicit TResultsWindow(QSettings& settings, const QStringList& folders = {}, QWidget* parent = nullptr);
+    // between runs; `trainer` is what the trainer's settings files say (the
+    // centre's name heads the record sheet). The window opens `folders`, or
+    // without any the folders the last run had open: a large folder is read
+    // once, not first the remembered ones and then those asked for. The
+    // widgets are found by their object names.
+    TResultsWindow(QSettings& settings, const TTrainerSettings& trainer, const QStringList& folders = {},
+                   QWidget* parent = nullptr);
+    ~TResultsWindow() override;
 
     // Reads the folders afresh; they replace the ones open and, once read,
     // are remembered for the next start.
     void OpenFolders(const QStringList& folders);
     // The bank whose question texts a double-click shows; remembered.
     void SetBankFolder(const QString& folder);
-    const TBank& Bank() const { return bank_; }
+    const TBank& Bank() const { return *bank_; }
     const QStringList& Folders() const { return folders_; }
 
     // The open tab's table, with a header naming the filters.
@@ -65,12 +73,22 @@ public:
     QDialog* ShowItem(int row);
     QDialog* ShowTrainee(int row);
     // The record sheet of the groups table's `row` over the tests shown.
-    TRecordSheet RecordSheet(int row) const;
+    TRecordSheet RecordSheet(int row);
+    // From how many tests read the figures of the tabs other than the
+    // table are made on a worker thread and follow when made (a large
+    // folder's filter changes thus leave the window answering); below it
+    // they are made at once.
+    static constexpr std::size_t BackgroundFrom = 20000;
+    void SetBackgroundFrom(std::size_t tests);
+    // Waits for the figures being made and shows them. Printing, CSV and
+    // the dialogs do so first.
+    void FinishFigures() { TakeFigures(true); }
 
     // How the folders are read: LoadFolders, unless a test looks in.
     std::function<TLoadResult(const std::vector<std::string>&)> ReadFolders =
         [](const std::vector<std::string>& folders) { return LoadFolders(folders); };
 
+private:
     TTestsModel* Tests;
     TStatsModel* Stats;
     QTabWidget* Tabs;
@@ -98,11 +116,7 @@ public:
     QLabel* ItemsNote;  // over the item table: the tests left out for lack of answers
     QPushButton* SheetButton;
     QPushButton* SheetPdfButton;
-    // The centre's name the record sheet is headed with, from the trainer's
-    // settings files.
-    QString Centre;
 
-private:
     QWidget* MakeFilterBar();
     void MakeFilterFields(QWidget* bar);
     void MakePassMarkBox(QWidget* bar);
@@ -113,8 +127,12 @@ private:
     void Reload();
     void ApplyFilter();
     void RefreshStats();
-    void RefreshAnalysis();
-    void RefreshPeople();
+    void TakeFigures(bool wait);
+    void ShowFigures(TShownFigures figures);
+    void ShowStats(std::vector<TQuestionStat> questions, int partial);
+    void ShowItems(TItemAnalysis analysis);
+    void ShowPeople(std::vector<TTraineeSummary> trainees, std::vector<TGroupSummary> groups);
+    const TBank* BankOrNull() const;
     void RefreshItemChart(const std::vector<TItemStat>& items);
     QWidget* MakeStatsPage();
     QWidget* MakeItemsPage();
@@ -133,11 +151,20 @@ private:
     QString PrintHtml() const;
 
     QSettings& settings_;
+    // The centre's name the record sheet is headed with.
+    QString centre_;
     QStringList folders_;
     QString loadStatus_;
     QString loadDetails_;
     QString foundBank_;
-    TBank bank_;
+    std::shared_ptr<const TBank> bank_;
+    // The figures shown are of request shownGeneration_ over figuresTests_;
+    // generation_ is the latest request.
+    std::uint64_t generation_ = 0;
+    std::uint64_t shownGeneration_ = 0;
+    std::shared_ptr<const std::vector<TTestRecord>> figuresTests_;
+    std::size_t backgroundFrom_ = BackgroundFrom;
+    std::unique_ptr<TFiguresWorker> worker_;
 };
 
 }  // namespace gmdss::results

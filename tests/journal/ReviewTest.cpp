@@ -79,13 +79,32 @@ TEST(ReviewRule, OpenAndClosedOverAnswerHistories) {
     }
 }
 
-TEST(ReviewRule, NamesMatchWithoutCaseSpacesOrTheDotsOfЁ) {
-    EXPECT_EQ(FoldName("  Семёнов\t"), FoldName("СЕМЕНОВ"));
-    EXPECT_EQ(FoldName("ЁЛКИНА"), "елкина");
-    EXPECT_EQ(FoldName("Group B-7 "), "group b-7");
+// The one rule (journal/Trainee.h): the blanks round a name are spaces,
+// tabs and no-break spaces; those inside count.
+TEST(ReviewRule, NamesMatchWithoutCaseBlanksRoundThemOrTheDotsOfЁ) {
+    const struct {
+        const char* Name;
+        const char* Folded;
+    } cases[] = {
+        {"  Семёнов\t", "семенов"},
+        {"СЕМЕНОВ", "семенов"},
+        {"\u00A0Семенов\u00A0", "семенов"},
+        {"\t\u00A0 Семенов \u00A0\t", "семенов"},
+        {"ЁЛКИНА", "елкина"},
+        {"Group B-7 ", "group b-7"},
+        {"Иван Петрович", "иван петрович"},
+        {"Иван\u00A0Петрович", "иван\u00A0петрович"},
+        {"Иванов\n", "иванов\n"},  // not a blank: the journal writes it "?"
+        {"   ", ""},
+        {"\u00A0\t", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FoldName(c.Name), c.Folded) << c.Name;
     EXPECT_NE(FoldName("Иванов"), FoldName("Иваново"));
     EXPECT_NE(FoldName("Иван Петрович"), FoldName("ИванПетрович"));
-    EXPECT_EQ(FoldName("   "), "");
+    // The four parts apart: no name runs into the next.
+    EXPECT_EQ(TraineeKey({" Семёнов", "Пётр\t", "", "\u00A0Группа 7"}),
+              TraineeKey({"семенов", "петр", "", "группа 7"}));
+    EXPECT_NE(TraineeKey({"Иван", "Петров", "", ""}), TraineeKey({"Иванп", "етров", "", ""}));
 }
 
 // ---- The journal ---------------------------------------------------------------------
@@ -133,8 +152,9 @@ TEST(ReviewJournal, OnlyThisTraineesWholeRowsOfTheLevelInTimeOrder) {
     // The same surname in another group, and this trainee at another level.
     journal += Record("2024-05-01 11:00", {"Семёнов", "Пётр", "Ильич", "Группа 8"}, 1, "1-1-003:1", "1-1-003");
     journal += Record("2024-05-01 12:00", kSame, 2, "2-1-004:1", "2-1-004");
-    // Case, spaces and ё written as е; an older trainer's row.
-    journal += Record("2024-05-02 09:00", {" СЕМЕНОВ ", "петр", "ИЛЬИЧ", "группа 7 "}, 1, nullptr, "1-1-005");
+    // Case, blanks (a no-break space too) and ё written as е; an older
+    // trainer's row.
+    journal += Record("2024-05-02 09:00", {" СЕМЕНОВ\u00A0", "петр", "ИЛЬИЧ", "группа 7\u00A0"}, 1, nullptr, "1-1-005");
     // A damaged row of the trainee's: passed over, its code never asked.
     journal += "2024-13-45;10:00;Семёнов;Пётр;Ильич;Группа 7;1;ошибки;1;0;1;1-1-007;st;1-1-007:1\r\n";
     // A name over two lines, quoted, then the trainee's row right after it.

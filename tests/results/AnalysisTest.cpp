@@ -9,6 +9,7 @@
 #include "Collection.h"
 #include "Export.h"
 #include "Readers.h"
+#include "RecordSheet.h"
 #include "ResultsFixtures.h"
 
 namespace gmdss::results {
@@ -221,9 +222,9 @@ std::vector<TTestRecord> Classes() {
 
 TEST(Trainees, OnePersonsTestsWhateverTheCaseSpacesAndYo) {
     const std::vector<TTestRecord> tests = Classes();
-    EXPECT_EQ(TraineeKey(tests[0]), TraineeKey(tests[1]));
-    EXPECT_NE(TraineeKey(tests[0]), TraineeKey(tests[2]));
-    EXPECT_EQ(TraineeKey(tests[4]), TraineeKey(tests[6]));
+    EXPECT_EQ(TraineeKey(NamesOf(tests[0])), TraineeKey(NamesOf(tests[1])));
+    EXPECT_NE(TraineeKey(NamesOf(tests[0])), TraineeKey(NamesOf(tests[2])));
+    EXPECT_EQ(TraineeKey(NamesOf(tests[4])), TraineeKey(NamesOf(tests[6])));
     const std::vector<TTraineeSummary> trainees = Trainees(tests, All(tests));
     ASSERT_EQ(trainees.size(), 3u);
     // By surname, names and group.
@@ -290,6 +291,57 @@ TEST(Groups, TraineesExamsPassesAverageAndHardestTopics) {
                   std::tie(groups[i].Group, groups[i].Trainees, groups[i].Exams, groups[i].PassedLastExam));
     // A group without exams has no average.
     EXPECT_FALSE(Groups(tests, {4, 7}, 10)[0].ExamAverage.has_value());
+}
+
+// A tab or a no-break space round a group or a name (a paste from a word
+// processor) leaves the group, and the trainee, as they were.
+TEST(Groups, ABlankRoundAGroupOrANameIsNoOtherGroup) {
+    const std::vector<TTestRecord> tests = {
+        Record("Орлов", "Олег", "", "Группа 9", "2024-06-03", 11),
+        Record("\u00A0Орлов\t", "Олег", "", "Группа 9", "2024-06-04", 12),
+        Record("Титов", "Тимур", "", "Группа 9\t", "2024-06-03", 8),
+        Record("Уткин", "Устин", "", "\u00A0Группа 9", "2024-06-03", 10),
+        Record("Фомин", "Федор", "", " группа 9\u00A0\t", "2024-06-05", 12),
+    };
+    const std::vector<TGroupSummary> groups = Groups(tests, All(tests), 10);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].Group, " группа 9\u00A0\t");  // as in its latest test
+    EXPECT_EQ(groups[0].Trainees, 4);
+    EXPECT_EQ(groups[0].PassedLastExam, 3);
+    // A blank inside stays: another group.
+    EXPECT_EQ(Groups({Record("Орлов", "Олег", "", "Группа\u00A09", "2024-06-03", 11), tests[0]}, {0, 1}, 10).size(),
+              2u);
+}
+
+// The record sheet of a group the groups table names has the trainees
+// that table counts, each with the last exam's verdict.
+TEST(RecordSheet, TheTraineesTheGroupsTableCountsWithTheirLastExams) {
+    std::vector<TTestRecord> tests = {
+        Record("\u00A0Орлов\t", "Олег", "Олегович", "Группа 9", "2024-06-03", 11),
+        Record("Орлов", "Олег", "Олегович", "Группа 9", "2024-06-04", 9),
+        Record("Титов", "Тимур", "", "Группа 9\t", "2024-06-02", 8),
+        Record("Уткин", "Устин", "", "\u00A0Группа 9", "2024-06-03", 5, false),
+        Record("Фомин", "Федор", "", " группа 9\u00A0", "2024-06-05", 12),
+        Record("Шилов", "Шамиль", "", "Группа 10", "2024-06-01", 12),
+    };
+    const std::vector<TGroupSummary> groups = Groups(tests, All(tests), 10);
+    ASSERT_EQ(groups.size(), 2u);
+    const TRecordSheet sheet = MakeRecordSheet(tests, All(tests), groups[0].Group, 10);
+    EXPECT_EQ(sheet.Group, groups[0].Group);
+    EXPECT_EQ(sheet.Lines.size(), static_cast<std::size_t>(groups[0].Trainees));
+    EXPECT_EQ(sheet.From + " " + sheet.To, "2024-06-02 2024-06-05");
+    EXPECT_EQ(sheet.PassMark, 10);
+    std::vector<std::string> lines;
+    for (const TRecordSheet::TLine& line : sheet.Lines)
+        lines.push_back(line.Name + "|" + line.Date + "|" + std::to_string(line.Right) + "/" +
+                        std::to_string(line.Questions) + "|" + VerdictText(line.Verdict) + "|" +
+                        (line.Examined ? "exam" : "none"));
+    EXPECT_EQ(lines, (std::vector<std::string> {"Орлов Олег Олегович|2024-06-04|9/12|не сдал|exam",
+                                                "Титов Тимур|2024-06-02|8/12|не сдал|exam", "Уткин Устин||0/0||none",
+                                                "Фомин Федор|2024-06-05|12/12|сдал|exam"}));
+    EXPECT_EQ(sheet.Passed, groups[0].PassedLastExam);
+    EXPECT_EQ(sheet.Passed, 1);
+    EXPECT_TRUE(MakeRecordSheet(tests, All(tests), "Группа 11", 10).Lines.empty());
 }
 
 // Groups are listed as people number them: "группа 2" before "группа 10".

@@ -56,6 +56,74 @@ QString PdfTool(const QString& tool, const QStringList& args) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The window's widgets and models, found by their object names.
+template <typename T>
+T* Child(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found) qFatal("the window has no %s", name);
+    return found;
+}
+
+template <typename T>
+T* ModelOf(const QObject& window, const char* view) {
+    auto* model = qobject_cast<T*>(Child<QTableView>(window, view)->model());
+    if (!model) qFatal("%s shows another model", view);
+    return model;
+}
+
+struct TParts {
+    explicit TParts(const QObject& w)
+        : Tests(ModelOf<TTestsModel>(w, "TestsView")),
+          Stats(ModelOf<TStatsModel>(w, "StatsView")),
+          Items(ModelOf<TItemsModel>(w, "ItemsView")),
+          TraineesTable(ModelOf<TTraineesModel>(w, "TraineesView")),
+          GroupsTable(ModelOf<TGroupsModel>(w, "GroupsView")),
+          Tabs(Child<QTabWidget>(w, "Tabs")),
+          TestsView(Child<QTableView>(w, "TestsView")),
+          StatsView(Child<QTableView>(w, "StatsView")),
+          ItemsView(Child<QTableView>(w, "ItemsView")),
+          TraineesView(Child<QTableView>(w, "TraineesView")),
+          GroupsView(Child<QTableView>(w, "GroupsView")),
+          ChartView(Child<QChartView>(w, "ChartView")),
+          FacilityChart(Child<QChartView>(w, "FacilityChart")),
+          FromBox(Child<QCheckBox>(w, "FromBox")),
+          ToBox(Child<QCheckBox>(w, "ToBox")),
+          FromDate(Child<QDateEdit>(w, "FromDate")),
+          ToDate(Child<QDateEdit>(w, "ToDate")),
+          GroupCombo(Child<QComboBox>(w, "GroupCombo")),
+          LevelBox(Child<QComboBox>(w, "LevelBox")),
+          KindBox(Child<QComboBox>(w, "KindBox")),
+          SurnameEdit(Child<QLineEdit>(w, "SurnameEdit")),
+          PassMarkBox(Child<QSpinBox>(w, "PassMarkBox")),
+          StatusLabel(Child<QLabel>(w, "StatusLabel")),
+          StatsNote(Child<QLabel>(w, "StatsNote")),
+          ItemsNote(Child<QLabel>(w, "ItemsNote")),
+          SheetButton(Child<QPushButton>(w, "SheetButton")) {}
+
+    TTestsModel* Tests;
+    TStatsModel* Stats;
+    TItemsModel* Items;
+    TTraineesModel* TraineesTable;
+    TGroupsModel* GroupsTable;
+    QTabWidget* Tabs;
+    QTableView *TestsView, *StatsView, *ItemsView, *TraineesView, *GroupsView;
+    QChartView *ChartView, *FacilityChart;
+    QCheckBox *FromBox, *ToBox;
+    QDateEdit *FromDate, *ToDate;
+    QComboBox *GroupCombo, *LevelBox, *KindBox;
+    QLineEdit* SurnameEdit;
+    QSpinBox* PassMarkBox;
+    QLabel *StatusLabel, *StatsNote, *ItemsNote;
+    QPushButton* SheetButton;
+};
+
+// The centre's name the record sheets are headed with.
+TTrainerSettings Trainer() {
+    TTrainerSettings trainer;
+    trainer.CentreLines = {std::string("Морской"), std::string("Учебный"), std::string("Центр")};
+    return trainer;
+}
+
 }  // namespace
 
 class TResultsWindowTest : public QObject {
@@ -76,6 +144,8 @@ private slots:
     void aQuestionsDialogShowsItsOptionsSharesAndRemarks();
     void theTraineesTabAndATraineesTestsChartAndTopics();
     void theGroupsTabAndItsRecordSheet();
+    void aGroupTypedWithABlankRoundItIsOneGroupOnItsSheetToo();
+    void aLargeFoldersFiguresFollowTheLatestFilter();
     void theTitleNamesTheProgramOnce();
     void theKeysGoThroughTheTabsFromATable();
 
@@ -85,6 +155,7 @@ private:
     testing::TTempDir dir_;
     std::unique_ptr<QSettings> settings_;
     std::unique_ptr<TResultsWindow> window_;
+    std::unique_ptr<TParts> w_;
 };
 
 // The centre's folder: the sample bank, a shared journal of five tests, two
@@ -112,18 +183,20 @@ void TResultsWindowTest::initTestCase() {
 void TResultsWindowTest::init() {
     settings_ = std::make_unique<QSettings>(Q(dir_.File("settings.ini")), QSettings::IniFormat);
     settings_->clear();
-    window_ = std::make_unique<TResultsWindow>(*settings_);
+    window_ = std::make_unique<TResultsWindow>(*settings_, Trainer());
+    w_ = std::make_unique<TParts>(*window_);
     window_->OpenFolders({Folder()});
     window_->show();
 }
 
 void TResultsWindowTest::cleanup() {
+    w_.reset();
     window_.reset();
     settings_.reset();
 }
 
 void TResultsWindowTest::theTableShowsEachTestOnceAndSortsByAnyColumn() {
-    const TTestsModel* model = window_->Tests;
+    const TTestsModel* model = w_->Tests;
     QCOMPARE(model->rowCount(), 5);
     QCOMPARE(model->columnCount(), 14);
     QStringList headers;
@@ -135,12 +208,12 @@ void TResultsWindowTest::theTableShowsEachTestOnceAndSortsByAnyColumn() {
     QCOMPARE(first, QStringList({"2024-05-17", "09:05", "Иванов", "Иван", "Иванович", "Группа 7", "1", "экзамен", "12",
                                  "10", "2", "83", "сдал", "класс-1"}));
     QVERIFY(model->data(model->index(0, 0), Qt::ToolTipRole).toString().contains(Q(dir_.File("centre/station1"))));
-    QCOMPARE(window_->StatusLabel->text(),
+    QCOMPARE(w_->StatusLabel->text(),
              QStringLiteral("Тестов: 5 (журналов: 1, отчетов: 2). Пропущено файлов: 1. Показано: 5."));
-    QVERIFY(window_->StatusLabel->toolTip().contains(QStringLiteral("broken.txt")));
+    QVERIFY(w_->StatusLabel->toolTip().contains(QStringLiteral("broken.txt")));
 
     // A click on a header sorts by that column, a second click the other way.
-    QHeaderView* header = window_->TestsView->horizontalHeader();
+    QHeaderView* header = w_->TestsView->horizontalHeader();
     auto click = [header](int column) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                           QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
@@ -159,62 +232,62 @@ void TResultsWindowTest::theTableShowsEachTestOnceAndSortsByAnyColumn() {
 }
 
 void TResultsWindowTest::theFiltersNarrowTheTableAndTheStatistics() {
-    const TTestsModel* model = window_->Tests;
-    const int allQuestions = window_->Stats->rowCount();
-    window_->KindBox->setCurrentIndex(1);  // exams
+    const TTestsModel* model = w_->Tests;
+    const int allQuestions = w_->Stats->rowCount();
+    w_->KindBox->setCurrentIndex(1);  // exams
     QCOMPARE(model->rowCount(), 4);
-    window_->LevelBox->setCurrentIndex(2);
+    w_->LevelBox->setCurrentIndex(2);
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(Cell(model, 0, TTestsModel::Surname), QStringLiteral("Алексеев"));
-    QVERIFY(window_->Stats->rowCount() < allQuestions);
-    window_->LevelBox->setCurrentIndex(0);
-    window_->KindBox->setCurrentIndex(0);
-    window_->GroupCombo->setEditText(QStringLiteral("группа 8"));
+    QVERIFY(w_->Stats->rowCount() < allQuestions);
+    w_->LevelBox->setCurrentIndex(0);
+    w_->KindBox->setCurrentIndex(0);
+    w_->GroupCombo->setEditText(QStringLiteral("группа 8"));
     QCOMPARE(model->rowCount(), 2);
-    window_->GroupCombo->setEditText({});
-    window_->SurnameEdit->setText(QStringLiteral("си"));
+    w_->GroupCombo->setEditText({});
+    w_->SurnameEdit->setText(QStringLiteral("си"));
     QCOMPARE(model->rowCount(), 1);
-    window_->SurnameEdit->clear();
-    window_->FromBox->setChecked(true);
-    window_->FromDate->setDate(QDate(2024, 5, 18));
-    window_->ToBox->setChecked(true);
-    window_->ToDate->setDate(QDate(2024, 5, 19));
+    w_->SurnameEdit->clear();
+    w_->FromBox->setChecked(true);
+    w_->FromDate->setDate(QDate(2024, 5, 18));
+    w_->ToBox->setChecked(true);
+    w_->ToDate->setDate(QDate(2024, 5, 19));
     QCOMPARE(model->rowCount(), 2);
-    QVERIFY(window_->StatusLabel->text().endsWith(QStringLiteral("Показано: 2.")));
+    QVERIFY(w_->StatusLabel->text().endsWith(QStringLiteral("Показано: 2.")));
     // The group list offers the groups read.
-    QCOMPARE(window_->GroupCombo->findText(QStringLiteral("Группа 8")) > 0, true);
+    QCOMPARE(w_->GroupCombo->findText(QStringLiteral("Группа 8")) > 0, true);
 }
 
 void TResultsWindowTest::thePassMarkDrivesTheVerdictAndIsRemembered() {
-    const TTestsModel* model = window_->Tests;
-    QCOMPARE(window_->PassMarkBox->value(), DefaultPassMark);
+    const TTestsModel* model = w_->Tests;
+    QCOMPARE(w_->PassMarkBox->value(), DefaultPassMark);
     auto verdicts = [model] {
         QStringList values;
         for (int r = 0; r < model->rowCount(); ++r) values << Cell(model, r, TTestsModel::VerdictColumn);
         return values;
     };
     QCOMPARE(verdicts(), QStringList({"сдал", "не сдал", "", "сдал", "сдал"}));
-    window_->PassMarkBox->setValue(12);
+    w_->PassMarkBox->setValue(12);
     QCOMPARE(verdicts(), QStringList({"не сдал", "не сдал", "", "не сдал", "сдал"}));
 
     // The next run: the same pass mark and folders.
     window_.reset();
-    TResultsWindow next(*settings_);
-    QCOMPARE(next.PassMarkBox->value(), 12);
+    TResultsWindow next(*settings_, Trainer());
+    QCOMPARE(TParts(next).PassMarkBox->value(), 12);
     QCOMPARE(next.Folders(), QStringList {Folder()});
-    QCOMPARE(next.Tests->rowCount(), 5);
-    QCOMPARE(Cell(next.Tests, 0, TTestsModel::VerdictColumn), QStringLiteral("не сдал"));
+    QCOMPARE(TParts(next).Tests->rowCount(), 5);
+    QCOMPARE(Cell(TParts(next).Tests, 0, TTestsModel::VerdictColumn), QStringLiteral("не сдал"));
 
     // A run given folders opens those instead, and remembers them.
     const QString station = Q(dir_.File("centre/station1"));
-    TResultsWindow given(*settings_, {station});
+    TResultsWindow given(*settings_, Trainer(), {station});
     QCOMPARE(given.Folders(), QStringList {station});
-    QCOMPARE(given.Tests->rowCount(), 1);
+    QCOMPARE(TParts(given).Tests->rowCount(), 1);
     QCOMPARE(settings_->value("folders").toStringList(), QStringList {station});
 }
 
 void TResultsWindowTest::theStatisticsChartTheHardestAndShowTheBanksText() {
-    const TStatsModel* stats = window_->Stats;
+    const TStatsModel* stats = w_->Stats;
     QVERIFY(stats->rowCount() > 15);
     // Question 1-1-002 was wrong in both printed exams, and right in the
     // topic test and the last exam, whose rows give every answer.
@@ -223,7 +296,7 @@ void TResultsWindowTest::theStatisticsChartTheHardestAndShowTheBanksText() {
     QCOMPARE(Cell(stats, 0, TStatsModel::Asked), QStringLiteral("4"));
     QCOMPARE(Cell(stats, 0, TStatsModel::Share), QStringLiteral("0,500"));
 
-    const QList<QAbstractSeries*> series = window_->ChartView->chart()->series();
+    const QList<QAbstractSeries*> series = w_->ChartView->chart()->series();
     QCOMPARE(series.size(), 1);
     const auto* bars = qobject_cast<QHorizontalBarSeries*>(series[0]);
     QVERIFY(bars);
@@ -232,12 +305,12 @@ void TResultsWindowTest::theStatisticsChartTheHardestAndShowTheBanksText() {
     QCOMPARE(bars->barSets()[1]->count(), 15);
     QCOMPARE(bars->barSets()[1]->at(14), 2.0);  // the hardest on top
 
-    window_->Tabs->setCurrentIndex(1);
+    w_->Tabs->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    const QRect cell = window_->StatsView->visualRect(stats->index(0, 0));
+    const QRect cell = w_->StatsView->visualRect(stats->index(0, 0));
     // The view takes a double click only on the item its press chose.
-    QTest::mousePress(window_->StatsView->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(window_->StatsView->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mousePress(w_->StatsView->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w_->StatsView->viewport(), Qt::LeftButton, {}, cell.center());
     QMessageBox* box = window_->findChild<QMessageBox*>(QStringLiteral("QuestionBox"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
@@ -250,17 +323,17 @@ void TResultsWindowTest::theStatisticsChartTheHardestAndShowTheBanksText() {
 }
 
 void TResultsWindowTest::exportsAndPrintsWhatIsShown() {
-    window_->KindBox->setCurrentIndex(1);
-    window_->TestsView->sortByColumn(TTestsModel::Surname, Qt::DescendingOrder);
+    w_->KindBox->setCurrentIndex(1);
+    w_->TestsView->sortByColumn(TTestsModel::Surname, Qt::DescendingOrder);
     const QString table = Q(dir_.File("table.csv"));
     const QString stats = Q(dir_.File("stats.csv"));
     QCOMPARE(window_->SaveTableCsv(table), QString());
     QCOMPARE(window_->SaveStatsCsv(stats), QString());
-    const TTestsModel* model = window_->Tests;
+    const TTestsModel* model = w_->Tests;
     QCOMPARE(QString::fromStdString(dir_.Read("table.csv")),
              Q(TableCsv(model->Tests(), model->Shown(), model->PassMark())));
     QVERIFY(dir_.Read("table.csv").find("\r\n2024-05-20;12:00;Борисов") != std::string::npos);
-    QCOMPARE(QString::fromStdString(dir_.Read("stats.csv")), Q(StatsCsv(window_->Stats->Stats())));
+    QCOMPARE(QString::fromStdString(dir_.Read("stats.csv")), Q(StatsCsv(w_->Stats->Stats())));
     QVERIFY(window_->SaveTableCsv(Q(dir_.File("no/such/table.csv"))).contains(QStringLiteral("нет такой папки")));
     // Saved over the journal being read, the table would take its rows away.
     const std::string journal = dir_.Read("centre/Журнал.csv");
@@ -305,8 +378,8 @@ void TResultsWindowTest::aFolderIsRememberedOnlyOnceRead() {
     QCOMPARE(whileRead, QStringList());
     QCOMPARE(settings_->value(QStringLiteral("folders")).toStringList(), QStringList {other});
 #ifndef _WIN32
-    QVERIFY2(window_->StatusLabel->toolTip().contains(QStringLiteral("ссылка ведет за пределы выбранных папок")),
-             qPrintable(window_->StatusLabel->toolTip()));
+    QVERIFY2(w_->StatusLabel->toolTip().contains(QStringLiteral("ссылка ведет за пределы выбранных папок")),
+             qPrintable(w_->StatusLabel->toolTip()));
 #endif
 }
 
@@ -348,7 +421,7 @@ int BankKey(const TBank& bank, const std::string& code) {
 // option 1, a wrong answer option 2): question 2-1-001 was answered once and
 // wrongly, 1-1-002 wrongly in the two printed exams and rightly twice.
 void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
-    const TItemsModel* items = window_->Items;
+    const TItemsModel* items = w_->Items;
     QCOMPARE(items->rowCount(), 26);  // 1-1-001..014 and 2-1-001..012
     QStringList headers;
     for (int c = 0; c < items->columnCount(); ++c) headers << items->headerData(c, Qt::Horizontal).toString();
@@ -371,30 +444,30 @@ void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
     QVERIFY(Cell(items, 0, TItemsModel::Remarks).contains(QStringLiteral("слишком трудный")));
     QCOMPARE(Row(items, 1).mid(0, 5), QStringList({"1-1-002", "4", "2", "0,50", "—"}));
     options(1, "1-1-002", {"50 %", "50 %", "0 %", "0 %"});
-    QVERIFY(window_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 5")));
-    QVERIFY(!window_->ItemsNote->text().contains(QStringLiteral("без записанных ответов")));
+    QVERIFY(w_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 5")));
+    QVERIFY(!w_->ItemsNote->text().contains(QStringLiteral("без записанных ответов")));
 
     // The chart: the ten of lowest facility, the hardest on top.
-    const QList<QAbstractSeries*> series = window_->FacilityChart->chart()->series();
+    const QList<QAbstractSeries*> series = w_->FacilityChart->chart()->series();
     QCOMPARE(series.size(), 1);
     const auto* bars = qobject_cast<QHorizontalBarSeries*>(series[0]);
     QVERIFY(bars);
     QCOMPARE(bars->barSets()[0]->count(), 10);
     QCOMPARE(bars->barSets()[0]->at(9), 0.0);
     QCOMPARE(bars->barSets()[0]->at(8), 0.5);
-    auto* codes = qobject_cast<QBarCategoryAxis*>(window_->FacilityChart->chart()->axes(Qt::Vertical)[0]);
+    auto* codes = qobject_cast<QBarCategoryAxis*>(w_->FacilityChart->chart()->axes(Qt::Vertical)[0]);
     QVERIFY(codes);
     QCOMPARE(codes->categories().back(), QStringLiteral("2-1-001 (0 из 1)"));
 
     // Sorted by a click on a header, either way.
-    window_->ItemsView->sortByColumn(TItemsModel::Facility, Qt::DescendingOrder);
+    w_->ItemsView->sortByColumn(TItemsModel::Facility, Qt::DescendingOrder);
     QCOMPARE(Cell(items, 0, TItemsModel::Facility), QStringLiteral("1,00"));
     QCOMPARE(Cell(items, items->rowCount() - 1, TItemsModel::Code), QStringLiteral("2-1-001"));
-    window_->ItemsView->sortByColumn(TItemsModel::Code, Qt::AscendingOrder);
+    w_->ItemsView->sortByColumn(TItemsModel::Code, Qt::AscendingOrder);
     QCOMPARE(Column(items, TItemsModel::Code).mid(0, 3), QStringList({"1-1-001", "1-1-002", "1-1-003"}));
 
     // The filters apply: without the topic test, 1-1-013 and 1-1-014 go.
-    window_->KindBox->setCurrentIndex(1);
+    w_->KindBox->setCurrentIndex(1);
     QCOMPARE(items->rowCount(), 24);
     QCOMPARE(Row(items, 1).mid(0, 4), QStringList({"1-1-002", "3", "1", "0,33"}));
 
@@ -404,16 +477,15 @@ void TResultsWindowTest::theItemTableFollowsTheFiltersAndSorts() {
         loaded.Tests.front().Answers.clear();
         return loaded;
     };
-    window_->KindBox->setCurrentIndex(0);
+    w_->KindBox->setCurrentIndex(0);
     window_->OpenFolders({Folder()});
-    QVERIFY2(window_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 4")),
-             qPrintable(window_->ItemsNote->text()));
-    QVERIFY(window_->ItemsNote->text().contains(
+    QVERIFY2(w_->ItemsNote->text().contains(QStringLiteral("тестов с ответами: 4")), qPrintable(w_->ItemsNote->text()));
+    QVERIFY(w_->ItemsNote->text().contains(
         QStringLiteral("Тестов без записанных ответов (в анализ вопросов не вошли): 1.")));
 }
 
 void TResultsWindowTest::aQuestionsDialogShowsItsOptionsSharesAndRemarks() {
-    DoubleClickRow(window_->Tabs, 2, window_->ItemsView, 1);
+    DoubleClickRow(w_->Tabs, 2, w_->ItemsView, 1);
     auto* dialog = window_->findChild<QDialog*>(QStringLiteral("ItemDialog"));
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -437,18 +509,18 @@ void TResultsWindowTest::aQuestionsDialogShowsItsOptionsSharesAndRemarks() {
     }
     QVERIFY(text.contains(QStringLiteral("Задано: 4, правильно: 2. Легкость: 0,50.")));
     QVERIFY(text.contains(QStringLiteral("Замечания: ")) || text.contains(QStringLiteral("Замечаний нет.")));
-    QVERIFY(text.contains(Q(RemarksText(window_->Items->Items()[1]))));
+    QVERIFY(text.contains(Q(RemarksText(w_->Items->Items()[1]))));
     dialog->close();
 
     // Without the bank, the figures stand and the dialog says why no text.
-    const QString bare = ItemDetails(window_->Items->Items()[0], TBank());
+    const QString bare = ItemDetails(w_->Items->Items()[0], TBank());
     QVERIFY(bare.startsWith(QStringLiteral("Вопрос 2-1-001\n\nТекста нет: банк вопросов не найден")));
     QVERIFY(bare.contains(QStringLiteral("  2) вариант 2 — 100 % (1)")));
     QVERIFY(bare.contains(QStringLiteral("Замечания: слишком трудный")));
 }
 
 void TResultsWindowTest::theTraineesTabAndATraineesTestsChartAndTopics() {
-    const TTraineesModel* trainees = window_->TraineesTable;
+    const TTraineesModel* trainees = w_->TraineesTable;
     QCOMPARE(Column(trainees, TTraineesModel::Surname),
              QStringList({"Алексеев", "Борисов", "Иванов", "Петров", "Сидоров"}));
     QStringList headers;
@@ -458,9 +530,9 @@ void TResultsWindowTest::theTraineesTabAndATraineesTestsChartAndTopics() {
     QCOMPARE(Row(trainees, 2),
              QStringList({"Иванов", "Иван", "Иванович", "Группа 7", "1", "1", "10/12", "2024-05-17, 10/12", "сдал"}));
     QCOMPARE(Row(trainees, 4), QStringList({"Сидоров", "Иван", "Иванович", "Группа 7", "1", "0", "", "", ""}));
-    window_->PassMarkBox->setValue(11);
+    w_->PassMarkBox->setValue(11);
     QCOMPARE(Column(trainees, TTraineesModel::VerdictColumn), QStringList({"сдал", "сдал", "не сдал", "не сдал", ""}));
-    window_->TraineesView->sortByColumn(TTraineesModel::BestExam, Qt::DescendingOrder);
+    w_->TraineesView->sortByColumn(TTraineesModel::BestExam, Qt::DescendingOrder);
     QCOMPARE(Column(trainees, TTraineesModel::Surname),
              QStringList({"Борисов", "Алексеев", "Иванов", "Петров", "Сидоров"}));
 
@@ -512,14 +584,14 @@ void TResultsWindowTest::theTraineesTabAndATraineesTestsChartAndTopics() {
     QCOMPARE(topics->item(1, 3)->text(), QStringLiteral("25 %"));
 
     // A double-click opens it over the window's tests.
-    DoubleClickRow(window_->Tabs, 3, window_->TraineesView, 0);
+    DoubleClickRow(w_->Tabs, 3, w_->TraineesView, 0);
     auto* shown = window_->findChild<QDialog*>(QStringLiteral("TraineeDialog"));
     QVERIFY(shown && shown->isVisible());
     QVERIFY(shown->windowTitle().startsWith(QStringLiteral("Борисов Борис, Группа 8")));
 }
 
 void TResultsWindowTest::theGroupsTabAndItsRecordSheet() {
-    const TGroupsModel* groups = window_->GroupsTable;
+    const TGroupsModel* groups = w_->GroupsTable;
     QStringList headers;
     for (int c = 0; c < groups->columnCount(); ++c) headers << groups->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, QStringList({"Группа", "Обучаемых", "Экзаменов", "Сдали последний экзамен", "Средний результат",
@@ -533,17 +605,17 @@ void TResultsWindowTest::theGroupsTabAndItsRecordSheet() {
                 .toString()
                 .startsWith(QStringLiteral("1-1 Принципы и основные особенности МПС и МПСС: 12 % неправильных")));
     QCOMPARE(Row(groups, 1).mid(0, 5), QStringList({"Группа 8", "2", "2", "1 из 2", "10,5 из 12"}));
-    window_->PassMarkBox->setValue(12);
+    w_->PassMarkBox->setValue(12);
     QCOMPARE(Cell(groups, 0, TGroupsModel::Passed), QStringLiteral("0 из 3"));
-    QVERIFY(window_->SheetButton->isEnabled());
+    QVERIFY(w_->SheetButton->isEnabled());
 
-    window_->Centre = QStringLiteral("Морской Учебный Центр");
     const TRecordSheet sheet = window_->RecordSheet(1);
-    QCOMPARE(sheet.Group, QStringLiteral("Группа 8"));
-    QCOMPARE(sheet.From + " " + sheet.To, QStringLiteral("2024-05-17 2024-05-20"));
+    QCOMPARE(Q(sheet.Group), QStringLiteral("Группа 8"));
+    QCOMPARE(Q(sheet.From + " " + sheet.To), QStringLiteral("2024-05-17 2024-05-20"));
     QCOMPARE(sheet.Lines.size(), std::size_t {2});
     const QString pdf = Q(dir_.File("sheet.pdf"));
-    QCOMPARE(WriteRecordSheetPdf(sheet, pdf), QString());
+    const QString centre = CentreName(Trainer());
+    QCOMPARE(WriteRecordSheetPdf(sheet, centre, pdf), QString());
     const QString text = PdfTool("pdftotext", {"-layout", pdf, "-"}).simplified();
     for (const QString& part :
          {QStringLiteral("Морской Учебный Центр"), QStringLiteral("Ведомость результатов экзамена"),
@@ -552,13 +624,56 @@ void TResultsWindowTest::theGroupsTabAndItsRecordSheet() {
           QStringLiteral("2024-05-17 9/12 не сдал"), QStringLiteral("Обучаемых: 2, сдали последний экзамен: 1."),
           QStringLiteral("Экзаменатор ____________ / ____________ /")})
         QVERIFY2(text.contains(part), qPrintable(part + "\n" + text));
-    QVERIFY(WriteRecordSheetPdf(sheet, Q(dir_.File("no/such/sheet.pdf"))).startsWith(QStringLiteral("Не удалось")));
+    QVERIFY(
+        WriteRecordSheetPdf(sheet, centre, Q(dir_.File("no/such/sheet.pdf"))).startsWith(QStringLiteral("Не удалось")));
 
     // The centre's name: the settings' lines, or their defaults.
     TTrainerSettings settings;
     QCOMPARE(CentreName(settings), QStringLiteral("Сарвинский Тренажерный Центр"));
     settings.CentreLines = {std::string("Морской"), std::string(""), std::nullopt};
     QCOMPARE(CentreName(settings), QStringLiteral("Морской Центр"));
+}
+
+// A group typed once with a no-break space after it (a paste from a word
+// processor) is the same group: the groups table and the record sheet
+// count the same trainees.
+void TResultsWindowTest::aGroupTypedWithABlankRoundItIsOneGroupOnItsSheetToo() {
+    const std::string folder = dir_.File("blanks");
+    testing::fs::create_directories(folder);
+    AppendRows(
+        folder + "/Журнал.csv",
+        {JournalRowOf(Exam(1, {2}), TTrainee {"Орлов", "Олег", "", "Группа 9"}, {2024, 6, 3, 9, 0}, "класс-1"),
+         JournalRowOf(Exam(1, {}), TTrainee {"Титов", "Тимур", "", "Группа 9\u00A0"}, {2024, 6, 3, 10, 0}, "класс-2")});
+    window_->OpenFolders({Q(folder)});
+    const TGroupsModel* groups = w_->GroupsTable;
+    QCOMPARE(groups->rowCount(), 1);
+    QCOMPARE(Cell(groups, 0, TGroupsModel::TraineeCount), QStringLiteral("2"));
+    QCOMPARE(window_->RecordSheet(0).Lines.size(), std::size_t {2});
+}
+
+// Over a large folder the tabs' figures are made on the worker thread: the
+// table narrows at once, the other tabs follow, and of filters changed in
+// quick turn only the last one's figures stay.
+void TResultsWindowTest::aLargeFoldersFiguresFollowTheLatestFilter() {
+    window_->SetBackgroundFrom(0);
+    window_->OpenFolders({Folder()});
+    QTRY_COMPARE(w_->GroupsTable->rowCount(), 2);
+    const int allQuestions = w_->Stats->rowCount();
+    w_->LevelBox->setCurrentIndex(2);
+    w_->GroupCombo->setEditText(QStringLiteral("группа 8"));
+    w_->LevelBox->setCurrentIndex(1);
+    QCOMPARE(w_->Tests->rowCount(), 2);
+    QTRY_COMPARE(w_->GroupsTable->rowCount(), 1);
+    QCOMPARE(Cell(w_->GroupsTable, 0, TGroupsModel::Group), QStringLiteral("Группа 8"));
+    QCOMPARE(Cell(w_->GroupsTable, 0, TGroupsModel::TraineeCount), QStringLiteral("2"));
+    QCOMPARE(w_->TraineesTable->rowCount(), 2);
+    QVERIFY(w_->Stats->rowCount() < allQuestions);
+    // What is printed or saved waits for the figures of the filter shown.
+    w_->GroupCombo->setEditText({});
+    const QString csv = Q(dir_.File("large.csv"));
+    QCOMPARE(window_->SaveStatsCsv(csv), QString());
+    QCOMPARE(w_->GroupsTable->rowCount(), 2);
+    QCOMPARE(window_->RecordSheet(1).Lines.size(), std::size_t {2});
 }
 
 // Qt puts the application's display name after a title that does not end
@@ -571,7 +686,7 @@ void TResultsWindowTest::theTitleNamesTheProgramOnce() {
     };
     QCOMPARE(shown(window_->windowTitle()), Folder() + QStringLiteral(" — ") + name);
     QSettings empty(Q(dir_.File("empty.ini")), QSettings::IniFormat);
-    TResultsWindow fresh(empty);
+    TResultsWindow fresh(empty, Trainer());
     QCOMPARE(shown(fresh.windowTitle()), name);
 }
 
@@ -581,11 +696,11 @@ void TResultsWindowTest::theTitleNamesTheProgramOnce() {
 void TResultsWindowTest::theKeysGoThroughTheTabsFromATable() {
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
-    QTabWidget* tabs = window_->Tabs;
+    QTabWidget* tabs = w_->Tabs;
     tabs->setCurrentIndex(0);
-    window_->TestsView->setFocus();
-    QTRY_VERIFY(window_->TestsView->hasFocus());
-    QTest::keyClick(window_->TestsView, Qt::Key_Tab, Qt::ControlModifier);
+    w_->TestsView->setFocus();
+    QTRY_VERIFY(w_->TestsView->hasFocus());
+    QTest::keyClick(w_->TestsView, Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(tabs->currentIndex(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
     QCOMPARE(tabs->currentIndex(), 2);
