@@ -223,13 +223,12 @@ struct TSource {
 // One entry of an answer file as the program reads it: the number line and
 // the five lines after it, read without an end-of-file test.
 struct TEntry {
-    long long Start = 0;               // line of the number
-    std::string NumberLine;            // as the file has it
-    std::string Number;                // its three digits
-    bool Malformed = false;            // meant as a number, but not exactly three digits
-    std::array<std::string, 5> Lines;  // options 1..4 and the correct answer; missing ones empty
-    int Got = 0;                       // how many of them the file has
-    TAnswerSet Read;                   // the reader's storage, reused
+    long long Start = 0;     // line of the number
+    std::string NumberLine;  // as the file has it
+    std::string Number;      // its three digits
+    bool Malformed = false;  // meant as a number, but not exactly three digits
+    TAnswerEntry Answers;    // missing lines empty
+    int Got = 0;             // how many of its lines the file has
 };
 
 // What the entries of one answer file have shown so far.
@@ -737,11 +736,10 @@ private:
             entry.Start = src.No();
             // The five lines, read as the program reads them, then each
             // checked as a line of its own.
-            entry.Got = ReadAnswerEntry(src.Reader, entry.Read);
-            for (int k = 0; k < 5; ++k) std::swap(entry.Lines[static_cast<std::size_t>(k)], entry.Read[k + 1]);
+            entry.Got = ReadAnswerEntry(src.Reader, entry.Answers);
             for (int k = 0; k < entry.Got; ++k) {
                 ++src.LinesRead;
-                text_.CheckLine(src.File, src.Level, src.No(), entry.Lines[static_cast<std::size_t>(k)]);
+                text_.CheckLine(src.File, src.Level, src.No(), entry.Answers.Line(k));
             }
             return true;
         }
@@ -801,18 +799,18 @@ private:
                                  "и любой ответ засчитывается как неверный"
                                : "недостающие строки читаются пустыми: пустой вариант выбрать нельзя, остальные не "
                                  "совпадают с пустым правильным ответом, и любой ответ засчитывается как неверный");
-        } else if (const int key = CheckAnswer(file, entry.Start, entry.Number, entry.Lines); key >= 0) {
+        } else if (const int key = CheckAnswer(file, entry.Start, entry.Number, entry.Answers); key >= 0) {
             CheckKeyLength(src, entry, key);
         }
-        for (int k = 0; k < std::min(entry.Got, 4); ++k)
-            CheckShownLength(file, entry.Start + 1 + k, entry.Lines[static_cast<std::size_t>(k)], false);
+        for (int k = 0; k < std::min(entry.Got, TAnswerEntry::OptionCount); ++k)
+            CheckShownLength(file, entry.Start + 1 + k, entry.Answers.Line(k), false);
         if (!bank) return;
         for (int k = 0; k < entry.Got; ++k) {
-            const std::string& text = entry.Lines[static_cast<std::size_t>(k)];
+            const std::string& text = entry.Answers.Line(k);
             std::size_t idx = 0;
             if (IsQuestionNumber(text) && Find(*bank, text, idx)) {
                 Add(file, entry.Start + 1 + k, TRule::OptionLikeNumber,
-                    std::string(k == 4 ? "правильный ответ" : "вариант") + " «" + text +
+                    std::string(k == TAnswerEntry::OptionCount ? "правильный ответ" : "вариант") + " «" + text +
                         "» — ровно три цифры, как номер вопроса " + text + " уровня " + std::to_string(src.Level),
                     "программа, ища запись вопроса " + text +
                         ", может принять эту строку за номер и "
@@ -862,31 +860,31 @@ private:
     // a key that is always the longest gives itself away.
     void CheckKeyLength(const TSource& src, const TEntry& entry, int key) {
         const auto level = static_cast<std::size_t>(src.Level);
-        const std::size_t length = entry.Lines[4].size();
+        const TAnswerEntry& answers = entry.Answers;
+        const std::size_t length = answers.Correct.size();
         std::size_t longestWrong = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (k != key) longestWrong = std::max(longestWrong, entry.Lines[static_cast<std::size_t>(k)].size());
+        for (int k = 0; k < TAnswerEntry::OptionCount; ++k) {
+            if (k != key) longestWrong = std::max(longestWrong, answers.Options[static_cast<std::size_t>(k)].size());
         }
         ++result_.KeyedEntries[level];
         if (length > longestWrong) ++result_.LongestKeys[level];
-        TallyCues(entry.Lines, key, result_.Cues[level]);
+        TallyCues(answers, key, result_.Cues[level]);
         if (2 * length <= 3 * longestWrong) return;
         Add(src.File, entry.Start + 5, TRule::KeyLengthCue,
             "длина правильного ответа записи " + entry.Number + " — " + std::to_string(length) +
                 ", самого длинного неверного варианта — " + std::to_string(longestWrong) +
-                ": больше чем в 1,5 раза: " + Quote(entry.Lines[4]),
+                ": больше чем в 1,5 раза: " + Quote(answers.Correct),
             "обучаемый угадывает правильный ответ по длине, не зная предмета; удлините неверные варианты "
             "правдоподобным содержанием или сократите правильный");
     }
 
     // The option the correct answer is (0..3), or -1 when it is none or
     // several of them.
-    int CheckAnswer(const std::string& file, long long start, const std::string& number,
-                    const std::array<std::string, 5>& entry) {
-        const std::string& correct = entry[4];
+    int CheckAnswer(const std::string& file, long long start, const std::string& number, const TAnswerEntry& entry) {
+        const std::string& correct = entry.Correct;
         std::vector<int> same;
-        for (int k = 0; k < 4; ++k) {
-            if (entry[static_cast<std::size_t>(k)] == correct) same.push_back(k + 1);
+        for (int k = 0; k < TAnswerEntry::OptionCount; ++k) {
+            if (entry.Options[static_cast<std::size_t>(k)] == correct) same.push_back(k + 1);
         }
         if (same.size() == 1) return same.front() - 1;
         if (same.empty()) {
@@ -897,8 +895,8 @@ private:
                 while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
                 return s;
             };
-            for (int k = 0; k < 4; ++k) {
-                if (trimmed(entry[static_cast<std::size_t>(k)]) == trimmed(correct)) {
+            for (int k = 0; k < TAnswerEntry::OptionCount; ++k) {
+                if (trimmed(entry.Options[static_cast<std::size_t>(k)]) == trimmed(correct)) {
                     what += " — от варианта " + std::to_string(k + 1) + " он отличается только пробелами";
                     break;
                 }

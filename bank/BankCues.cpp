@@ -62,12 +62,9 @@ bool HasWord(const std::string& lower, const std::string& word) {
 }
 
 // How many of the options are longer than `option`.
-int LongerThan(const std::string& option, const std::array<std::string, 5>& options) {
-    int n = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-        if (options[k].size() > option.size()) ++n;
-    }
-    return n;
+int LongerThan(const std::string& option, std::span<const std::string> options) {
+    return static_cast<int>(std::count_if(options.begin(), options.end(),
+                                          [&](const std::string& other) { return other.size() > option.size(); }));
 }
 
 // "p = 0,004", or "p < 0,001".
@@ -99,7 +96,7 @@ const char* CueName(TCue cue) {
 
 }  // namespace
 
-bool HasCue(TCue cue, const std::string& option, const std::array<std::string, 5>& options) {
+bool HasCue(TCue cue, const std::string& option, std::span<const std::string> options) {
     switch (cue) {
         case TCue::Parenthesis: return option.find('(') != std::string::npos;
         case TCue::OnlyFirst: {
@@ -117,13 +114,13 @@ bool HasCue(TCue cue, const std::string& option, const std::array<std::string, 5
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return HasWord(lower, w); });
 }
 
-void TallyCues(const std::array<std::string, 5>& entry, int key, TLevelCues& cues) {
+void TallyCues(const TAnswerEntry& entry, int key, TLevelCues& cues) {
     for (std::size_t c = 0; c < CueCount; ++c) {
         const auto cue = static_cast<TCue>(c);
         TCueTally& tally = cues[c];
         int have = 0;
-        for (int k = 0; k < 4; ++k) {
-            if (!HasCue(cue, entry[static_cast<std::size_t>(k)], entry)) continue;
+        for (int k = 0; k < TAnswerEntry::OptionCount; ++k) {
+            if (!HasCue(cue, entry.Options[static_cast<std::size_t>(k)], entry.Options)) continue;
             ++have;
             if (k == key)
                 ++tally.Keys;

@@ -8,7 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
+
+#include "BankLine.h"
 
 namespace gmdss::bank {
 
@@ -32,13 +35,12 @@ struct TCueTally {
 };
 using TLevelCues = std::array<TCueTally, CueCount>;
 
-// Whether a CP1251 option has the feature; `options` are the entry's four
-// options (the length rank is relative to them).
-bool HasCue(TCue cue, const std::string& option, const std::array<std::string, 5>& options);
+// Whether a CP1251 option has the feature; `options` are the options it is
+// ranked among by length, an entry's Options.
+bool HasCue(TCue cue, const std::string& option, std::span<const std::string> options);
 
-// Counts the features of one entry whose correct answer is option `key`
-// (0..3) of entry[0..3].
-void TallyCues(const std::array<std::string, 5>& entry, int key, TLevelCues& cues);
+// Counts the features of one entry whose correct answer is entry.Options[key].
+void TallyCues(const TAnswerEntry& entry, int key, TLevelCues& cues);
 
 // The chance that the correct answers of a randomly keyed level hold the
 // feature at least as far from the expected count as these do: each

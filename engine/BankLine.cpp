@@ -1,6 +1,7 @@
 #include "BankLine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "LineReader.h"
 
@@ -24,11 +25,21 @@ std::optional<TBankLine> DecodeBankLine(std::string_view line) {
     return decoded;
 }
 
-int ReadAnswerEntry(TLineReader& reader, TAnswerSet& set) {
+std::string& TAnswerEntry::Line(int i) {
+    return const_cast<std::string&>(static_cast<const TAnswerEntry&>(*this).Line(i));
+}
+
+const std::string& TAnswerEntry::Line(int i) const {
+    // A wrong index is a fault of ours and must never read past the entry.
+    if (i < 0 || i >= LineCount) throw std::out_of_range("answer entry line " + std::to_string(i) + " outside 0..4");
+    return i < OptionCount ? Options[static_cast<std::size_t>(i)] : Correct;
+}
+
+int ReadAnswerEntry(TLineReader& reader, TAnswerEntry& entry) {
     int got = 0;
-    for (int e = 1; e <= 5; ++e) {
+    for (int i = 0; i < TAnswerEntry::LineCount; ++i) {
         if (!reader.AtEnd()) ++got;
-        reader.ReadLine(set[e]);
+        reader.ReadLine(entry.Line(i));
     }
     return got;
 }

@@ -4,6 +4,7 @@
 // the three-digit question number at 5-7 and the question's text from 9;
 // positions 2, 4 and 8 are separators nothing reads. An entry of an answer
 // file is six lines: the number alone, the four options, the correct answer.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -55,9 +56,27 @@ struct TBankLine {
 // level is not 1..3, or whose number is not three digits.
 std::optional<TBankLine> DecodeBankLine(std::string_view line);
 
-// The five lines of an answer entry after its number line: options 1..4
-// into set[1..4], the correct answer into set[5]. Lines past the end of the
-// file are read as empty; returns how many lines the file really had.
-int ReadAnswerEntry(TLineReader& reader, TAnswerSet& set);
+// An entry of an answer file as read, after its number line: the four
+// options in the file's order and the key, the correct answer's text, which
+// in a sound entry is byte for byte one of them. Indexes count from 0: the
+// file's option k (1..4) is Options[k - 1].
+struct TAnswerEntry {
+    static constexpr int OptionCount = 4;
+    static constexpr int LineCount = OptionCount + 1;  // the lines after the number
+
+    std::array<std::string, OptionCount> Options;
+    std::string Correct;
+
+    // Line i (0..4) after the number: the options, then the key.
+    std::string& Line(int i);
+    const std::string& Line(int i) const;
+
+    bool operator==(const TAnswerEntry&) const = default;
+};
+
+// The five lines of an answer entry after its number line. Lines past the
+// end of the file are read as empty; returns how many lines the file really
+// had.
+int ReadAnswerEntry(TLineReader& reader, TAnswerEntry& entry);
 
 }  // namespace gmdss

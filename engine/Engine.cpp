@@ -241,6 +241,22 @@ int TEngine::CollectReviewLines(const std::vector<std::string>& codes, int limit
     return kept;
 }
 
+namespace {
+
+// The next answer entry in the test state's shape, options at 1..4 and the
+// key at 5: the one place an entry as read becomes what the engine shuffles.
+TAnswerSet ReadAnswerSet(TLineReader& reader) {
+    TAnswerEntry entry;
+    ReadAnswerEntry(reader, entry);
+    TAnswerSet set;
+    for (int k = 1; k <= TAnswerEntry::OptionCount; ++k)
+        set[k] = std::move(entry.Options[static_cast<std::size_t>(k - 1)]);
+    set[5] = std::move(entry.Correct);
+    return set;
+}
+
+}  // namespace
+
 void TEngine::LoadAnswerSetsByNumber(const std::string& fileName) {
     // The questions stand in the review's order, not the file's: every
     // entry of the file is matched against every question still without one.
@@ -255,7 +271,7 @@ void TEngine::LoadAnswerSetsByNumber(const std::string& fileName) {
         for (int j = 1; j <= state_.QuestionCount; ++j) {
             const auto slot = static_cast<std::size_t>(j);
             if (loaded[slot] || !Same(line, BankLineNumber(state_.QuestionLines[j]))) continue;
-            ReadAnswerEntry(reader, state_.AnswerSets[j]);
+            state_.AnswerSets[j] = ReadAnswerSet(reader);
             loaded[slot] = true;
             --missing;
             break;
@@ -275,7 +291,7 @@ void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkL
         const std::string& question = state_.QuestionLines[j];
         if (Same(line, BankLineNumber(question)) && (!checkLevel || Same(BankLineLevel(question), level))) {
             // The entry is taken even when the file ends inside it.
-            ReadAnswerEntry(reader, state_.AnswerSets[j]);
+            state_.AnswerSets[j] = ReadAnswerSet(reader);
             ++j;
         }
     }

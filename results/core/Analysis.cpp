@@ -62,7 +62,7 @@ float RestScore(int right, int questions, bool itemRight) {
 // a report's given text (the first option of the question with that text).
 int OptionOf(const TTestRecord& test, std::size_t i, const TBankQuestion* question) {
     const TAnswer& answer = test.Answers[i];
-    if (answer.Option >= 0 || !question || i >= test.GivenTexts.size()) return answer.Option;
+    if (answer.Option >= 0 || !question || !question->HasEntry || i >= test.GivenTexts.size()) return answer.Option;
     const auto& options = question->Options;
     const auto it = std::find(options.begin(), options.end(), test.GivenTexts[i]);
     return it == options.end() ? -1 : static_cast<int>(it - options.begin()) + 1;
@@ -136,7 +136,7 @@ private:
         TItemWork& w = Work.emplace_back();
         w.Stat.Code = code.Utf8();
         w.Question = bank_ ? bank_->Find(w.Stat.Code) : nullptr;
-        if (!w.Question) return;
+        if (!w.Question || !w.Question->HasEntry) return;
         const auto& options = w.Question->Options;
         const auto key = std::find(options.begin(), options.end(), w.Question->Correct);
         if (key != options.end()) w.BankKey = static_cast<int>(key - options.begin()) + 1;

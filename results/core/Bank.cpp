@@ -1,7 +1,6 @@
 #include "Bank.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <map>
 #include <optional>
 #include <utility>
@@ -9,7 +8,6 @@
 #include "BankLine.h"
 #include "Domain.h"
 #include "Errors.h"
-#include "FileIo.h"
 #include "LineReader.h"
 #include "TestState.h"
 #include "Text.h"
@@ -18,22 +16,7 @@ namespace gmdss::results {
 
 namespace {
 
-// A bank found among the results may be anything anyone put there: only a
-// plain file of a bank's size is read (the sample's largest is 37 KB).
-constexpr long long BankFileLimit = 64LL << 20;
-
-// Throws EInOutError unless `path` is a plain file of a bank's size.
-void CheckBankFile(const std::string& path) {
-    TFileSystem& fs = SystemFileSystem();
-    const TFileHandle file(fs, fs.OpenToCheck(path));
-    if (!file.IsOpen()) throw InOutErrorFromErrno(errno, path);
-    const bool plain = fs.Kind(file.Fd()) == TFileKind::Plain;
-    const long long size = fs.Size(file.Fd());
-    if (!plain || size > BankFileLimit) throw InOutErrorFromErrno(plain ? EFBIG : EINVAL, path);
-}
-
 std::vector<std::string> FileLines(const std::string& path) {
-    CheckBankFile(path);
     TLineReader reader;
     reader.Open(path);
     std::vector<std::string> lines;
@@ -41,24 +24,25 @@ std::vector<std::string> FileLines(const std::string& path) {
     return lines;
 }
 
-using TAnswerEntries = std::map<std::pair<int, int>, std::vector<std::string>>;
+using TAnswerEntries = std::map<std::pair<int, int>, TAnswerEntry>;
 
 // The complete entries of one level's answer file, in UTF-8; an entry cut
-// off by the end of the file is left out, and so are the lines after it.
-// Throws EInOutError when the file cannot be read.
+// off by the end of the file is left out, and so are the lines after it;
+// of two entries with one number the first counts. Throws EInOutError when
+// the file cannot be read.
 void ReadAnswerFile(const std::string& path, int level, TAnswerEntries& answers) {
-    CheckBankFile(path);
     TLineReader reader;
     reader.Open(path);
     TAnswerEntries read;
     std::string line;
-    TAnswerSet set;
+    TAnswerEntry entry;
     while (!reader.AtEnd()) {
         reader.ReadLine(line);
         if (!IsQuestionNumber(line)) continue;
-        if (ReadAnswerEntry(reader, set) < 5) break;
-        std::vector<std::string>& entry = read[{level, std::stoi(line)}];
-        for (int k = 1; k <= 5; ++k) entry.push_back(Utf8FromCp1251(set[k]));
+        if (ReadAnswerEntry(reader, entry) < TAnswerEntry::LineCount) break;
+        const auto [at, added] = read.try_emplace({level, std::stoi(line)});
+        if (!added) continue;
+        for (int i = 0; i < TAnswerEntry::LineCount; ++i) at->second.Line(i) = Utf8FromCp1251(entry.Line(i));
     }
     // Only a file read to its end gives its level answers.
     answers.merge(read);
@@ -91,8 +75,8 @@ void TBank::Load(const std::string& folder) {
     for (TBankQuestion& q : questions) {
         const auto it = answers.find({q.Level, q.Number});
         if (it == answers.end()) continue;
-        q.Options.assign(it->second.begin(), it->second.begin() + 4);
-        q.Correct = it->second[4];
+        static_cast<TAnswerEntry&>(q) = it->second;
+        q.HasEntry = true;
     }
     folder_ = folder;
     questions_ = std::move(questions);

@@ -6,25 +6,29 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BankLine.h"
 #include "Records.h"
 
 namespace gmdss::results {
 
-struct TBankQuestion {
+// A question with its answer entry (Options, Correct), all empty when its
+// level's answer file has no complete entry for it.
+struct TBankQuestion : TAnswerEntry {
     std::string Code;  // "1-3-029"
     int Level = 0;
     char Topic = 0;  // the CP1251 byte at position 3 of the bank line
     int Number = 0;
-    std::string Text;                  // the question as the trainee reads it
-    std::vector<std::string> Options;  // the four options of the answer file; empty when not found there
-    std::string Correct;
+    std::string Text;  // the question as the trainee reads it
+    bool HasEntry = false;
 };
 
 class TBank : public ITopicQuestions {
 public:
-    // Reads "Question.txt" and the answer files of `folder`. Throws
-    // EInOutError when "Question.txt" cannot be read; an answer file that
-    // cannot be read leaves its level's questions without options.
+    // Reads "Question.txt" and the answer files of `folder` with the bank's
+    // line reader, which refuses a folder, a device, a pipe and a file over
+    // its size limit before reading. Throws EInOutError when "Question.txt"
+    // cannot be read; an answer file that cannot be read leaves its level's
+    // questions without options.
     void Load(const std::string& folder);
     bool Empty() const { return questions_.empty(); }
     const std::string& Folder() const { return folder_; }

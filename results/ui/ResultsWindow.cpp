@@ -718,7 +718,7 @@ QString TResultsWindow::QuestionText(const std::string& code) const {
                               : QStringLiteral("Вопроса %1 нет в банке «%2».").arg(Q(code), Q(bank_->Folder()));
     }
     QString text = QStringLiteral("Вопрос %1\n\n%2\n").arg(Q(q->Code), Q(q->Text));
-    for (std::size_t k = 0; k < q->Options.size(); ++k)
+    for (std::size_t k = 0; q->HasEntry && k < q->Options.size(); ++k)
         text += QStringLiteral("\n%1) %2").arg(k + 1).arg(Q(q->Options[k]));
     if (!q->Correct.empty()) text += QStringLiteral("\n\nПравильный ответ: ") + Q(q->Correct);
     return text;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "BankLine.h"
+#include "LineReader.h"
+#include "TempDir.h"
 
 namespace gmdss {
 namespace {
@@ -48,6 +51,27 @@ TEST(BankLine, FieldsOfAShortLineAreWhatItHas) {
     EXPECT_EQ(BankLineText("1-3-029 "), "");
     EXPECT_EQ(BankLineText("1-3-029 x"), "x");
     EXPECT_EQ(QuestionCodeWithSeparatorLength, QuestionCodeLength + 1);
+}
+
+TEST(BankLine, AnAnswerEntryIsItsFourOptionsThenItsKey) {
+    testing::TTempDir dir;
+    // Two entries, the second cut short by the end of the file.
+    dir.Write("a.txt", "001\r\nA\r\nB\r\nC\r\nD\r\nB\r\n002\r\nE\r\nF");
+    TLineReader reader;
+    reader.Open(dir.File("a.txt"));
+    TAnswerEntry entry;
+    EXPECT_EQ(reader.ReadLine(), "001");
+    EXPECT_EQ(ReadAnswerEntry(reader, entry), 5);
+    EXPECT_EQ(entry, (TAnswerEntry {{"A", "B", "C", "D"}, "B"}));
+    for (int i = 0; i < TAnswerEntry::OptionCount; ++i)
+        EXPECT_EQ(&entry.Line(i), &entry.Options[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(&entry.Line(TAnswerEntry::OptionCount), &entry.Correct);
+    EXPECT_THROW(entry.Line(TAnswerEntry::LineCount), std::out_of_range);
+    EXPECT_THROW(entry.Line(-1), std::out_of_range);
+    // The lines past the end are empty, the ones read before cleared.
+    EXPECT_EQ(reader.ReadLine(), "002");
+    EXPECT_EQ(ReadAnswerEntry(reader, entry), 2);
+    EXPECT_EQ(entry, (TAnswerEntry {{"E", "F", "", ""}, ""}));
 }
 
 }  // namespace

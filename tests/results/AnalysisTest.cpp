@@ -200,6 +200,25 @@ TTestRecord Record(const std::string& surname, const std::string& firstName, con
     return t;
 }
 
+// A bank question whose answer file has no entry for it has empty options
+// and key: they name no option, neither the key nor a report's given text.
+TEST(ItemAnalysis, AQuestionWithoutAnEntryTakesNothingFromTheBank) {
+    TTempDir dir;
+    WriteBankOf(dir.Path(), 2);
+    const std::string answers = dir.Read(Utf8FromCp1251(BankFiles()[1]));
+    dir.Write(Utf8FromCp1251(BankFiles()[1]), answers.substr(0, answers.size() / 2));  // 1-1-001's entry only
+    TBank bank;
+    bank.Load(dir.Path());
+    ASSERT_TRUE(bank.Find("1-1-001")->HasEntry);
+    ASSERT_FALSE(bank.Find("1-1-002")->HasEntry);
+    TTestRecord test = Record("Петров", "", "", "", "2024-05-01", 0, false, {{"1-1-002", -1, false}});
+    test.GivenTexts = {""};
+    const TItemAnalysis items = AnalyseItems({test}, {0}, &bank);
+    const TItemStat& item = ItemOf(items, "1-1-002");
+    EXPECT_EQ(item.Key, 0);
+    EXPECT_EQ(item.OptionUnknown, 1);
+}
+
 // Three trainees of "Группа 7" and "Г1" and a namesake in another group.
 std::vector<TTestRecord> Classes() {
     return {

@@ -23,6 +23,7 @@
 #include "Collection.h"
 #include "CommandLine.h"
 #include "Errors.h"
+#include "LineReader.h"
 #include "NoPermissionOverride.h"
 #include "Readers.h"
 #include "ResultsFixtures.h"
@@ -196,6 +197,42 @@ TEST(HostileShare, ABankFileOfNoBanksSizeIsNotRead) {
         return std::string("read");
     });
     EXPECT_EQ(run.Out, std::to_string(EFBIG));
+}
+
+// The bank is read with the bank's own line reader: whatever is no bank
+// file is refused before a byte of it is read, "Question.txt" with the
+// reader's error, an answer file by leaving its level without options.
+TEST(HostileShare, TheBankIsReadWithTheBanksOwnReader) {
+    TTempDir dir;
+    dir.Write("Question.txt", Cp("1-1-001 Первый?\r\n2-1-001 Второй?\r\n3-А-001 Третий?\r\n"));
+    dir.Write("Ansver1.txt", Cp("001\r\nДа\r\nНет\r\nНе знаю\r\nИногда\r\nНет\r\n"));
+    ASSERT_EQ(::mkfifo(dir.File("Ansver2.txt").c_str(), 0644), 0);
+    WriteSparse(dir.File("Ansver3.txt"), "001\r\n", MaxBankFileBytes + 1);
+    TBank bank;
+    bank.Load(dir.Path());
+    const TBankQuestion* first = bank.Find("1-1-001");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->HasEntry);
+    EXPECT_EQ(static_cast<const TAnswerEntry&>(*first), (TAnswerEntry {{"Да", "Нет", "Не знаю", "Иногда"}, "Нет"}));
+    for (const char* code : {"2-1-001", "3-А-001"}) {
+        const TBankQuestion* q = bank.Find(code);
+        ASSERT_NE(q, nullptr) << code;
+        EXPECT_FALSE(q->HasEntry) << code;
+        EXPECT_EQ(static_cast<const TAnswerEntry&>(*q), TAnswerEntry {}) << code;
+    }
+
+    fs::create_directories(PathFromUtf8(dir.File("pipe")));
+    ASSERT_EQ(::mkfifo(dir.File("pipe/Question.txt").c_str(), 0644), 0);
+    fs::create_directories(PathFromUtf8(dir.File("folder/Question.txt")));
+    for (const auto& [folder, code] : {std::pair {"pipe", ENODEV}, std::pair {"folder", EISDIR}}) {
+        TBank refused;
+        try {
+            refused.Load(dir.File(folder));
+            ADD_FAILURE() << folder << " read";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Code(), code) << folder;
+        }
+    }
 }
 
 // A file system whose files all say they are empty, as the system's own
