@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "Domain.h"
 #include "LineReader.h"
 
 namespace gmdss {
@@ -13,14 +14,13 @@ bool IsQuestionNumber(std::string_view s) {
 
 std::optional<TBankLine> DecodeBankLine(std::string_view line) {
     if (line.size() < QuestionCodeWithSeparatorLength) return std::nullopt;
-    const char level = BankLineLevel(line)[0];
-    const std::string_view number = BankLineNumber(line);
-    if (level < '1' || level > '3' || !IsQuestionNumber(number)) return std::nullopt;
+    const TQuestionCode code = TQuestionCode::FromBankLine(line);
+    if (code.Level() == 0 || !IsQuestionNumber(BankLineNumber(line))) return std::nullopt;
     TBankLine decoded;
     decoded.Code = BankLineCode(line);
-    decoded.Level = level - '0';
-    decoded.Topic = BankLineTopic(line)[0];
-    decoded.Number = (number[0] - '0') * 100 + (number[1] - '0') * 10 + (number[2] - '0');
+    decoded.Level = code.Level();
+    decoded.Topic = code.TopicCode();
+    decoded.Number = code.Number();
     decoded.Text = BankLineText(line);
     return decoded;
 }

@@ -1,5 +1,7 @@
 #include "Domain.h"
 
+#include <algorithm>
+
 #include "BankLine.h"
 #include "Text.h"
 
@@ -156,6 +158,10 @@ std::optional<TQuestionCode> TQuestionCode::Parse(std::string_view utf8) {
     // A code's characters take at most three bytes each in UTF-8.
     if (utf8.empty() || utf8.size() > 3 * Length || utf8.find_first_of(" :") != std::string_view::npos)
         return std::nullopt;
+    // Most codes are plain ASCII, the same in both code pages: a journal
+    // holds millions of them.
+    if (utf8.size() <= Length && std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > 0 && c < 0x7F; }))
+        return FromBankLine(utf8);
     std::size_t bad = std::string::npos;
     const std::string cp1251 = Cp1251FromUtf8(utf8, &bad);
     if (bad != std::string::npos || cp1251.size() > Length) return std::nullopt;

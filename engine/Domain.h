@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -123,9 +124,8 @@ public:
 
     // The code as one number: its bytes, zero past its size, and the size.
     std::uint64_t Packed() const {
-        std::uint64_t packed = size_;
-        for (std::size_t i = 0; i < Length; ++i)
-            packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[i])) << (8 * (i + 1));
+        std::uint64_t packed = 0;
+        std::memcpy(&packed, this, sizeof packed);
         return packed;
     }
 
@@ -134,8 +134,9 @@ public:
 
 private:
     char bytes_[Length] {};
-    unsigned char size_ = 0;
+    unsigned char size_ = 0;  // right after the bytes: Packed reads both
 };
+static_assert(sizeof(TQuestionCode) == sizeof(std::uint64_t) && alignof(TQuestionCode) == 1);
 
 }  // namespace gmdss
 

@@ -308,24 +308,28 @@ std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, con
 }
 
 std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& of) {
-    // The topics are few: looked up by the code's level and topic code.
-    std::vector<std::pair<TTopic, TTopicShare>> byTopic;
+    // The topics are few: counted by the code's level and topic byte, which
+    // cost nothing to read, and named once at the end.
+    std::vector<std::pair<int, TTopicShare>> byKey;
     std::size_t last = 0;
     for (std::size_t t : of) {
         for (const TAnswer& answer : tests[t].Answers) {
-            const std::optional<TTopic> topic = answer.Code.Topic();
-            if (!topic) continue;
-            if (last >= byTopic.size() || byTopic[last].first != *topic) {
+            const int key = answer.Code.Level() * 256 + static_cast<unsigned char>(answer.Code.TopicCode());
+            if (last >= byKey.size() || byKey[last].first != key) {
                 last = 0;
-                while (last < byTopic.size() && byTopic[last].first != *topic) ++last;
-                if (last == byTopic.size()) byTopic.emplace_back(*topic, TTopicShare {});
+                while (last < byKey.size() && byKey[last].first != key) ++last;
+                if (last == byKey.size()) byKey.emplace_back(key, TTopicShare {});
             }
-            TTopicShare& share = byTopic[last].second;
+            TTopicShare& share = byKey[last].second;
             ++share.Asked;
             if (!answer.Right) ++share.Wrong;
         }
     }
-    // In the order of the course screen first.
+    // In the order of the course screen first; codes of no topic left out.
+    std::vector<std::pair<TTopic, TTopicShare>> byTopic;
+    for (auto& [key, share] : byKey)
+        if (const std::optional<TTopic> topic = TTopic::FromCode(key / 256, static_cast<char>(key % 256)))
+            byTopic.emplace_back(*topic, std::move(share));
     std::sort(byTopic.begin(), byTopic.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<TTopicShare> shares;
     shares.reserve(byTopic.size());
