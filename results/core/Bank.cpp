@@ -57,7 +57,7 @@ void TBank::Load(const std::string& folder) {
         const std::optional<TBankLine> decoded = DecodeBankLine(line);
         if (!decoded) continue;
         TBankQuestion q;
-        q.Code = Utf8FromCp1251(decoded->Code);
+        q.Code = TQuestionCode::FromBankLine(line).Utf8();
         q.Level = decoded->Level;
         q.Topic = decoded->Topic;
         q.Number = decoded->Number;
