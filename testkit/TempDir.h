@@ -53,6 +53,8 @@ public:
 
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
+    // A fixture's file inside the test's own folder: written directly, since
+    // the test sets the stage that the program's output path is tried on.
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream out(PathFromUtf8(File(name)), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
