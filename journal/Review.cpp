@@ -186,6 +186,7 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
     std::vector<TKeptRow> kept;
     TJournalRows rows([&](TJournalRow& row) {
         if (row.Level != level || !SameTrainee(row, key, made)) return;
+        ++read.Found;
         std::string when = row.Date + " " + row.Time;
         // Only what the rule reads is kept.
         row.Surname.clear();
@@ -253,11 +254,15 @@ std::string Reason(int err) {
 
 }  // namespace
 
-std::string ReviewEmptyText(const TTrainee& trainee, const std::string& path, bool missing) {
-    if (missing) return Cp("Ошибок для повторения нет: журнала результатов ") + Quoted(path) + Cp(" еще нет.");
+std::string ReviewEmptyText(const TTrainee& trainee, const std::string& path, const TReviewRead& read) {
+    if (read.Missing) return Cp("Ошибок для повторения нет: журнала результатов ") + Quoted(path) + Cp(" еще нет.");
     std::string name = trainee.Surname;
     for (const std::string* part : {&trainee.FirstName, &trainee.Patronymic})
         if (!part->empty()) name += " " + *part;
+    if (read.Found == 0)
+        return Cp("В журнале нет тестов для слушателя «") + name + Cp("», группа «") + trainee.Group +
+               Cp("», на этом уровне. Проверьте, так ли написаны фамилия, имя, отчество и группа, как в прошлых "
+                  "тестах.");
     return Cp("Ошибок для повторения нет: у слушателя «") + name + Cp("», группа «") + trainee.Group +
            Cp("», на этом уровне нет неисправленных ошибок. Ошибка исправлена, когда на вопрос дважды подряд "
               "ответили верно.");

@@ -57,6 +57,7 @@ struct TReviewRead {
     // failure to read it.
     int Error = 0;
     bool Missing = false;            // no journal yet: nothing to review
+    int Found = 0;                   // the trainee's rows at the level, damaged ones not counted
     std::vector<std::string> Codes;  // TReviewHistory::OpenCodes
     int Skipped = 0;                 // damaged rows passed over
 };
@@ -73,7 +74,10 @@ TReviewRead ReadReview(const std::string& path, const TTrainee& trainee, int lev
                        TFileSystem& fs = SystemFileSystem());
 
 // The information box's texts (CP1251); `path` is the file-system path.
-std::string ReviewEmptyText(const TTrainee& trainee, const std::string& path, bool missing);
+// Nothing to review tells apart a journal that is missing, one without a
+// single row of the trainee at the level (most often a name or group typed
+// otherwise than before: it is shown as typed) and mistakes all put right.
+std::string ReviewEmptyText(const TTrainee& trainee, const std::string& path, const TReviewRead& read);
 std::string ReviewUnreadText(const std::string& path, int err);
 
 }  // namespace gmdss

@@ -214,7 +214,7 @@ void TFlow::StartReviewTest() {
     journalWriter_->WaitIdle(std::chrono::milliseconds(LockWaitMilliseconds));
     const TReviewRead read = ReadReview(journalFile_, trainee, levelIndex + 1, *journalFs_);
     if (read.Error != 0) throw EExamRefused(ReviewUnreadText(journalFile_, read.Error));
-    const std::string empty = ReviewEmptyText(trainee, journalFile_, read.Missing);
+    const std::string empty = ReviewEmptyText(trainee, journalFile_, read);
     if (read.Codes.empty()) throw EExamRefused(empty);
     StartTest(levelIndex + 1, [&] { engine_->StartReviewTest(levelIndex, read.Codes, reviewSize_, empty); });
 }

@@ -175,6 +175,7 @@ TEST(ReviewJournal, OnlyThisTraineesWholeRowsOfTheLevelInTimeOrder) {
     EXPECT_FALSE(read.Missing);
     EXPECT_EQ(read.Codes, (std::vector<std::string> {"1-1-005", "1-1-002", "1-1-008"}));
     EXPECT_EQ(read.Skipped, 2);
+    EXPECT_EQ(read.Found, 5);
     TDribble dribble;
     const TReviewRead cut = ReadReview(dir.File("journal.csv"), kTrainee, 1, dribble);
     EXPECT_EQ(cut.Codes, read.Codes);
@@ -219,11 +220,41 @@ TEST(ReviewJournal, AJournalThatCannotBeReadIsNamedWithTheReason) {
     EXPECT_EQ(Utf8FromCp1251(ReviewUnreadText("/srv/Журнал.csv", EISDIR)),
               "Работу над ошибками начать нельзя: журнал результатов «/srv/Журнал.csv» не прочитан: это папка, а "
               "не файл.");
-    EXPECT_EQ(Utf8FromCp1251(ReviewEmptyText(kTrainee, "/srv/Журнал.csv", true)),
+    TReviewRead missing;
+    missing.Missing = true;
+    EXPECT_EQ(Utf8FromCp1251(ReviewEmptyText(kTrainee, "/srv/Журнал.csv", missing)),
               "Ошибок для повторения нет: журнала результатов «/srv/Журнал.csv» еще нет.");
-    EXPECT_EQ(Utf8FromCp1251(ReviewEmptyText(kTrainee, "/srv/Журнал.csv", false)),
-              "Ошибок для повторения нет: у слушателя «Семёнов Пётр Ильич», группа «Группа 7», на этом уровне нет "
-              "неисправленных ошибок. Ошибка исправлена, когда на вопрос дважды подряд ответили верно.");
+}
+
+// A name or group typed otherwise than in earlier tests finds no row: the
+// trainee is told that, not that there are no mistakes.
+TEST(ReviewJournal, ANameWithoutRowsIsToldApartFromMistakesPutRight) {
+    TTempDir dir;
+    dir.Write("journal.csv", JournalHead() + Record("2024-05-01 10:00", kSame, 1, "1-1-001:2", ""));
+    const TTrainee otherGroup = {Cp("Семёнов"), Cp("Пётр"), Cp("Ильич"), Cp("Группа №7")};
+    const struct {
+        const char* Says;
+        TTrainee Trainee;
+        int Level;
+        int Found;
+        const char* Text;
+    } cases[] = {
+        {"all put right", kTrainee, 1, 1,
+         "Ошибок для повторения нет: у слушателя «Семёнов Пётр Ильич», группа «Группа 7», на этом уровне нет "
+         "неисправленных ошибок. Ошибка исправлена, когда на вопрос дважды подряд ответили верно."},
+        {"the group typed otherwise", otherGroup, 1, 0,
+         "В журнале нет тестов для слушателя «Семёнов Пётр Ильич», группа «Группа №7», на этом уровне. Проверьте, "
+         "так ли написаны фамилия, имя, отчество и группа, как в прошлых тестах."},
+        {"another level", kTrainee, 2, 0,
+         "В журнале нет тестов для слушателя «Семёнов Пётр Ильич», группа «Группа 7», на этом уровне. Проверьте, "
+         "так ли написаны фамилия, имя, отчество и группа, как в прошлых тестах."},
+    };
+    for (const auto& c : cases) {
+        const TReviewRead read = ReadReview(dir.File("journal.csv"), c.Trainee, c.Level);
+        EXPECT_TRUE(read.Codes.empty()) << c.Says;
+        EXPECT_EQ(read.Found, c.Found) << c.Says;
+        EXPECT_EQ(Utf8FromCp1251(ReviewEmptyText(c.Trainee, "/srv/Журнал.csv", read)), c.Text) << c.Says;
+    }
 }
 
 }  // namespace
