@@ -34,6 +34,7 @@ namespace {
 // The protocol's words, in UTF-8 as they read; each rendering adds its own
 // spacing around them.
 constexpr std::string_view kTitle = "Протокол экзамена";
+constexpr std::string_view kReviewTitle = "Протокол работы над ошибками";
 constexpr std::string_view kName = "Ф.И.О.: ";
 constexpr std::string_view kDate = "Дата: ";
 constexpr std::string_view kTime = "Время:";
@@ -59,7 +60,7 @@ constexpr std::string_view kListingCorrect = "Правилный ответ: ";
 std::vector<std::string> HeaderLines(const TProtocolHeader& h, const std::string& beforeTime,
                                      std::string_view countsLabel) {
     return {
-        Cp(kTitle),
+        h.Title,
         h.LevelPhrase,
         Cp(kName) + h.Surname + " " + h.FirstName + " " + h.Patronymic + ", ",
         h.Group,
@@ -94,6 +95,7 @@ constexpr std::size_t BreakFloor = 75;  // the lowest position looked at for a s
 TProtocolHeader MakeProtocolHeader(const TTestState& state, const std::string& surname, const std::string& firstName,
                                    const std::string& patronymic, const std::string& group, const TDateTime& now) {
     TProtocolHeader h;
+    h.Title = Cp(TestKindOf(state) == TTestKind::Review ? kReviewTitle : kTitle);
     h.LevelPhrase = LevelInfo(state.Level).ProtocolPhrase;
     h.Surname = surname;
     h.FirstName = firstName;

@@ -20,6 +20,9 @@ struct TDateTime {
 };
 
 struct TProtocolHeader {
+    // "Протокол экзамена"; a review's "Протокол работы над ошибками", so that
+    // its paper is never taken for an exam's.
+    std::string Title;
     std::string LevelPhrase;
     std::string Surname;
     std::string FirstName;

@@ -246,7 +246,10 @@ void TFlow::ShowProtocol() {
 }
 
 QString TFlow::DocumentTitle(const std::string& surname) const {
-    const char* title = ReportFileWanted(engine_->State()) ? "Протокол экзамена" : "Протокол теста";
+    const TTestKind kind = TestKindOf(engine_->State());
+    const char* title = kind == TTestKind::Exam     ? "Протокол экзамена"
+                        : kind == TTestKind::Review ? "Протокол работы над ошибками"
+                                                    : "Протокол теста";
     return QString::fromUtf8(title) + (surname.empty() ? QString() : QString::fromUtf8(" — ") + QStr(surname));
 }
 

@@ -131,8 +131,9 @@ public:
 
 private:
     TProtocolHeader Header(const TTrainee& trainee, const TDateTime& now) const;
-    // The printed document's title: "Протокол экзамена — " or, for a topic
-    // test, "Протокол теста — ", and the surname (CP1251).
+    // The printed document's title: "Протокол экзамена — ", for a review
+    // "Протокол работы над ошибками — ", for a topic test "Протокол теста — ",
+    // and the surname (CP1251).
     QString DocumentTitle(const std::string& surname) const;
     // Runs a test start; a bank file it cannot read is named in the error.
     void StartTest(int level, const std::function<void()>& start);

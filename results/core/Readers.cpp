@@ -128,6 +128,8 @@ bool ReadLevelAndName(const std::vector<std::string_view>& lines, TTestState& st
     for (int level = 1; level <= 3; ++level)
         if (lines[1] == LevelInfo(level).ProtocolPhrase) state.Level = level;
     if (state.Level == 0) return false;
+    // Only exams leave a report.
+    head.Header.Title = ReportTexts().Title;
     head.Header.LevelPhrase = std::string(lines[1]);
     if (!Between(lines[2], ReportTexts().Name, ", ", head.NameLine) ||
         std::count(head.NameLine.begin(), head.NameLine.end(), ' ') < 2)

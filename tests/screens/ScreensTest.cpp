@@ -1274,14 +1274,21 @@ void TScreensTest::wholeReviewTestEndsInAJournalRow() {
     QVERIFY(flow_->WaitForJournal());
 
     CALL(Click(form3->Button10));
-    QVERIFY2(flow_->Form4()->Memo1->toPlainText().contains(U(": 3; Правильных:2; Неправильных:1.")),
-             qPrintable(flow_->Form4()->Memo1->toPlainText()));
+    // Titled as what it is, on screen and on paper: never taken for an exam's.
+    const QString listing = flow_->Form4()->Memo1->toPlainText();
+    QVERIFY2(listing.startsWith(U("Протокол работы над ошибками\n")), qPrintable(listing));
+    QVERIFY2(listing.contains(U(": 3; Правильных:2; Неправильных:1.")), qPrintable(listing));
     CALL(Click(flow_->Form4()->Button1));
     printDialog_.Confirm = true;
     printDialog_.Path = Dir() + "/review.pdf";
     CALL(Click(form3->Button9));
     QVERIFY(QFile::exists(printDialog_.Path));
     QVERIFY(Reports().isEmpty());
+    QVERIFY2(PdfInfo("Title").startsWith(U("Протокол работы над ошибками")), qPrintable(PdfInfo("Title")));
+    QString printed;
+    CALL(RunPdfTool("pdftotext", {"-layout", printDialog_.Path, "-"}, &printed));
+    QVERIFY2(printed.contains(U("Протокол работы над ошибками")) && !printed.contains(U("Протокол экзамена")),
+             qPrintable(printed));
 
     QFile journal(JournalFile());
     QVERIFY(journal.open(QIODevice::ReadOnly));
