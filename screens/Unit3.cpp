@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include "Application.h"
@@ -38,6 +39,14 @@ QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int w
     edit->setAccessibleName(accessibleName);
     return edit;
 }
+
+// A key that could answer a question or advance: a digit, Enter or Space.
+bool AnswersOrAdvances(int key) {
+    return (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Space;
+}
+
+constexpr std::int64_t DayMilliseconds = 24 * 60 * 60 * 1000;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height, const char* text,
                         const QFont& font) {
@@ -144,6 +153,10 @@ void TForm3::SetUpKeys() {
         OptionMemos()[static_cast<std::size_t>(k - 1)]->setAccessibleName(button->text());
     }
     SetUpKeyboard(Button5);
+    // Every key reaches the control with the focus, or the screen when none
+    // has it; each of them lets the screen see the key first.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 void TForm3::ConnectButtons() {
@@ -182,7 +195,10 @@ TForm3::~TForm3() { flow_.Engine().View().Unsubscribe(subscription_); }
 void TForm3::ShowField(TViewField field) {
     const TQuestionView& view = flow_.Engine().View();
     switch (field) {
-        case TViewField::QuestionText: Memo1->setPlainText(QStr(view.QuestionText())); break;
+        case TViewField::QuestionText:
+            Memo1->setPlainText(QStr(view.QuestionText()));
+            questionShownAt_ = flow_.Clock().MillisecondsOfDay();
+            break;
         case TViewField::OptionText: {
             for (int k = 1; k <= 4; ++k)
                 OptionMemos()[static_cast<std::size_t>(k - 1)]->setPlainText(QStr(view.OptionText(k)));
@@ -221,24 +237,37 @@ void TForm3::ShowOptionsEnabled() {
 
 void TForm3::PlaceFocus() {
     // Where the trainee goes on: the first end-of-test button, else the
-    // advance button, else the first option that can be chosen; never a
-    // count, and never the small "Выход".
-    QWidget* target = nullptr;
-    if (flow_.Engine().View().EndButtonsVisible()) {
+    // advance button; else, while a question waits for its answer, its text,
+    // where Enter and Space answer nothing. An option is chosen by its
+    // digit, a click, or a button the trainee moves to: never by a key
+    // pressed for the question before. Never a count, never the small
+    // "Выход".
+    QWidget* target = Memo1;
+    if (flow_.Engine().View().EndButtonsVisible())
         target = Button10;
-    } else if (Button5->isEnabled()) {
+    else if (Button5->isEnabled())
         target = Button5;
-    } else {
-        for (QPushButton* button : OptionButtons()) {
-            if (button->isEnabled()) {
-                target = button;
-                break;
-            }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm3::KeysSettled() {
+    // The time of day starts again at midnight.
+    const std::int64_t since =
+        (flow_.Clock().MillisecondsOfDay() - questionShownAt_ + DayMilliseconds) % DayMilliseconds;
+    return since >= KeySettleMilliseconds;
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    // A digit's shortcut is asked for first (ShortcutOverride); taken there,
+    // the key comes on as a plain key press, which is dropped too.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (AnswersOrAdvances(key->key()) && (key->isAutoRepeat() || !KeysSettled())) {
+            event->accept();
+            return true;
         }
     }
-    // Nothing to press (a question without options, advancing by itself):
-    // the screen itself holds the focus until the time runs out.
-    (target ? target : this)->setFocus(Qt::OtherFocusReason);
+    return TScreen::eventFilter(watched, event);
 }
 
 void TForm3::AnswerClick(int k) {
@@ -285,8 +314,10 @@ void TForm3::FormHelp() {
     flow_.ShowHelp(
         "Вопросы теста. «Старт» показывает первый вопрос; выберите один из четырех ответов. "
         "На каждый ответ дается 60 секунд, и время идет, пока открыта эта справка. После последнего "
-        "вопроса можно посмотреть результат, распечатать протокол, вернуться к темам или выйти.",
-        "1–4 — ответ; Enter — «Старт» или «Дальше»; Tab — к кнопкам");
+        "вопроса можно посмотреть результат, распечатать протокол, вернуться к темам или выйти. "
+        "На экзамене ответ сразу открывает следующий вопрос; Enter, нажатый сразу после нового вопроса, "
+        "ничего не выбирает: отвечайте цифрой 1–4 или клавишей Tab дойдите до кнопки ответа и нажмите Enter.",
+        "1–4 — ответ, или Tab до кнопки ответа и Enter; Enter — «Старт» или «Дальше»; Tab — к кнопкам");
 }
 
 }  // namespace gmdss
