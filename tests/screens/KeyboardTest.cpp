@@ -15,17 +15,12 @@
 #include "Cp1251.h"
 #include "Flow.h"
 #include "FlowStandIns.h"
+#include "HelperCall.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 
 using namespace gmdss;
-
-#define CALL(expr)                              \
-    do {                                        \
-        expr;                                   \
-        if (QTest::currentTestFailed()) return; \
-    } while (false)
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "Errors.h"
 #include "Flow.h"
 #include "FlowStandIns.h"
+#include "HelperCall.h"
 #include "JpegImage.h"
 #include "NoPermissionOverride.h"
 #include "Platform.h"
@@ -41,13 +42,6 @@
 #include "Unit4.h"
 
 using namespace gmdss;
-
-// Stops the test when a helper has failed.
-#define CALL(expr)                              \
-    do {                                        \
-        expr;                                   \
-        if (QTest::currentTestFailed()) return; \
-    } while (false)
 
 namespace {
 
