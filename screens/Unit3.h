@@ -74,8 +74,8 @@ protected:
     void FormClose() override;
     void FormHelp() override;
     // Drops a digit, Enter or Space that comes too soon after the question
-    // area changed, or repeated by a key held down, before any shortcut or
-    // button sees it.
+    // area changed, or that the system marks as a held key's repeat, before
+    // any shortcut or button sees it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
