@@ -1,5 +1,6 @@
 #include "Unit3.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -250,22 +251,36 @@ void TForm3::PlaceFocus() {
     target->setFocus(Qt::OtherFocusReason);
 }
 
-bool TForm3::KeysSettled() {
+std::int64_t TForm3::Since(std::int64_t at) {
     // The time of day starts again at midnight.
-    const std::int64_t since =
-        (flow_.Clock().MillisecondsOfDay() - questionShownAt_ + DayMilliseconds) % DayMilliseconds;
-    return since >= KeySettleMilliseconds;
+    return (flow_.Clock().MillisecondsOfDay() - at + DayMilliseconds) % DayMilliseconds;
 }
 
+bool TForm3::KeysSettled() { return Since(questionShownAt_) >= KeySettleMilliseconds; }
+
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-    // A digit's shortcut is asked for first (ShortcutOverride); taken there,
-    // the key comes on as a plain key press, which is dropped too.
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (AnswersOrAdvances(key->key()) && (key->isAutoRepeat() || !KeysSettled())) {
-            event->accept();
-            return true;
-        }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return TScreen::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!AnswersOrAdvances(key->key())) return TScreen::eventFilter(watched, event);
+    // Each press is asked first as a shortcut of the control with the focus,
+    // or of the screen when none has it: it is judged there, once. Its way
+    // up to the parents and the plain key press that follows when no
+    // shortcut takes it keep that judgement.
+    QWidget* focus = QApplication::focusWidget();
+    if (type == QEvent::ShortcutOverride && watched == (focus ? focus : this)) {
+        // A key held down repeats, and not every system marks the repeats:
+        // the same key again within the settling time is still held.
+        const bool held = key->key() == lastKey_ && Since(lastKeyAt_) < KeySettleMilliseconds;
+        lastKey_ = key->key();
+        lastKeyAt_ = flow_.Clock().MillisecondsOfDay();
+        dropLastKey_ = held || key->isAutoRepeat() || !KeysSettled();
+    }
+    if ((dropLastKey_ && key->key() == lastKey_) || key->isAutoRepeat() || !KeysSettled()) {
+        // Taken here, a digit's shortcut does not fire, and the key press
+        // that follows is dropped too.
+        event->accept();
+        return true;
     }
     return TScreen::eventFilter(watched, event);
 }

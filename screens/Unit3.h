@@ -74,8 +74,8 @@ protected:
     void FormClose() override;
     void FormHelp() override;
     // Drops a digit, Enter or Space that comes too soon after the question
-    // area changed, or that the system marks as a held key's repeat, before
-    // any shortcut or button sees it.
+    // area changed, or from a key held down, before any shortcut or button
+    // sees it.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -91,13 +91,19 @@ private:
     void ShowField(TViewField field);
     void ShowOptionsEnabled();
     void PlaceFocus();
-    // Whether KeySettleMilliseconds have passed, by the flow's clock, since
-    // the question area last changed.
+    // Milliseconds since `at`, a time of day by the flow's clock.
+    std::int64_t Since(std::int64_t at);
+    // Whether KeySettleMilliseconds have passed since the question area last
+    // changed.
     bool KeysSettled();
 
     IFlowActions& flow_;
     int subscription_ = 0;
     std::int64_t questionShownAt_ = 0;  // the flow clock's time of day, in milliseconds
+    // The last digit, Enter or Space pressed, when, and whether it was dropped.
+    int lastKey_ = 0;
+    std::int64_t lastKeyAt_ = 0;
+    bool dropLastKey_ = false;
 };
 
 }  // namespace gmdss

@@ -51,6 +51,7 @@ private slots:
     void topicTestByKeys();
     void keySoonAfterANewQuestionIsIgnored_data();
     void keySoonAfterANewQuestionIsIgnored();
+    void heldKeyAnswersOnce();
 
 private:
     // From the title screen to the question screen's «Старт», by clicks.
@@ -243,6 +244,27 @@ void TKeyboardTest::keySoonAfterANewQuestionIsIgnored() {
     QCOMPARE(state.Position, taken ? 3 : 2);
     QCOMPARE(Recorded(), taken ? 2 : 1);
     if (taken) QCOMPARE(QStr(state.ResultLog[2].GivenAnswer), chosen);
+}
+
+// A digit held down for two seconds, its repeats every 40 ms not marked as
+// repeats (as X11 sends them), answers one question; pressed again after a
+// pause, it answers the next.
+void TKeyboardTest::heldKeyAnswersOnce() {
+    TForm3* form3 = flow_->Form3();
+    const TTestState& state = flow_->Engine().State();
+    CALL(StartLevelOneExam());
+    CALL(Click(form3->Button5));  // «Старт»
+    Later();
+    for (int t = 0; t < 50; ++t) {
+        CALL(Press(Qt::Key_2));
+        Later(40);
+    }
+    QCOMPARE(state.Position, 2);
+    QCOMPARE(Recorded(), 1);
+    Later(260);
+    CALL(Press(Qt::Key_2));
+    QCOMPARE(state.Position, 3);
+    QCOMPARE(Recorded(), 2);
 }
 
 QTEST_MAIN(TKeyboardTest)
