@@ -98,6 +98,7 @@ public:
     TForm4* Form4() const { return form4_.get(); }
     TDateTime Now() override;
     ITickSource& Ticks() override { return *ticks_; }
+    IClock& Clock() override { return *clock_; }
     const std::array<std::string, 3>& CentreLines() const override { return centreLines_; }
 
     // With where the reports go and the program's version.

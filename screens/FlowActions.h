@@ -1,11 +1,13 @@
 #pragma once
 // What the four screens ask of the flow that owns them: the engine, the
-// date, what the settings say, the countdown's tick, and the moves between
-// screens. The screens see only this; the flow (Flow.h) does it, so that
-// no screen depends on the flow nor the flow's header on a screen's.
+// date and the clock, what the settings say, the countdown's tick, and the
+// moves between screens. The screens see only this; the flow (Flow.h) does
+// it, so that no screen depends on the flow nor the flow's header on a
+// screen's.
 #include <array>
 #include <string>
 
+#include "Clock.h"
 #include "Engine.h"
 #include "Protocol.h"  // TDateTime
 #include "Ticks.h"
@@ -23,6 +25,9 @@ public:
     // Whether the course screen offers the review of the trainee's mistakes.
     virtual bool ReviewOffered() const = 0;
     virtual ITickSource& Ticks() = 0;
+    // The flow's clock: the question screen times a key against the
+    // question it could answer.
+    virtual IClock& Clock() = 0;
     // F1 on a screen: what the screen is for and its keys (UTF-8).
     virtual void ShowHelp(const char* purpose, const char* keys) const = 0;
 

@@ -1,5 +1,7 @@
 #include "Unit3.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QShortcut>
 
 #include "Application.h"
@@ -38,6 +40,14 @@ QLineEdit* MakeCount(QWidget* parent, const char* name, int left, int top, int w
     edit->setAccessibleName(accessibleName);
     return edit;
 }
+
+// A key that could answer a question or advance: a digit, Enter or Space.
+bool AnswersOrAdvances(int key) {
+    return (key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_Return || key == Qt::Key_Enter ||
+           key == Qt::Key_Space;
+}
+
+constexpr std::int64_t DayMilliseconds = 24 * 60 * 60 * 1000;
 
 QPushButton* MakeButton(QWidget* parent, const char* name, int left, int top, int width, int height, const char* text,
                         const QFont& font) {
@@ -144,6 +154,10 @@ void TForm3::SetUpKeys() {
         OptionMemos()[static_cast<std::size_t>(k - 1)]->setAccessibleName(button->text());
     }
     SetUpKeyboard(Button5);
+    // Every key reaches the control with the focus, or the screen when none
+    // has it; each of them lets the screen see the key first.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
 void TForm3::ConnectButtons() {
@@ -182,7 +196,10 @@ TForm3::~TForm3() { flow_.Engine().View().Unsubscribe(subscription_); }
 void TForm3::ShowField(TViewField field) {
     const TQuestionView& view = flow_.Engine().View();
     switch (field) {
-        case TViewField::QuestionText: Memo1->setPlainText(QStr(view.QuestionText())); break;
+        case TViewField::QuestionText:
+            Memo1->setPlainText(QStr(view.QuestionText()));
+            questionShownAt_ = flow_.Clock().MillisecondsOfDay();
+            break;
         case TViewField::OptionText: {
             for (int k = 1; k <= 4; ++k)
                 OptionMemos()[static_cast<std::size_t>(k - 1)]->setPlainText(QStr(view.OptionText(k)));
@@ -221,24 +238,51 @@ void TForm3::ShowOptionsEnabled() {
 
 void TForm3::PlaceFocus() {
     // Where the trainee goes on: the first end-of-test button, else the
-    // advance button, else the first option that can be chosen; never a
-    // count, and never the small "Выход".
-    QWidget* target = nullptr;
-    if (flow_.Engine().View().EndButtonsVisible()) {
+    // advance button; else, while a question waits for its answer, its text,
+    // where Enter and Space answer nothing. An option is chosen by its
+    // digit, a click, or a button the trainee moves to: never by a key
+    // pressed for the question before. Never a count, never the small
+    // "Выход".
+    QWidget* target = Memo1;
+    if (flow_.Engine().View().EndButtonsVisible())
         target = Button10;
-    } else if (Button5->isEnabled()) {
+    else if (Button5->isEnabled())
         target = Button5;
-    } else {
-        for (QPushButton* button : OptionButtons()) {
-            if (button->isEnabled()) {
-                target = button;
-                break;
-            }
-        }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+std::int64_t TForm3::Since(std::int64_t at) {
+    // The time of day starts again at midnight.
+    return (flow_.Clock().MillisecondsOfDay() - at + DayMilliseconds) % DayMilliseconds;
+}
+
+bool TForm3::KeysSettled() { return Since(questionShownAt_) >= KeySettleMilliseconds; }
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return TScreen::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!AnswersOrAdvances(key->key())) return TScreen::eventFilter(watched, event);
+    // Each press is asked first as a shortcut of the control with the focus,
+    // or of the screen when none has it: it is judged there, once. Its way
+    // up to the parents and the plain key press that follows when no
+    // shortcut takes it keep that judgement.
+    QWidget* focus = QApplication::focusWidget();
+    if (type == QEvent::ShortcutOverride && watched == (focus ? focus : this)) {
+        // A key held down repeats, and not every system marks the repeats:
+        // the same key again within the settling time is still held.
+        const bool held = key->key() == lastKey_ && Since(lastKeyAt_) < KeySettleMilliseconds;
+        lastKey_ = key->key();
+        lastKeyAt_ = flow_.Clock().MillisecondsOfDay();
+        dropLastKey_ = held || key->isAutoRepeat() || !KeysSettled();
     }
-    // Nothing to press (a question without options, advancing by itself):
-    // the screen itself holds the focus until the time runs out.
-    (target ? target : this)->setFocus(Qt::OtherFocusReason);
+    if ((dropLastKey_ && key->key() == lastKey_) || key->isAutoRepeat() || !KeysSettled()) {
+        // Taken here, a digit's shortcut does not fire, and the key press
+        // that follows is dropped too.
+        event->accept();
+        return true;
+    }
+    return TScreen::eventFilter(watched, event);
 }
 
 void TForm3::AnswerClick(int k) {
@@ -285,8 +329,10 @@ void TForm3::FormHelp() {
     flow_.ShowHelp(
         "Вопросы теста. «Старт» показывает первый вопрос; выберите один из четырех ответов. "
         "На каждый ответ дается 60 секунд, и время идет, пока открыта эта справка. После последнего "
-        "вопроса можно посмотреть результат, распечатать протокол, вернуться к темам или выйти.",
-        "1–4 — ответ; Enter — «Старт» или «Дальше»; Tab — к кнопкам");
+        "вопроса можно посмотреть результат, распечатать протокол, вернуться к темам или выйти. "
+        "На экзамене ответ сразу открывает следующий вопрос; Enter, нажатый сразу после нового вопроса, "
+        "ничего не выбирает: отвечайте цифрой 1–4 или клавишей Tab дойдите до кнопки ответа и нажмите Enter.",
+        "1–4 — ответ, или Tab до кнопки ответа и Enter; Enter — «Старт» или «Дальше»; Tab — к кнопкам");
 }
 
 }  // namespace gmdss

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <array>
+#include <cstdint>
 
 #include "QuestionView.h"
 #include "Screen.h"
@@ -64,10 +65,18 @@ public:
     std::array<QPushButton*, 4> OptionButtons() const { return {Button1, Button2, Button3, Button4}; }
     std::array<QPlainTextEdit*, 4> OptionMemos() const { return {Memo2, Memo3, Memo4, Memo5}; }
 
+    // How long after the question area changes a key that could answer or
+    // advance is still ignored: it was pressed for what stood there before.
+    static constexpr std::int64_t KeySettleMilliseconds = 300;
+
 protected:
     void FormShow() override;
     void FormClose() override;
     void FormHelp() override;
+    // Drops a digit, Enter or Space that comes too soon after the question
+    // area changed, or from a key held down, before any shortcut or button
+    // sees it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The creation's steps, in their order.
@@ -82,9 +91,19 @@ private:
     void ShowField(TViewField field);
     void ShowOptionsEnabled();
     void PlaceFocus();
+    // Milliseconds since `at`, a time of day by the flow's clock.
+    std::int64_t Since(std::int64_t at);
+    // Whether KeySettleMilliseconds have passed since the question area last
+    // changed.
+    bool KeysSettled();
 
     IFlowActions& flow_;
     int subscription_ = 0;
+    std::int64_t questionShownAt_ = 0;  // the flow clock's time of day, in milliseconds
+    // The last digit, Enter or Space pressed, when, and whether it was dropped.
+    int lastKey_ = 0;
+    std::int64_t lastKeyAt_ = 0;
+    bool dropLastKey_ = false;
 };
 
 }  // namespace gmdss

@@ -31,6 +31,7 @@
 #include "Errors.h"
 #include "Flow.h"
 #include "FlowStandIns.h"
+#include "HelperCall.h"
 #include "JpegImage.h"
 #include "NoPermissionOverride.h"
 #include "Platform.h"
@@ -41,13 +42,6 @@
 #include "Unit4.h"
 
 using namespace gmdss;
-
-// Stops the test when a helper has failed.
-#define CALL(expr)                              \
-    do {                                        \
-        expr;                                   \
-        if (QTest::currentTestFailed()) return; \
-    } while (false)
 
 namespace {
 
@@ -232,6 +226,7 @@ void TScreensTest::init() {
     advice_.clear();
     icons_.clear();
     terminations_ = 0;
+    standIns_.Clock.Ms = gmdss::testing::TStillClock().Ms;
     MakeFlow(false);
 }
 
@@ -285,11 +280,14 @@ void TScreensTest::AnswerAll(bool stepByStep, const std::function<bool(int)>& ri
         QVERIFY(button->isVisible());
 }
 
-// A key pressed where the focus is, as on a keyboard.
+// A key pressed where the focus is, as on a keyboard, by a trainee who
+// looks before pressing: the question screen ignores a key in the moment
+// after its question changes.
 void TScreensTest::Press(int key, Qt::KeyboardModifiers modifiers) {
     QWidget* focus = QApplication::focusWidget();
     QVERIFY2(focus, "no control has the focus");
     QVERIFY2(focus->isVisible(), qPrintable(focus->objectName() + " has the focus unseen"));
+    standIns_.Clock.Ms += TForm3::KeySettleMilliseconds;
     QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
 }
 
@@ -1014,8 +1012,9 @@ void TScreensTest::wholeLevelOneExamByKeys() {
         QVERIFY(digit > 0);
         CALL(Press(Qt::Key_1 + digit - 1, i % 3 == 0 ? Qt::KeypadModifier : Qt::NoModifier));
         QCOMPARE(state.Position, i + 1);
-        // Never a count: the next question's first option, then the end.
-        QCOMPARE(QApplication::focusWidget(), i < 12 ? static_cast<QWidget*>(form3->Button1) : form3->Button10);
+        // Never a count, nor an option the next key would answer unread:
+        // the next question's text, then the end.
+        QCOMPARE(QApplication::focusWidget(), i < 12 ? static_cast<QWidget*>(form3->Memo1) : form3->Button10);
     }
     QCOMPARE(form3->Edit1->text(), U("6"));
     QCOMPARE(form3->Edit2->text(), U("6"));
