@@ -2,6 +2,7 @@
 // question answered or timed out, whether it is printed or not; the row
 // beside the bank or where GMDSS_JOURNAL_FILE says; and a journal that
 // cannot be written costs one notice per run and nothing else.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -233,20 +234,33 @@ QString AnswersOf(const TTestState& s) {
     return answers.join(' ');
 }
 
+// The bank's fingerprint as an instructor computes it:
+// cat Question.txt Ansver1.txt | sha256sum | cut -c1-12
+QString BankOf(int level) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const std::string& name : {QuestionFileName(), LevelInfo(level).AnswerFileName}) {
+        QFile file(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + name));
+        if (!file.open(QIODevice::ReadOnly)) return "unreadable bank file";
+        hash.addData(file.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
 QString TJournalFlowTest::ExpectedRow(const char* test) const {
     const TTestState& s = flow_->Engine().State();
     QStringList wrong;
     for (int n = 1; n <= s.QuestionCount; ++n)
         if (s.ResultLog[n].GivenAnswer != s.ResultLog[n].CorrectAnswer)
             wrong << QStr(s.ResultLog[n].QuestionLine.substr(0, 7));
-    return U("2024-05-17;09:05;\"Петров;\"\"Иван\"\"\";Иван;Иванович;Группа 7;%1;%2;%3;%4;%5;%6;station-7;%7\r\n")
+    return U("2024-05-17;09:05;\"Петров;\"\"Иван\"\"\";Иван;Иванович;Группа 7;%1;%2;%3;%4;%5;%6;station-7;%7;%8\r\n")
         .arg(s.Level)
         .arg(U(test))
         .arg(s.QuestionCount)
         .arg(s.RightCount)
         .arg(s.WrongCount)
         .arg(wrong.join(' '))
-        .arg(AnswersOf(s));
+        .arg(AnswersOf(s))
+        .arg(BankOf(s.Level));
 }
 
 void TJournalFlowTest::aTopicTestEndsWithOneRowBesideTheBank() {

@@ -19,6 +19,9 @@
 #include "Paths.h"
 #include "Readers.h"
 #include "Records.h"
+#include "Review.h"
+#include "JournalRows.h"
+#include "Trainee.h"
 #include "ResultsFixtures.h"
 
 namespace gmdss::results {
@@ -211,18 +214,30 @@ TEST(JournalRead, NamesThatBeginLikeFormulasReadBackAsTypedAndExportGuarded) {
 }
 
 TEST(JournalRead, RowsWithAndWithoutAnswersStandInOneFile) {
-    const std::string row = JournalRowOf(Finished(1, 3, 3, {2}), TTrainee {}, kMorning);
+    TTestState test = Finished(1, 3, 3, {2});
+    test.BankFingerprint = "0a1b2c3d4e5f";
+    const std::string row = JournalRowOf(test, TTrainee {}, kMorning);
     const std::string old = WithoutAnswers(row);
     const std::string oldHead = WithoutAnswers(JournalHead());
-    ASSERT_EQ(row.substr(old.size() - 2), ";1-1-001:1 1-1-002:2 1-1-003:1\r\n");
-    for (const std::string& head : {JournalHead(), oldHead}) {
-        const TJournalRead read = ReadJournal(head + old + row + old, "j");
+    ASSERT_EQ(row.substr(old.size() - 2), ";1-1-001:1 1-1-002:2 1-1-003:1;0a1b2c3d4e5f\r\n");
+    for (const std::string& head : {JournalHead(), WithoutBank(JournalHead()), oldHead}) {
+        const TJournalRead read = ReadJournal(head + old + row + old + WithoutBank(row), "j");
         EXPECT_EQ(read.Skipped, 0);
-        ASSERT_EQ(read.Rows.size(), 3u);
+        ASSERT_EQ(read.Rows.size(), 4u);
         EXPECT_TRUE(read.Rows[0].Answers.empty());
         EXPECT_TRUE(read.Rows[0].AskedCodes.empty());
         EXPECT_EQ(read.Rows[1].Answers.size(), 3u);
+        EXPECT_EQ(read.Rows[1].Bank, "0a1b2c3d4e5f");
         EXPECT_TRUE(read.Rows[2].Answers.empty());
+        EXPECT_EQ(read.Rows[3].Answers.size(), 3u);
+        EXPECT_EQ(read.Rows[3].Bank, "");
+    }
+    // A bank's field that the trainer does not write: a damaged row.
+    for (const char* bank : {"0A1B2C3D4E5F", "0a1b2c3d4e5", "0a1b2c3d4e5f0", "0a1b2c3d4e5g", "'0a1b2c3d4e5"}) {
+        const std::string forged = row.substr(0, row.rfind(';') + 1) + bank + "\r\n";
+        const TJournalRead read = ReadJournal(JournalHead() + forged, "j");
+        EXPECT_EQ(read.Skipped, 1) << bank;
+        EXPECT_TRUE(read.Rows.empty()) << bank;
     }
     // An answers field that does not agree with its row: the row stays, without answers.
     const std::string body = row.substr(0, old.size() - 2) + ";";
@@ -236,6 +251,48 @@ TEST(JournalRead, RowsWithAndWithoutAnswersStandInOneFile) {
     }
     // A file that is no journal, though it begins like one.
     EXPECT_FALSE(LooksLikeJournal(oldHead.substr(0, oldHead.size() - 2) + ";x\r\n" + old));
+}
+
+// The longest row the trainer can write is read back by both readers: every
+// name pasted in far over the limit (kept to MaxNameLength characters, each
+// three bytes in UTF-8, the field guarded and quoted), the longest test
+// label, every question wrong, the longest station name. A surname of
+// 32,767 characters once made a row both readers skipped.
+TEST(JournalRead, TheLongestRowTheTrainerWritesIsReadByBothReaders) {
+    const std::string pasted = "=\"" + [] {
+        std::string many;
+        for (int i = 0; i < 32767; ++i) many += "№";
+        return many;
+    }();
+    const std::string kept = Utf8FromCp1251(Cp(pasted).substr(0, MaxNameLength));
+    TTestState s = Answered(3, 1, std::vector<int>(MaxQuestions, 0));
+    for (int n = 1; n <= MaxQuestions; ++n)
+        s.ResultLog[n].QuestionLine = Cp(n == 1 ? "=\"№№№№№ Вопрос?" : "№№№№№№№ Вопрос?");
+    s.BankFingerprint = "0123456789ab";
+    TTopicTicks all;
+    all.fill(true);
+    const TTrainee trainee {pasted, pasted, pasted, pasted};
+    const std::string row = JournalRowOf(s, trainee, kMorning, pasted, all);
+    EXPECT_LE(row.size(), MaxJournalRowBytes);
+    EXPECT_GT(row.size(), MaxJournalRowBytes * 3 / 4);
+
+    const TJournalRead read = ReadJournal(JournalHead() + row, "j");
+    EXPECT_EQ(read.Skipped, 0);
+    ASSERT_EQ(read.Rows.size(), 1u);
+    const TTestRecord& test = read.Rows[0];
+    EXPECT_EQ(std::tie(test.Surname, test.FirstName, test.Patronymic, test.Group), std::tie(kept, kept, kept, kept));
+    EXPECT_EQ(test.Test, "АБВГДЕЖЗИКЛ");
+    EXPECT_EQ(test.Station, Utf8FromCp1251(Cp(pasted).substr(0, MaxStationLength)));
+    EXPECT_EQ(test.Answers.size(), static_cast<std::size_t>(MaxQuestions));
+    EXPECT_EQ(test.Bank, "0123456789ab");
+
+    TTempDir dir;
+    const std::string journal = dir.File("Журнал.csv");
+    AppendRows(journal, {row});
+    const TReviewRead review = ReadReview(journal, gmdss::TTrainee {Cp(kept), Cp(kept), Cp(kept), Cp(kept)}, 3);
+    EXPECT_EQ(review.Error, 0);
+    EXPECT_EQ(review.Skipped, 0);
+    EXPECT_EQ(review.Codes, (std::vector<std::string> {Cp("=\"№№№№№"), Cp("№№№№№№№")}));
 }
 
 TEST(JournalAnswers, TheFieldReadsBackAsWritten) {
