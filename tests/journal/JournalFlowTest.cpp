@@ -24,6 +24,7 @@
 #include "Platform.h"
 #include "Start.h"
 #include "Text.h"
+#include "Trainee.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -111,6 +112,7 @@ private slots:
     void aHeldLockCostsTheScreensNothingAndItsRowsComeLaterInOrder();
     void aPipeAtTheJournalsPathIsNeverWaitedFor();
     void aBankFileNamedAsTheJournalIsLeftAsItWas();
+    void aNamePastedInWholeStopsAtTheLimit();
 
 private:
     void MakeFlow(const std::string& journalFile = "");
@@ -459,6 +461,24 @@ void TJournalFlowTest::aBankFileNamedAsTheJournalIsLeftAsItWas() {
     flow_->WriteReportFile();
     QCOMPARE(QDir(Dir() + U("/Отчеты")).entryList(QDir::Files).size(), 1);
     QCOMPARE(ReadAll(question), before);
+}
+
+// A name pasted in whole (a field takes 32,767 characters by default) stops
+// at the journal's limit in every name box, and the row keeps it whole.
+void TJournalFlowTest::aNamePastedInWholeStopsAtTheLimit() {
+    MakeFlow();
+    TForm1* form = flow_->Form1();
+    const QString pasted(32767, QChar(0x2116));  // "№", three bytes in UTF-8
+    for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit5}) {
+        edit->clear();
+        edit->insert(pasted);
+        QCOMPARE(edit->text(), pasted.left(static_cast<int>(MaxNameLength)));
+    }
+    flow_->Form2()->RadioGroup1->SetItemIndex(0);
+    RunTest(false);
+    const QString row = RowsOf(Journal());
+    QVERIFY2(row.startsWith(U("2024-05-17;09:05;") + pasted.left(static_cast<int>(MaxNameLength)) + ";"),
+             qPrintable(row.left(40)));
 }
 
 QTEST_MAIN(TJournalFlowTest)

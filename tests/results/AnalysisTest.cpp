@@ -222,7 +222,8 @@ TEST(ItemAnalysis, AQuestionTheBanksKeyDifferentlyIsMarked) {
     EXPECT_EQ(RemarksText(ItemOf(items, "1-1-001")), "слишком легкий, ключ менялся");
     EXPECT_FALSE(ItemOf(items, "1-1-002").KeyChanged);
     EXPECT_FALSE(ItemOf(items, "1-1-003").KeyChanged);
-    EXPECT_NE(ItemsCsv(items).find("\r\n1-1-001;4;4;1,000;;2;1;1;0;0;1;слишком легкий, ключ менялся\r\n"), std::string::npos)
+    EXPECT_NE(ItemsCsv(items).find("\r\n1-1-001;4;4;1,000;;2;1;1;0;0;1;слишком легкий, ключ менялся\r\n"),
+              std::string::npos)
         << ItemsCsv(items);
     // One bank alone: nothing changed.
     EXPECT_FALSE(ItemOf(AnalyseItems(tests, {0, 1}, nullptr), "1-1-001").KeyChanged);
