@@ -176,8 +176,8 @@ int JournalFormOf(std::string_view start) {
     if (start.substr(0, Utf8Bom.size()) == Utf8Bom) start.remove_prefix(Utf8Bom.size());
     const std::string head = JournalHead();
     const std::string_view full = std::string_view(head).substr(Utf8Bom.size());
-    // Only a first row without the bank's column lacks it: a new or empty
-    // file, and whatever is no journal (never written to), take the full form.
+    // A new or empty file takes the full form, and so does one that is no
+    // journal (it is never written to).
     if (start.empty() || start.substr(0, full.size()) == full) return JournalColumnCount;
     const std::string withoutBank = HeadWithoutBank();
     if (start.substr(0, withoutBank.size()) == withoutBank) return JournalColumnCountWithoutBank;

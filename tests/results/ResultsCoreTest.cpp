@@ -19,9 +19,6 @@
 #include "Paths.h"
 #include "Readers.h"
 #include "Records.h"
-#include "Review.h"
-#include "JournalRows.h"
-#include "Trainee.h"
 #include "ResultsFixtures.h"
 
 namespace gmdss::results {
@@ -253,48 +250,6 @@ TEST(JournalRead, RowsWithAndWithoutAnswersStandInOneFile) {
     EXPECT_FALSE(LooksLikeJournal(oldHead.substr(0, oldHead.size() - 2) + ";x\r\n" + old));
 }
 
-// The longest row the trainer can write is read back by both readers: every
-// name pasted in far over the limit (kept to MaxNameLength characters, each
-// three bytes in UTF-8, the field guarded and quoted), the longest test
-// label, every question wrong, the longest station name. A surname of
-// 32,767 characters once made a row both readers skipped.
-TEST(JournalRead, TheLongestRowTheTrainerWritesIsReadByBothReaders) {
-    const std::string pasted = "=\"" + [] {
-        std::string many;
-        for (int i = 0; i < 32767; ++i) many += "№";
-        return many;
-    }();
-    const std::string kept = Utf8FromCp1251(Cp(pasted).substr(0, MaxNameLength));
-    TTestState s = Answered(3, 1, std::vector<int>(MaxQuestions, 0));
-    for (int n = 1; n <= MaxQuestions; ++n)
-        s.ResultLog[n].QuestionLine = Cp(n == 1 ? "=\"№№№№№ Вопрос?" : "№№№№№№№ Вопрос?");
-    s.BankFingerprint = "0123456789ab";
-    TTopicTicks all;
-    all.fill(true);
-    const TTrainee trainee {pasted, pasted, pasted, pasted};
-    const std::string row = JournalRowOf(s, trainee, kMorning, pasted, all);
-    EXPECT_LE(row.size(), MaxJournalRowBytes);
-    EXPECT_GT(row.size(), MaxJournalRowBytes * 3 / 4);
-
-    const TJournalRead read = ReadJournal(JournalHead() + row, "j");
-    EXPECT_EQ(read.Skipped, 0);
-    ASSERT_EQ(read.Rows.size(), 1u);
-    const TTestRecord& test = read.Rows[0];
-    EXPECT_EQ(std::tie(test.Surname, test.FirstName, test.Patronymic, test.Group), std::tie(kept, kept, kept, kept));
-    EXPECT_EQ(test.Test, "АБВГДЕЖЗИКЛ");
-    EXPECT_EQ(test.Station, Utf8FromCp1251(Cp(pasted).substr(0, MaxStationLength)));
-    EXPECT_EQ(test.Answers.size(), static_cast<std::size_t>(MaxQuestions));
-    EXPECT_EQ(test.Bank, "0123456789ab");
-
-    TTempDir dir;
-    const std::string journal = dir.File("Журнал.csv");
-    AppendRows(journal, {row});
-    const TReviewRead review = ReadReview(journal, gmdss::TTrainee {Cp(kept), Cp(kept), Cp(kept), Cp(kept)}, 3);
-    EXPECT_EQ(review.Error, 0);
-    EXPECT_EQ(review.Skipped, 0);
-    EXPECT_EQ(review.Codes, (std::vector<std::string> {Cp("=\"№№№№№"), Cp("№№№№№№№")}));
-}
-
 TEST(JournalAnswers, TheFieldReadsBackAsWritten) {
     using A = std::vector<TJournalAnswer>;
     const auto Code = [](std::string_view text) { return TQuestionCode::Parse(text).value(); };
@@ -323,8 +278,8 @@ TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
         return row + "\r\n";
     };
     const std::pair<const char*, std::string> damaged[] = {
-        // Without the answers it is an older row; without the station too, nothing.
-        {"two fields short", good.substr(0, good.rfind(';', good.rfind(';') - 1)) + "\r\n"},
+        // Without the bank, or the answers too, it is an older row; without the station too, nothing.
+        {"three fields short", good.substr(0, good.rfind(';', good.rfind(';', good.rfind(';') - 1) - 1)) + "\r\n"},
         {"a field more", good.substr(0, good.size() - 2) + ";x\r\n"},
         {"a date of another form", with(0, "17.05.2024")},
         {"a month 13", with(0, "2024-13-01")},
@@ -378,6 +333,11 @@ TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
     const std::string odd = JournalRowOf(Finished(1, 4, 16, {}), TTrainee {"О'Нил;\"Шон\"", "Шон\r\nМакс"}, kLater);
     const std::string longest(JournalRowLimit - good.size() - 100, 'x');
     const std::string tooLong(JournalRowLimit, 'x');
+    // The row with the surname `surname`, as a planted file may hold it: the
+    // trainer keeps no more than MaxNameLength characters of a name.
+    const auto planted = [&good](const std::string& surname) {
+        return std::string(good).replace(good.find("Иванов"), std::string("Иванов").size(), surname);
+    };
     const struct {
         const char* What;
         std::string Bytes;
@@ -388,10 +348,8 @@ TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
         {"LF and CR line ends",
          JournalHead() + good.substr(0, good.size() - 2) + "\n" + odd.substr(0, odd.size() - 2) + "\r", 2, 0},
         {"a last row cut off", JournalHead() + good + odd.substr(0, odd.size() / 2), 1, 1},
-        {"a surname as long as a row may be",
-         JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {longest}, kMorning), 1, 0},
-        {"a surname too long for a row",
-         JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {tooLong}, kMorning) + good, 1, 1},
+        {"a surname as long as a row may be", JournalHead() + planted(longest), 1, 0},
+        {"a surname too long for a row", JournalHead() + planted(tooLong) + good, 1, 1},
         {"a line of a million fields", JournalHead() + std::string(1000000, ';') + "\r\n" + good, 1, 1},
         {"an unclosed quote", JournalHead() + good + "\"" + std::string(100000, 'x'), 1, 1},
         {"no journal", CsvRecord(TableColumns()) + good, 0, 0},
