@@ -40,6 +40,7 @@ void TLineReader::Open(const std::string& path) {
     buffer_.resize(kBufferSize);
     pos_ = len_ = 0;
     eof_ = stopped_ = false;
+    tap_ = nullptr;
 }
 
 void TLineReader::Close() {
@@ -55,6 +56,7 @@ bool TLineReader::Fill() {
     pos_ = 0;
     len_ = static_cast<std::size_t>(got);
     readSoFar_ += got;
+    if (tap_ && got > 0) tap_(std::string_view(buffer_.data(), len_));
     if (got == 0) {
         eof_ = true;
         return false;
@@ -66,6 +68,20 @@ bool TLineReader::Fill() {
         stopped_ = true;
     }
     return len_ > 0;
+}
+
+void TLineReader::ReadRest() {
+    // A file that others keep appending to is read no further than any
+    // bank file may be long.
+    while (file_.IsOpen() && !eof_ && readSoFar_ <= MaxBankFileBytes) {
+        const long got = SystemFileSystem().Read(file_.Fd(), buffer_.data(), buffer_.size());
+        if (got < 0) throw InOutErrorFromErrno(errno, path_);
+        if (got == 0) break;
+        readSoFar_ += got;
+        if (tap_) tap_(std::string_view(buffer_.data(), static_cast<std::size_t>(got)));
+    }
+    eof_ = stopped_ = true;
+    pos_ = len_ = 0;
 }
 
 bool TLineReader::AtEnd() { return pos_ == len_ && !Fill(); }

@@ -4,7 +4,9 @@
 // lone LF is part of the line; byte 26 ends the file; lines may be of any
 // length. At the end, reads return empty strings.
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FileHandle.h"
@@ -37,6 +39,14 @@ public:
     // The same, into `line` (reusing its storage).
     void ReadLine(std::string& line);
 
+    // Receives every block of the file's bytes as read, a byte 26 and what
+    // follows it included; set after Open, before the first read.
+    void SetTap(std::function<void(std::string_view)> tap) { tap_ = std::move(tap); }
+    // Reads the rest of the file for the tap, up to its end (or past
+    // MaxBankFileBytes in all); no line is read after it. Throws
+    // EInOutError when the file cannot be read.
+    void ReadRest();
+
 private:
     bool Fill();  // false at the end of the file or at a byte 26
 
@@ -49,6 +59,7 @@ private:
     bool stopped_ = false;    // a byte 26 was met
     long long fileSize_ = 0;  // at opening, for sizing very long lines
     long long readSoFar_ = 0;
+    std::function<void(std::string_view)> tap_;
 };
 
 }  // namespace gmdss

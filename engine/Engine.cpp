@@ -72,6 +72,25 @@ TEngine::TEngine(IClock& clock, IScreenFlow& flow) : clock_(clock), flow_(flow) 
 
 std::string TEngine::BankPath(const std::string& name) const { return BankDir.empty() ? name : BankDir + "/" + name; }
 
+void TEngine::OpenBankFile(TLineReader& reader, const std::string& name) {
+    reader.Open(BankPath(name));
+    if (digest_) reader.SetTap([digest = digest_.get()](std::string_view bytes) { digest->Add(bytes); });
+}
+
+void TEngine::FinishBankFile(TLineReader& reader) {
+    if (digest_) reader.ReadRest();
+}
+
+void TEngine::BeginBankDigest() {
+    state_.BankFingerprint.clear();
+    digest_ = MakeDigest ? MakeDigest() : nullptr;
+}
+
+void TEngine::EndBankDigest() {
+    if (digest_) state_.BankFingerprint = digest_->Hex().substr(0, BankFingerprintLength);
+    digest_.reset();
+}
+
 void TEngine::Reseed() { random_.Seed(static_cast<std::uint64_t>(clock_.MillisecondsOfDay())); }
 
 const std::string& TEngine::ExamRefusalText() {
@@ -84,6 +103,7 @@ const std::string& TEngine::TimeoutAnswerText() { return CpText<"Ответ не
 
 void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& ticks) {
     ClearSelection();
+    BeginBankDigest();
     state_.Level = levelIndex + 1;
     // The topic list is read at every level, also at the topic-box level
     // where it is hidden: its choice decides whether the test advances by
@@ -101,6 +121,7 @@ void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& 
         state_.QuestionCount = CollectTopicLines();
     }
     LoadAnswerSets(level.AnswerFileName, MaxQuestions, true);
+    EndBankDigest();
     // Drawn numbers missing from the bank still count: their slots stay empty.
     if (exam) state_.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(false);
@@ -109,6 +130,7 @@ void TEngine::StartTopicTest(int levelIndex, int topicIndex, const TTopicTicks& 
 void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
     state_.Level = levelIndex + 1;
     ClearSelection();
+    BeginBankDigest();
     const int pool = CollectLetterLines(ticks);
     if (pool < ExamQuestionCount) {
         // Twelve distinct questions cannot be drawn from fewer: refuse, and
@@ -124,6 +146,7 @@ void TEngine::StartRadioExam(int levelIndex, const TTopicTicks& ticks) {
         if (from != k) state_.QuestionLines[k] = state_.QuestionLines[from];
     }
     LoadAnswerSets(LevelInfo(state_.Level).AnswerFileName, ExamQuestionCount, false);
+    EndBankDigest();
     state_.QuestionCount = ExamQuestionCount;
     BeginQuestionRun(true);
 }
@@ -132,11 +155,13 @@ void TEngine::StartReviewTest(int levelIndex, const std::vector<std::string>& co
                               const std::string& emptyText) {
     state_.Level = levelIndex + 1;
     ClearSelection();
+    BeginBankDigest();
     const int kept = CollectReviewLines(codes, std::min(limit, MaxQuestions));
     if (kept == 0) throw EExamRefused(emptyText);
     state_.TopicChoice = ReviewChoice;
     state_.QuestionCount = kept;
     LoadAnswerSetsByNumber(LevelInfo(state_.Level).AnswerFileName);
+    EndBankDigest();
     BeginQuestionRun(false);
 }
 
@@ -171,20 +196,21 @@ int TEngine::CollectTopicLines() {
     const std::string key(1, topic->Code());
     const std::string level = std::to_string(state_.Level);
     TLineReader reader;
-    reader.Open(BankPath(QuestionFileName()));
+    OpenBankFile(reader, QuestionFileName());
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
         reader.ReadLine(line);
         if (Same(BankLineTopic(line), key) && Same(BankLineLevel(line), level)) state_.QuestionLines[++kept] = line;
     }
+    FinishBankFile(reader);
     return kept;
 }
 
 int TEngine::CollectExamLines() {
     const std::string level = std::to_string(state_.Level);
     TLineReader reader;
-    reader.Open(BankPath(QuestionFileName()));
+    OpenBankFile(reader, QuestionFileName());
     std::string line;
     int i = 1;
     std::string key = FormatQuestionNumber(state_.PickedNumbers[i]);
@@ -195,6 +221,7 @@ int TEngine::CollectExamLines() {
             if (++i <= ExamQuestionCount) key = FormatQuestionNumber(state_.PickedNumbers[i]);
         }
     }
+    FinishBankFile(reader);
     return i - 1;
 }
 
@@ -204,7 +231,7 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
         if (ticks[b]) wanted[static_cast<unsigned char>(TopicBoxes()[b].Letter)] = true;
     }
     TLineReader reader;
-    reader.Open(BankPath(QuestionFileName()));
+    OpenBankFile(reader, QuestionFileName());
     std::string line;
     int kept = 0;
     while (!reader.AtEnd() && kept < MaxQuestions) {
@@ -212,6 +239,7 @@ int TEngine::CollectLetterLines(const TTopicTicks& ticks) {
         const std::string_view topic = BankLineTopic(line);
         if (!topic.empty() && wanted[static_cast<unsigned char>(topic[0])]) state_.QuestionLines[++kept] = line;
     }
+    FinishBankFile(reader);
     return kept;
 }
 
@@ -221,7 +249,7 @@ int TEngine::CollectReviewLines(const std::vector<std::string>& codes, int limit
     const std::string level = std::to_string(state_.Level);
     std::vector<std::string> found(codes.size());
     TLineReader reader;
-    reader.Open(BankPath(QuestionFileName()));
+    OpenBankFile(reader, QuestionFileName());
     std::string line;
     while (!reader.AtEnd()) {
         reader.ReadLine(line);
@@ -238,6 +266,7 @@ int TEngine::CollectReviewLines(const std::vector<std::string>& codes, int limit
     int kept = 0;
     for (std::string& question : found)
         if (!question.empty() && kept < limit) state_.QuestionLines[++kept] = std::move(question);
+    FinishBankFile(reader);
     return kept;
 }
 
@@ -261,7 +290,7 @@ void TEngine::LoadAnswerSetsByNumber(const std::string& fileName) {
     // The questions stand in the review's order, not the file's: every
     // entry of the file is matched against every question still without one.
     TLineReader reader;
-    reader.Open(BankPath(fileName));
+    OpenBankFile(reader, fileName);
     std::string line;
     state_.AnswerSlots = OrderedSlots();
     std::vector<bool> loaded(static_cast<std::size_t>(state_.QuestionCount) + 1);
@@ -277,12 +306,13 @@ void TEngine::LoadAnswerSetsByNumber(const std::string& fileName) {
             break;
         }
     }
+    FinishBankFile(reader);
 }
 
 void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkLevel) {
     const std::string level = std::to_string(state_.Level);
     TLineReader reader;
-    reader.Open(BankPath(fileName));
+    OpenBankFile(reader, fileName);
     std::string line;
     state_.AnswerSlots = OrderedSlots();
     int j = 1;
@@ -295,6 +325,7 @@ void TEngine::LoadAnswerSets(const std::string& fileName, int limit, bool checkL
             ++j;
         }
     }
+    FinishBankFile(reader);
 }
 
 void TEngine::BeginQuestionRun(bool radioExam) {

@@ -4,7 +4,10 @@
 // It never touches a control: it writes State and View, and reaches the
 // screens only through IScreenFlow. The clock is injected.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Clock.h"  // the time of day, for reseeding the random generator
@@ -12,6 +15,8 @@
 #include "TestState.h"
 
 namespace gmdss {
+
+class TLineReader;
 
 // What a test start asks of the screens, and the news that a test has
 // ended. The course screen's hide runs ShuffleAnswerOrder, as its hide
@@ -37,6 +42,17 @@ private:
     std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 
+// A digest of bytes handed in piece by piece (SHA-256 in the trainer:
+// the engine has no hash of its own).
+class IDigest {
+public:
+    virtual ~IDigest() = default;
+    virtual void Add(std::string_view bytes) = 0;
+    // The digest in lower-case hexadecimal digits.
+    virtual std::string Hex() = 0;
+};
+using TDigestMaker = std::function<std::unique_ptr<IDigest>()>;
+
 class TEngine {
 public:
     TEngine(IClock& clock, IScreenFlow& flow);
@@ -49,6 +65,12 @@ public:
     // Folder holding "Question.txt" and the answer files; empty for the
     // working folder. Files are opened by their bare names inside it.
     std::string BankDir;
+    // Makes the digest of a test's bank: at every test start the question
+    // file and then the level's answer file are read whole, every byte
+    // into a new digest, whose first BankFingerprintLength digits become
+    // State().BankFingerprint. Unset: no fingerprint, and the files are
+    // read only as far as the selection needs.
+    TDigestMaker MakeDigest;
 
     // The course screen's "Вперед". levelIndex: the title screen's level
     // list (0..2); topicIndex: the course screen's topic list (0..10),
@@ -103,6 +125,13 @@ private:
     void BeginQuestionRun(bool radioExam);
 
     std::string BankPath(const std::string& name) const;
+    // Opens the bank file `name` for a selection step; its bytes go to the
+    // test's digest, if any. FinishBankFile reads the rest for the digest.
+    void OpenBankFile(TLineReader& reader, const std::string& name);
+    void FinishBankFile(TLineReader& reader);
+    // A new digest for the test being started, and its fingerprint once read.
+    void BeginBankDigest();
+    void EndBankDigest();
     void Reseed();
     void CloseQuestion(const std::string& given, bool right);
 
@@ -115,6 +144,7 @@ private:
     IClock& clock_;
     IScreenFlow& flow_;
     TRandom random_;
+    std::unique_ptr<IDigest> digest_;  // of the test being started
 };
 
 }  // namespace gmdss

@@ -11,6 +11,7 @@ namespace gmdss {
 constexpr int MaxQuestions = 100;
 constexpr int ExamQuestionCount = 12;
 constexpr int AnswerSeconds = 60;
+constexpr std::size_t BankFingerprintLength = 12;
 
 // TopicChoice is the course screen's topic list entry, 0-based index + 1,
 // with two codes of its own: the list's last entry, "Экзамен", and the
@@ -89,6 +90,11 @@ struct TTestState {
     TArray1<std::int32_t, 4> AnswerSlots = OrderedSlots();
     TArray1<std::int32_t, MaxQuestions> GivenOptions;  // never emptied
     std::int32_t SecondsLeft = 0;
+    // The bank the test was drawn from: BankFingerprintLength lower-case
+    // hexadecimal digits of the SHA-256 of the question file's bytes and
+    // then the level's answer file's, as the engine read them at the
+    // test's start; empty when no digest was given (TEngine::MakeDigest).
+    std::string BankFingerprint;
 };
 
 enum class TTopicChooser { TopicList, TopicBoxes };

@@ -9,6 +9,7 @@
 // station, and the question line, given answer and correct answer of each
 // logged entry, separated by kSeparator. In the two raw modes everything
 // after the control bytes is the file.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "Protocol.h"
 #include "Readers.h"
 #include "Text.h"
+#include "Trainee.h"
 
 using namespace gmdss;
 using namespace gmdss::fuzz;
@@ -153,8 +155,14 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     const TTestRecord& row = journal.Rows[0];
     CheckSane(row);
     auto text = [](const std::string& cp1251) { return CsvText(Utf8FromCp1251(cp1251)); };
-    FUZZ_CHECK(row.Surname == text(parts[0]) && row.FirstName == text(parts[1]));
-    FUZZ_CHECK(row.Patronymic == text(parts[2]) && row.Group == text(parts[3]) && row.Station == text(parts[4]));
+    // The row keeps the first MaxNameLength characters of a name, as many as
+    // the title screen takes, and MaxStationLength of the station's.
+    auto name = [&text](const std::string& cp1251) { return text(cp1251.substr(0, MaxNameLength)); };
+    const bool namesWhole = std::all_of(parts.begin(), parts.begin() + 4,
+                                        [](const std::string& part) { return part.size() <= MaxNameLength; });
+    FUZZ_CHECK(row.Surname == name(parts[0]) && row.FirstName == name(parts[1]));
+    FUZZ_CHECK(row.Patronymic == name(parts[2]) && row.Group == name(parts[3]) &&
+               row.Station == text(parts[4].substr(0, MaxStationLength)));
     FUZZ_CHECK(row.Level == s.Level && row.Exam == exam);
     FUZZ_CHECK(row.Questions == asked && row.Right == s.RightCount && row.Wrong == s.WrongCount);
     if (codesSplit) FUZZ_CHECK(row.WrongCodes == wrongCodes);
@@ -174,14 +182,16 @@ FUZZ_ORACLE void RoundTrip(const std::uint8_t* control, const std::vector<std::s
     FUZZ_CHECK(t.Questions == asked && t.Right == s.RightCount && t.Wrong == s.WrongCount);
     FUZZ_CHECK(static_cast<int>(t.AskedCodes.size()) == asked);
     FUZZ_CHECK(t.WrongCodes == wrongCodes);
-    if (!exam || !codesSplit) return;
+    // A report pairs with its row by the names the title screen gave both.
+    if (!exam || !codesSplit || !namesWhole) return;
     TCollector collector;
     collector.AddJournal(std::move(journal.Rows));
     collector.AddReport(*read);
     collector.AddReport(*read);  // a copy of the same report
     const std::vector<TTestRecord> tests = collector.Finish();
     FUZZ_CHECK(tests.size() == 1);
-    FUZZ_CHECK(tests[0].AskedCodes.size() == static_cast<std::size_t>(asked) && tests[0].Station == text(parts[4]));
+    FUZZ_CHECK(tests[0].AskedCodes.size() == static_cast<std::size_t>(asked) &&
+               tests[0].Station == text(parts[4].substr(0, MaxStationLength)));
 }
 
 }  // namespace

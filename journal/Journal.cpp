@@ -6,8 +6,10 @@
 #include <filesystem>
 
 #include "Errors.h"
+#include "FileHandle.h"
 #include "Paths.h"
 #include "Text.h"
+#include "Trainee.h"
 
 namespace gmdss {
 
@@ -40,7 +42,7 @@ const std::vector<std::string>& JournalColumns() {
     static const std::vector<std::string> columns = {
         "Дата",          "Время",  "Фамилия",  "Имя",        "Отчество",     "Группа",
         "Уровень",       "Тест",   "Вопросов", "Правильных", "Неправильных", "Неправильные вопросы",
-        "Рабочее место", "Ответы",
+        "Рабочее место", "Ответы", "Банк",
     };
     return columns;
 }
@@ -52,6 +54,9 @@ const std::string& JournalFileName() {
 
 std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
                                        const TDateTime& now, const std::string& station) {
+    // A name pasted in whole may be any length; the row keeps its first
+    // characters (CP1251: one byte each), so that it stays one the readers take.
+    const auto name = [](const std::string& cp1251) { return Utf8FromCp1251(cp1251.substr(0, MaxNameLength)); };
     std::string wrongCodes;
     for (int n = 1; n <= header.AskedCount; ++n) {
         const TResultEntry& e = state.ResultLog[n];
@@ -62,18 +67,19 @@ std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTes
     return {
         DateField(now),
         TimeField(now),
-        Utf8FromCp1251(header.Surname),
-        Utf8FromCp1251(header.FirstName),
-        Utf8FromCp1251(header.Patronymic),
-        Utf8FromCp1251(header.Group),
+        name(header.Surname),
+        name(header.FirstName),
+        name(header.Patronymic),
+        name(header.Group),
         std::to_string(state.Level),
         TTestLabel::Of(state, ticks).Format(),
         std::to_string(header.AskedCount),
         std::to_string(header.RightCount),
         std::to_string(header.WrongCount),
         wrongCodes,
-        Utf8FromCp1251(station),
+        Utf8FromCp1251(station.substr(0, MaxStationLength)),
         JournalAnswersField(state, header.AskedCount),
+        state.BankFingerprint.substr(0, BankFingerprintLength),
     };
 }
 
@@ -155,9 +161,82 @@ std::string JournalHeadCommon() {
     return head.substr(0, head.size() - 2);
 }
 
+namespace {
+
+// The first row of the journals begun before the bank was recorded, with
+// its line end and without the byte-order mark.
+std::string HeadWithoutBank() {
+    const std::vector<std::string>& columns = JournalColumns();
+    return JournalRecord({columns.begin(), columns.begin() + JournalColumnCountWithoutBank});
+}
+
+}  // namespace
+
+int JournalFormOf(std::string_view start) {
+    if (start.substr(0, Utf8Bom.size()) == Utf8Bom) start.remove_prefix(Utf8Bom.size());
+    const std::string head = JournalHead();
+    const std::string_view full = std::string_view(head).substr(Utf8Bom.size());
+    // A new or empty file takes the full form, and so does one that is no
+    // journal (it is never written to).
+    if (start.empty() || start.substr(0, full.size()) == full) return JournalColumnCount;
+    const std::string withoutBank = HeadWithoutBank();
+    if (start.substr(0, withoutBank.size()) == withoutBank) return JournalColumnCountWithoutBank;
+    // The oldest journals, without the answers: they have had them appended
+    // since the answers were recorded, and keep getting them.
+    const std::string common = JournalHeadCommon();
+    return start.substr(0, common.size() - Utf8Bom.size()) == std::string_view(common).substr(Utf8Bom.size())
+               ? JournalColumnCountWithoutBank
+               : JournalColumnCount;
+}
+
+std::string JournalRowsInForm(std::string_view rows, int columns) {
+    if (columns >= JournalColumnCount) return std::string(rows);
+    std::string shaped;
+    shaped.reserve(rows.size());
+    bool quoted = false;  // a doubled quote closes and opens again
+    int fields = 1;
+    std::size_t start = 0, lastSeparator = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const char c = rows[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ';') {
+            ++fields;
+            lastSeparator = i;
+        } else if (!quoted && c == '\n') {
+            // The bank's field is the last and never quoted: the row ends at
+            // the separator before it.
+            const std::size_t lineEnd = i > start && rows[i - 1] == '\r' ? i - 1 : i;
+            shaped.append(rows.substr(start, (fields == JournalColumnCount ? lastSeparator : lineEnd) - start));
+            shaped.append(rows.substr(lineEnd, i + 1 - lineEnd));
+            start = i + 1;
+            fields = 1;
+        }
+    }
+    shaped.append(rows.substr(start));
+    return shaped;
+}
+
+std::string JournalFileStart(const std::string& path, TFileSystem& fs) {
+    const TFileHandle file(fs, fs.OpenToCheck(path));  // a pipe put there does not wait
+    std::string start;
+    if (!file.IsOpen() || fs.Kind(file.Fd()) != TFileKind::Plain) return start;
+    const std::size_t wanted = JournalHead().size();
+    start.resize(wanted);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const long n = fs.Read(file.Fd(), start.data() + got, wanted - got);
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    start.resize(got);
+    return start;
+}
+
 int AppendJournal(const std::string& path, const std::string& record, TFileSystem& fs, IWaitClock& clock,
                   long long waitMilliseconds) {
-    return AppendLocked(path, JournalHead(), record, fs, clock, waitMilliseconds, JournalHeadCommon());
+    const std::string rows = JournalRowsInForm(record, JournalFormOf(JournalFileStart(path, fs)));
+    return AppendLocked(path, JournalHead(), rows, fs, clock, waitMilliseconds, JournalHeadCommon());
 }
 
 namespace {
@@ -224,6 +303,7 @@ struct TSpoolHold {
     TFileHandle File;  // for appending, locked
     TFileHandle ReadFile;
     std::string Rows;
+    int Form = JournalColumnCount;  // its first row's (JournalFormOf)
 };
 
 // Takes the rows waiting in `spool` into `hold`; 0 with none when there is
@@ -250,6 +330,7 @@ int TakeSpool(TFileSystem& fs, IWaitClock& clock, const std::string& spool, long
     const std::size_t rows = text.find("\r\n", common.size());
     if (rows == std::string::npos) return ForeignFileError;
     hold.Rows = text.substr(rows + 2);
+    hold.Form = JournalFormOf(text);
     return 0;
 }
 
@@ -266,9 +347,8 @@ int MakeFolders(TFileSystem& fs, const std::string& folder) {
 // Appends `record` to the spool, which the caller does not hold.
 int KeepInSpool(TFileSystem& fs, IWaitClock& clock, const std::string& spool, const std::string& record,
                 long long waitMilliseconds) {
-    int err = AppendLocked(spool, JournalHead(), record, fs, clock, waitMilliseconds, JournalHeadCommon());
-    if (err == ENOENT && MakeFolders(fs, FolderOf(spool)) == 0)
-        err = AppendLocked(spool, JournalHead(), record, fs, clock, 0, JournalHeadCommon());
+    int err = AppendJournal(spool, record, fs, clock, waitMilliseconds);
+    if (err == ENOENT && MakeFolders(fs, FolderOf(spool)) == 0) err = AppendJournal(spool, record, fs, clock, 0);
     return err;
 }
 
@@ -293,8 +373,9 @@ TJournalOutcome WriteJournal(const std::string& journal, const std::string& spoo
     }
     if (record.empty() || spool.empty()) return outcome;
     // The refused row waits behind the others.
-    outcome.SpoolError = hold.Rows.empty() ? KeepInSpool(fs, clock, spool, record, left())
-                                           : AppendHeld(fs, hold.File.Fd(), JournalHead(), record);
+    outcome.SpoolError = hold.Rows.empty()
+                             ? KeepInSpool(fs, clock, spool, record, left())
+                             : AppendHeld(fs, hold.File.Fd(), JournalHead(), JournalRowsInForm(record, hold.Form));
     return outcome;
 }
 

@@ -44,13 +44,19 @@ enum class TJournalColumn {
     WrongQuestions,  // the codes of the wrong or timed-out questions, one space between
     Station,         // the computer's host name
     Answers,         // every question in the order asked, "code:option" (JournalAnswersField)
+    Bank,            // the bank's fingerprint (TTestState::BankFingerprint)
 };
-constexpr int JournalColumnCount = 14;
-static_assert(JournalColumnCount == static_cast<int>(TJournalColumn::Answers) + 1,
-              "the column count follows the columns");
-// Rows and journals written before the answers were recorded end with the
-// station. Both forms stand in one file: a journal keeps its first row.
+constexpr int JournalColumnCount = 15;
+static_assert(JournalColumnCount == static_cast<int>(TJournalColumn::Bank) + 1, "the column count follows the columns");
+// Rows and journals written before the bank was recorded end with the
+// answers, and those written before the answers were recorded with the
+// station. Every form stands in one file: a journal keeps its first row.
+constexpr int JournalColumnCountWithoutBank = 14;
 constexpr int JournalColumnCountWithoutAnswers = 13;
+
+// The most characters (CP1251) of the station's name a row keeps: a host
+// name is far shorter, a name from the settings may not be.
+constexpr std::size_t MaxStationLength = 255;
 
 // The names of the first row, in column order.
 const std::vector<std::string>& JournalColumns();
@@ -59,9 +65,10 @@ const std::string& JournalFileName();
 
 // The fields of the journal row of a finished test, in column order.
 // `header` gives the names, the group and the counts (CP1251, as the
-// screens and the protocol hold them); `ticks` are the level-3 topic boxes
-// the test was started with; `now` is when the test ended and `station`
-// the computer's name (CP1251).
+// screens and the protocol hold them), each name kept to MaxNameLength
+// characters; `ticks` are the level-3 topic boxes the test was started
+// with; `now` is when the test ended and `station` the computer's name
+// (CP1251), kept to MaxStationLength characters.
 std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
                                        const TDateTime& now, const std::string& station);
 
@@ -113,8 +120,24 @@ std::string JournalHeadCommon();
 // The row of `fields` as the file holds it.
 std::string JournalRecord(const std::vector<std::string>& fields);
 
+// The row form a journal takes by its first bytes `start`: the columns of
+// its first row. A journal keeps the first row it was begun with, and its
+// rows keep that row's form: one begun before the bank was recorded gets
+// rows without it (JournalColumnCountWithoutBank), and so does one begun
+// before the answers were recorded, which has been getting the answers
+// since; an empty or new one gets JournalColumnCount.
+int JournalFormOf(std::string_view start);
+// `rows` (whole JournalRecord rows, one after another) in the form of
+// `columns` columns: a row of JournalColumnCount loses the bank's field
+// when `columns` is fewer; any other text stays as it is.
+std::string JournalRowsInForm(std::string_view rows, int columns);
+// The first bytes of the file at `path`, as many as JournalHead has:
+// without waiting, and nothing of what is not a plain file.
+std::string JournalFileStart(const std::string& path, TFileSystem& fs = SystemFileSystem());
+
 // Appends `record` to the journal at `path` (a file-system path), which is
-// made with JournalHead when missing or empty (AppendLocked: waits for the
+// made with JournalHead when missing or empty, in the journal's form
+// (JournalFormOf, JournalRowsInForm) (AppendLocked: waits for the
 // lock `waitMilliseconds` at most, and refuses a pipe or a device and a
 // file that does not begin with JournalHead). Returns 0, or the errno value
 // of the failure (or NotPlainFileError, ForeignFileError); nothing is

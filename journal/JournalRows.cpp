@@ -31,6 +31,22 @@ bool IsTime(const std::string& text) {
            (text[0] - '0') * 10 + (text[1] - '0') < 24 && text[3] < '6';
 }
 
+// The column counts of the journal's row forms: this trainer's, and those
+// of the journals begun before the bank or the answers were recorded.
+bool IsJournalColumnCount(std::size_t count) {
+    return count == static_cast<std::size_t>(JournalColumnCount) ||
+           count == static_cast<std::size_t>(JournalColumnCountWithoutBank) ||
+           count == static_cast<std::size_t>(JournalColumnCountWithoutAnswers);
+}
+
+// As the trainer writes it: empty (no digest at hand) or lower-case hexadecimal.
+bool IsBankFingerprint(const std::string& text) {
+    if (text.empty()) return true;
+    return text.size() == BankFingerprintLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
 std::vector<std::string> SplitCodes(const std::string& text) {
     std::vector<std::string> codes;
     codes.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
@@ -66,9 +82,7 @@ namespace {
 
 // The row of the first `count` of `fields`; its texts are moved out of them.
 std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size_t count) {
-    if (count != static_cast<std::size_t>(JournalColumnCount) &&
-        count != static_cast<std::size_t>(JournalColumnCountWithoutAnswers))
-        return std::nullopt;
+    if (!IsJournalColumnCount(count)) return std::nullopt;
     for (std::size_t i = 0; i < count; ++i)
         CsvValue(fields[i]);  // without the apostrophe that kept it from being a formula
     auto field = [&fields](TJournalColumn column) -> std::string& { return fields[static_cast<std::size_t>(column)]; };
@@ -91,8 +105,12 @@ std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size
     row.Group = std::move(field(TJournalColumn::Group));
     row.WrongCodes = SplitCodes(field(TJournalColumn::WrongQuestions));
     row.Station = std::move(field(TJournalColumn::Station));
-    if (count == static_cast<std::size_t>(JournalColumnCount))
+    if (count >= static_cast<std::size_t>(JournalColumnCountWithoutBank))
         row.Answers = JournalRowAnswers(field(TJournalColumn::Answers), row);
+    if (count == static_cast<std::size_t>(JournalColumnCount)) {
+        if (!IsBankFingerprint(field(TJournalColumn::Bank))) return std::nullopt;
+        row.Bank = std::move(field(TJournalColumn::Bank));
+    }
     return row;
 }
 
@@ -159,10 +177,8 @@ void TJournalRows::EndRecord() {
     const bool whole = !stray_ && !tooLong_ && !tooMany_;
     stray_ = tooLong_ = tooMany_ = false;
     if (head_ == THead::Unknown) {
-        // A journal begun before the answers were recorded keeps its shorter first row.
-        const bool known = count_ == static_cast<std::size_t>(JournalColumnCount) ||
-                           count_ == static_cast<std::size_t>(JournalColumnCountWithoutAnswers);
-        head_ = whole && known &&
+        // A journal begun before the bank or the answers were recorded keeps its shorter first row.
+        head_ = whole && IsJournalColumnCount(count_) &&
                         std::equal(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
                                    JournalColumns().begin())
                     ? THead::Journal

@@ -14,12 +14,32 @@
 #include <vector>
 
 #include "Journal.h"
+#include "Trainee.h"
 
 namespace gmdss {
 
-// A journal row the trainer writes is well under a kilobyte; a longer one
-// is skipped without being held.
+// The most bytes a field of `characters` CP1251 characters takes in the
+// file: up to three bytes each in UTF-8 ("№", "€"), a quote doubled in two,
+// and the apostrophe before a formula and the quotes round it.
+constexpr std::size_t MaxCsvFieldBytes(std::size_t characters) { return 3 * characters + 3; }
+
+// The longest row the trainer writes (JournalFields, JournalRecord): every
+// name at MaxNameLength, the longest test label (eleven letters), every
+// question wrong and answered, the station at MaxStationLength.
+constexpr std::size_t MaxJournalRowBytes =
+    10 + 5 +                                                        // date, time
+    4 * MaxCsvFieldBytes(MaxNameLength) +                           // surname, first name, patronymic, group
+    1 + MaxCsvFieldBytes(TTopicTicks {}.size()) +                   // level, test
+    3 * 3 +                                                         // the three counts
+    MaxCsvFieldBytes(MaxQuestions * (TQuestionCode::Length + 1)) +  // wrong questions
+    MaxCsvFieldBytes(MaxStationLength) +                            // station
+    MaxCsvFieldBytes(MaxQuestions * (TQuestionCode::Length + 3)) +  // answers, "code:N "
+    BankFingerprintLength + (JournalColumnCount - 1) + 2;           // bank, ";" between, CR LF
+
+// A longer row is skipped without being held. Room for every row the
+// trainer writes, and for the longer names older trainers let through.
 constexpr std::size_t JournalRowLimit = 64 * 1024;
+static_assert(JournalRowLimit >= MaxJournalRowBytes, "every row the trainer writes is read");
 
 // What a journal row records of a finished test, its texts UTF-8 as the
 // file holds them, without the apostrophe that kept a field from being
@@ -40,6 +60,9 @@ struct TJournalFields {
     int Wrong = 0;
     std::vector<std::string> WrongCodes;
     std::string Station;
+    // The bank's fingerprint (TJournalColumn::Bank); empty in a row of an
+    // older journal.
+    std::string Bank;
     bool operator==(const TJournalFields&) const = default;
 };
 
@@ -76,7 +99,7 @@ public:
     // the file is no journal: the rest need not be read.
     bool Feed(std::string_view bytes);
     // Whether the first row has been read whole and is the journal's (of
-    // this trainer or of one before the answers were recorded).
+    // this trainer or of one before the bank or the answers were recorded).
     bool IsJournal() const { return head_ == THead::Journal; }
     // The end of the bytes: a last row without its line end is cut off
     // (another station may be writing it) and counted as skipped.

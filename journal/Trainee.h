@@ -11,10 +11,16 @@
 // looking like a space there. Other control characters are not trimmed:
 // the journal writes them as "?", and trimming them on the report's side
 // only would make two trainees of one.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace gmdss {
+
+// The most characters a name field (surname, first name, patronymic,
+// group) holds: the title screen takes no more, and the journal keeps no
+// more, so that every row it writes stays one its readers take.
+constexpr std::size_t MaxNameLength = 100;
 
 // `utf8` without the blanks round it.
 std::string_view TrimmedName(std::string_view utf8);

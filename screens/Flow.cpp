@@ -1,6 +1,7 @@
 #include "Flow.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <algorithm>
 #include <QDateTime>
 #include <QDir>
@@ -32,6 +33,19 @@
 namespace gmdss {
 
 namespace {
+
+// The bank's fingerprint is SHA-256: Qt's, since the engine has no hash
+// and the Windows build has no other library for it.
+class TSha256 : public IDigest {
+public:
+    void Add(std::string_view bytes) override {
+        hash_.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    std::string Hex() override { return hash_.result().toHex().toStdString(); }
+
+private:
+    QCryptographicHash hash_ {QCryptographicHash::Sha256};
+};
 
 class TSystemWallClock : public IWallClock {
 public:
@@ -87,6 +101,7 @@ TFlow::TFlow(const TFlowSettings& settings)
       ticks_(settings.Ticks),
       engine_(std::make_unique<TEngine>(*clock_, *this)) {
     engine_->BankDir = workDir_;
+    engine_->MakeDigest = [] { return std::make_unique<TSha256>(); };
     // Hiding a screen never ends the program; only Terminate does. The
     // setting is the one QApplication's, and stays set after the flow: only
     // the flow hides all its windows between two screens, so it is the one

@@ -13,6 +13,7 @@
 #include "Fonts.h"
 #include "Captions.h"
 #include "TestState.h"
+#include "Trainee.h"
 #include "FlowActions.h"
 #include "Settings.h"
 
@@ -132,6 +133,9 @@ void TForm1::CreateNameAndGroup() {
     // Shown only: out of the tab chain.
     Edit4->setFocusPolicy(Qt::NoFocus);
     Edit5 = MakeEdit(this, "Edit5", 464, 416, 121, 21, "Группа №", editFont);
+    // A name pasted in whole stops at the journal's limit, where the
+    // trainee sees it; one Qt character is one CP1251 byte or fewer.
+    for (QLineEdit* name : {Edit1, Edit2, Edit3, Edit5}) name->setMaxLength(static_cast<int>(MaxNameLength));
 }
 
 // The tab order, the boxes' names for a screen reader and Enter.

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include "Bank.h"
@@ -17,8 +19,8 @@
 namespace gmdss::results {
 
 const std::string& RemarkText(TRemark remark) {
-    static const std::string texts[] = {"слишком легкий", "слишком трудный", "не различает", "проверьте ключ",
-                                        "мертвый вариант"};
+    static const std::string texts[] = {"слишком легкий", "слишком трудный", "не различает",
+                                        "проверьте ключ", "мертвый вариант", "ключ менялся"};
     return texts[static_cast<std::size_t>(remark)];
 }
 
@@ -49,6 +51,8 @@ struct TItemWork {
     std::array<int, 4> UpperChosen {};  // the options the upper half chose
     int BankKey = 0;
     const TBankQuestion* Question = nullptr;
+    // The option each bank's fingerprint counted right, as the answers show it.
+    std::vector<std::pair<std::string_view, int>> KeyOfBank;
 };
 
 // The rest of the test's score without the question's, as a share of the
@@ -100,6 +104,7 @@ void AddRemarks(TItemWork& w) {
                 checkKey = true;
     }
     if (checkKey) s.Remarks.push_back(TRemark::CheckKey);
+    if (s.KeyChanged) s.Remarks.push_back(TRemark::KeyChanged);
     // Shares of the answers whose option is known, time-outs included.
     const int known = s.Asked - s.OptionUnknown;
     if (s.Key != 0 && s.Asked >= ItemMinimumForDeadOption && known >= ItemMinimumForDeadOption) {
@@ -146,6 +151,16 @@ private:
     std::unordered_map<TQuestionCode, std::size_t> index_;
 };
 
+// That the bank `bank` counted `option` right. Only banks are compared:
+// within one, two options of one text both count right.
+void NoteKey(TItemWork& w, std::string_view bank, int option) {
+    const auto same = [bank](const auto& entry) { return entry.first == bank; };
+    if (std::any_of(w.KeyOfBank.begin(), w.KeyOfBank.end(), same)) return;
+    for (const auto& entry : w.KeyOfBank)
+        if (entry.second != option) w.Stat.KeyChanged = true;
+    w.KeyOfBank.emplace_back(bank, option);
+}
+
 // Answer `i` of `test` counted for its question `w`: the option, the score
 // and the sums of the correlation.
 void CountAnswer(TItemWork& w, const TTestRecord& test, std::size_t i, int right) {
@@ -170,6 +185,7 @@ void CountAnswer(TItemWork& w, const TTestRecord& test, std::size_t i, int right
     if (answer.Right) {
         ++s.Right;
         if (option > 0 && s.Key == 0) s.Key = option;
+        if (option > 0 && !test.Bank.empty()) NoteKey(w, test.Bank, option);
         w.SumX += 1;
         w.SumXY += y;
     }

@@ -38,6 +38,7 @@ enum class TRemark {
                        // half chose a wrong option more often than the key
     DeadOption,        // a wrong option chosen by under ItemDeadOptionPercent % of at least
                        // ItemMinimumForDeadOption answers
+    KeyChanged,        // banks of different fingerprints count different options right
 };
 // The remark as the table shows it: a few Russian words.
 const std::string& RemarkText(TRemark remark);
@@ -55,6 +56,10 @@ struct TItemStat {
     int TimedOut = 0;
     int OptionUnknown = 0;  // answers whose option is not known (a report read without the bank)
     int Key = 0;            // 1..4, from the bank or else from the right answers; 0: unknown
+    // Answers from banks of different fingerprints (the journal's «Банк»)
+    // count different options right: the key was corrected between them,
+    // and the figures mix the two.
+    bool KeyChanged = false;
     std::vector<TRemark> Remarks;
     std::vector<int> DeadOptions;  // the option of each DeadOption remark, in order
 };

@@ -79,10 +79,12 @@ const std::vector<std::string>& TableColumns() {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> names;
         // The table's columns are the journal's but for the answers, which
-        // have a table of their own (--items).
+        // have a table of their own (--items), and the bank's, which comes last.
         for (int i = 0; i < JournalColumnCountWithoutAnswers; ++i)
             names.push_back(JournalColumns()[static_cast<std::size_t>(i)]);
         names.insert(names.end(), {"Процент", "Итог", "Источник"});
+        // Added after the columns a spreadsheet of the table may count on.
+        names.push_back(JournalColumns()[static_cast<std::size_t>(TJournalColumn::Bank)]);
         return names;
     }();
     return columns;
@@ -109,6 +111,7 @@ std::vector<std::string> TableFields(const TTestRecord& test, int passMark) {
         percent < 0 ? std::string() : std::to_string(percent),
         Verdict(test, passMark),
         test.Source,
+        test.Bank,
     };
 }
 

@@ -14,8 +14,8 @@
 
 namespace gmdss::results {
 
-// The table's columns: the journal's, then these three.
-enum class TExtraColumn { Percent = JournalColumnCountWithoutAnswers, Verdict, Source };
+// The table's columns: the journal's up to the station, then these four.
+enum class TExtraColumn { Percent = JournalColumnCountWithoutAnswers, Verdict, Source, Bank };
 const std::vector<std::string>& TableColumns();
 // The texts of one test under TableColumns.
 std::vector<std::string> TableFields(const TTestRecord& test, int passMark);

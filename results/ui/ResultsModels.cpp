@@ -16,7 +16,7 @@ namespace {
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // Where each column of the window stands among the export's columns.
-constexpr std::array<int, TTestsModel::ColumnCount> kExportColumn = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 12};
+constexpr std::array<int, TTestsModel::ColumnCount> kExportColumn = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 12, 16};
 
 bool IsNumberColumn(int column) {
     return column == TTestsModel::Level || column == TTestsModel::Questions || column == TTestsModel::Right ||
@@ -44,6 +44,7 @@ std::string TextOf(const TTestRecord& t, int column, int passMark) {
         case TTestsModel::Test: return t.Test;
         case TTestsModel::VerdictColumn: return Verdict(t, passMark);
         case TTestsModel::Station: return t.Station;
+        case TTestsModel::BankColumn: return t.Bank;
         default: return {};
     }
 }

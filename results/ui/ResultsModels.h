@@ -29,6 +29,7 @@ public:
         PercentColumn,
         VerdictColumn,
         Station,
+        BankColumn,
         ColumnCount
     };
 

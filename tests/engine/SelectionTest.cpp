@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -304,6 +306,37 @@ TEST_F(Selection, EmptyBankGivesNoQuestions) {
     EXPECT_EQ(engine.State().QuestionCount, 0);
     ExpectHandedOver(false);
     EXPECT_EQ(engine.View().TotalText(), "0");
+}
+
+// Every test start reads the question file and then the level's answer
+// file whole into the bank's digest, a byte 26 and what follows it too,
+// however few lines the selection needs; the fingerprint is the digest's
+// first twelve digits. Without a digest there is none.
+TEST_F(Selection, EveryTestStartDigestsTheQuestionAndAnswerFilesWhole) {
+    struct TRecorder : IDigest {
+        explicit TRecorder(std::string& bytes) : Bytes(bytes) { Bytes.clear(); }
+        void Add(std::string_view bytes) override { Bytes.append(bytes); }
+        std::string Hex() override { return "0123456789abcdef" + std::to_string(Bytes.size()); }
+        std::string& Bytes;
+    };
+    std::string digested;
+    const auto start = [&](const std::function<void()>& begin, const std::string& answerFile) {
+        engine.MakeDigest = [&digested] { return std::make_unique<TRecorder>(digested); };
+        begin();
+        EXPECT_EQ(digested, dir.Read("Question.txt") + dir.Read(answerFile)) << answerFile;
+        EXPECT_EQ(engine.State().BankFingerprint, "0123456789ab");
+        engine.MakeDigest = nullptr;
+        begin();
+        EXPECT_EQ(engine.State().BankFingerprint, "");
+    };
+    WriteDiplomaBank();
+    dir.Write("Question.txt", dir.Read("Question.txt") + "\x1A" + "after the end");
+    start([&] { engine.StartTopicTest(0, 2, {}); }, "Ansver1.txt");
+    start([&] { engine.StartTopicTest(1, 10, {}); }, "Ansver2.txt");  // the exam
+    start([&] { engine.StartReviewTest(0, {"1-1-001"}, 5, "nothing"); }, "Ansver1.txt");
+    WriteLetterBank(30);
+    start([&] { engine.StartTopicTest(2, 0, Ticks({1, 2})); }, "Ansver3.txt");
+    start([&] { engine.StartRadioExam(2, Ticks({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})); }, "Ansver3.txt");
 }
 
 TEST_F(Selection, ClearSelectionEmptiesEverythingButThePoolSize) {

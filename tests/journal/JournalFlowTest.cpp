@@ -2,6 +2,7 @@
 // question answered or timed out, whether it is printed or not; the row
 // beside the bank or where GMDSS_JOURNAL_FILE says; and a journal that
 // cannot be written costs one notice per run and nothing else.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -23,6 +24,7 @@
 #include "Platform.h"
 #include "Start.h"
 #include "Text.h"
+#include "Trainee.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -110,6 +112,7 @@ private slots:
     void aHeldLockCostsTheScreensNothingAndItsRowsComeLaterInOrder();
     void aPipeAtTheJournalsPathIsNeverWaitedFor();
     void aBankFileNamedAsTheJournalIsLeftAsItWas();
+    void aNamePastedInWholeStopsAtTheLimit();
 
 private:
     void MakeFlow(const std::string& journalFile = "");
@@ -233,20 +236,33 @@ QString AnswersOf(const TTestState& s) {
     return answers.join(' ');
 }
 
+// The bank's fingerprint as an instructor computes it:
+// cat Question.txt Ansver1.txt | sha256sum | cut -c1-12
+QString BankOf(int level) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const std::string& name : {QuestionFileName(), LevelInfo(level).AnswerFileName}) {
+        QFile file(QString::fromStdString(GMDSS_SAMPLE_DIR "/" + name));
+        if (!file.open(QIODevice::ReadOnly)) return "unreadable bank file";
+        hash.addData(file.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
 QString TJournalFlowTest::ExpectedRow(const char* test) const {
     const TTestState& s = flow_->Engine().State();
     QStringList wrong;
     for (int n = 1; n <= s.QuestionCount; ++n)
         if (s.ResultLog[n].GivenAnswer != s.ResultLog[n].CorrectAnswer)
             wrong << QStr(s.ResultLog[n].QuestionLine.substr(0, 7));
-    return U("2024-05-17;09:05;\"Петров;\"\"Иван\"\"\";Иван;Иванович;Группа 7;%1;%2;%3;%4;%5;%6;station-7;%7\r\n")
+    return U("2024-05-17;09:05;\"Петров;\"\"Иван\"\"\";Иван;Иванович;Группа 7;%1;%2;%3;%4;%5;%6;station-7;%7;%8\r\n")
         .arg(s.Level)
         .arg(U(test))
         .arg(s.QuestionCount)
         .arg(s.RightCount)
         .arg(s.WrongCount)
         .arg(wrong.join(' '))
-        .arg(AnswersOf(s));
+        .arg(AnswersOf(s))
+        .arg(BankOf(s.Level));
 }
 
 void TJournalFlowTest::aTopicTestEndsWithOneRowBesideTheBank() {
@@ -445,6 +461,24 @@ void TJournalFlowTest::aBankFileNamedAsTheJournalIsLeftAsItWas() {
     flow_->WriteReportFile();
     QCOMPARE(QDir(Dir() + U("/Отчеты")).entryList(QDir::Files).size(), 1);
     QCOMPARE(ReadAll(question), before);
+}
+
+// A name pasted in whole (a field takes 32,767 characters by default) stops
+// at the journal's limit in every name box, and the row keeps it whole.
+void TJournalFlowTest::aNamePastedInWholeStopsAtTheLimit() {
+    MakeFlow();
+    TForm1* form = flow_->Form1();
+    const QString pasted(32767, QChar(0x2116));  // "№", three bytes in UTF-8
+    for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit5}) {
+        edit->clear();
+        edit->insert(pasted);
+        QCOMPARE(edit->text(), pasted.left(static_cast<int>(MaxNameLength)));
+    }
+    flow_->Form2()->RadioGroup1->SetItemIndex(0);
+    RunTest(false);
+    const QString row = RowsOf(Journal());
+    QVERIFY2(row.startsWith(U("2024-05-17;09:05;") + pasted.left(static_cast<int>(MaxNameLength)) + ";"),
+             qPrintable(row.left(40)));
 }
 
 QTEST_MAIN(TJournalFlowTest)

@@ -35,12 +35,17 @@
 namespace gmdss::testing {
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kHead =
     "\xEF\xBB\xBF"
     "Дата;Время;Фамилия;Имя;Отчество;Группа;Уровень;Тест;Вопросов;Правильных;Неправильных;"
-    "Неправильные вопросы;Рабочее место;Ответы\r\n";
+    "Неправильные вопросы;Рабочее место;Ответы;Банк\r\n";
 
-std::string RowOf(const TTestState& s, const TTopicTicks& ticks = {}, const TDateTime& when = March5th2004At1415()) {
+constexpr std::string_view kBank = "3f1c0a9b27de";
+
+std::string RowOf(TTestState s, const TTopicTicks& ticks = {}, const TDateTime& when = March5th2004At1415()) {
+    s.BankFingerprint = kBank;
     return JournalRecord(JournalFields(HeaderOf(s), s, ticks, when, "station-7"));
 }
 
@@ -95,7 +100,7 @@ TEST(JournalRow, AFinishedExamIsOneRowWithTheWrongQuestionsCodes) {
     const TTestState s = SmallExam();  // right, wrong, timed out
     EXPECT_EQ(RowOf(s),
               "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;1;экзамен;3;1;2;1-2-014 1-7-099;station-7;"
-              "1-1-001:2 1-2-014:3 1-7-099:0\r\n");
+              "1-1-001:2 1-2-014:3 1-7-099:0;3f1c0a9b27de\r\n");
     EXPECT_EQ(JournalHead(), kHead);
     EXPECT_EQ(static_cast<int>(JournalColumns().size()), JournalColumnCount);
 }
@@ -144,7 +149,8 @@ TEST(JournalRow, AllRightLeavesTheWrongQuestionsEmpty) {
     TTestState s = StartedExam(2);
     LogAnswer(s, "2-9-041 Какой канал?", "Канал 70", "Канал 70", 4);
     s.QuestionCount = 1;
-    EXPECT_EQ(RowOf(s), "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;2;экзамен;1;1;0;;station-7;2-9-041:4\r\n");
+    EXPECT_EQ(RowOf(s),
+              "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;2;экзамен;1;1;0;;station-7;2-9-041:4;3f1c0a9b27de\r\n");
 }
 
 TEST(JournalCsv, FieldsAreQuotedWhenTheyHoldSeparatorsQuotesOrLineBreaks) {
@@ -187,7 +193,7 @@ TEST(JournalCsv, AFieldThatBeginsLikeAFormulaGetsOneApostrophe) {
         const std::string row =
             JournalRecord(JournalFields(HeaderOf(s, name, name), s, {}, March5th2004At1415(), "station-7"));
         EXPECT_EQ(row, "2004-03-05;14:15;" + field + ";Иван;Иванович;" + field +
-                           ";1;экзамен;3;1;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3 1-7-099:0\r\n")
+                           ";1;экзамен;3;1;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3 1-7-099:0;\r\n")
             << name;
     }
 }
@@ -202,7 +208,7 @@ TEST(JournalCsv, HostileNamesKeepEveryFieldInItsColumn) {
     const auto records = ParseCsv(JournalHead().substr(3) + row, &whole);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(whole);
-    ASSERT_EQ(records[1].size(), 14u);
+    ASSERT_EQ(records[1].size(), 15u);
     EXPECT_EQ(records[1][2], surname);
     EXPECT_EQ(records[1][3], "\"\"");
     EXPECT_EQ(records[1][4], ";;");
@@ -265,21 +271,61 @@ TEST(JournalRowsRead, WholeRowsComeAndATornLastRowIsSkipped) {
     EXPECT_FALSE(foreign.Feed("Дата;Время\r\n" + row));
 }
 
-// A journal begun before every answer was recorded keeps its first row;
-// so does a spool an older trainer left, whose rows are taken all the same.
-TEST_F(JournalFile, AnOlderJournalAndSpoolKeepTheirFirstRow) {
-    const std::string oldHead = kHead.substr(0, kHead.size() - std::string(";Ответы\r\n").size()) + "\r\n";
-    for (const std::string& head : {oldHead, oldHead.substr(3)}) {
-        dir_.Write("Журнал.csv", head + "earlier\r\n");
-        ASSERT_EQ(AppendJournal(Path(), "row\r\n"), 0);
-        EXPECT_EQ(Read(), head + "earlier\r\nrow\r\n");
+// A journal keeps the first row it was begun with, and its rows keep that
+// row's form: one begun before the bank was recorded gets rows without it,
+// and so does one begun before the answers were, which has had them since.
+// A spool an older trainer left keeps its first row too; its rows go into
+// the journal in the journal's form.
+TEST_F(JournalFile, AnOlderJournalAndSpoolKeepTheirFirstRowAndItsForm) {
+    const std::string row = RowOf(SmallExam());
+    const std::string withoutBank = row.substr(0, row.rfind(';')) + "\r\n";
+    const std::string head14 = kHead.substr(0, kHead.size() - std::string(";Банк\r\n").size()) + "\r\n";
+    const std::string head13 = kHead.substr(0, kHead.size() - std::string(";Ответы;Банк\r\n").size()) + "\r\n";
+    const struct {
+        std::string Head, Row;
+    } cases[] = {{kHead, row},          {kHead.substr(3), row},
+                 {head14, withoutBank}, {head14.substr(3), withoutBank},
+                 {head13, withoutBank}, {head13.substr(3), withoutBank}};
+    for (const auto& c : cases) {
+        dir_.Write("Журнал.csv", c.Head + "earlier\r\n");
+        ASSERT_EQ(AppendJournal(Path(), row), 0);
+        EXPECT_EQ(Read(), c.Head + "earlier\r\n" + c.Row);
     }
-    dir_.Write("spool.csv", oldHead + "waiting\r\n");
+    const std::string spool = dir_.File("spool.csv");
+    dir_.Write("spool.csv", head13 + "waiting\r\n");
     dir_.Write("Журнал.csv", "");
-    const TJournalOutcome outcome = WriteJournal(Path(), dir_.File("spool.csv"), "row\r\n");
+    TJournalOutcome outcome = WriteJournal(Path(), spool, row);
     EXPECT_EQ(std::tie(outcome.Error, outcome.SpoolError), std::make_tuple(0, 0));
-    EXPECT_EQ(Read(), kHead + "waiting\r\nrow\r\n");
-    EXPECT_EQ(ReadFile(dir_.File("spool.csv")), "");
+    EXPECT_EQ(Read(), kHead + "waiting\r\n" + row);
+    EXPECT_EQ(ReadFile(spool), "");
+    // Rows of the full form waiting for a journal without the bank.
+    dir_.Write("spool.csv", kHead + row);
+    dir_.Write("Журнал.csv", head14);
+    outcome = WriteJournal(Path(), spool, row);
+    EXPECT_EQ(std::tie(outcome.Error, outcome.SpoolError), std::make_tuple(0, 0));
+    EXPECT_EQ(Read(), head14 + withoutBank + withoutBank);
+    // A row the journal refuses waits in the spool's own form.
+    for (const std::string& waiting : {std::string(), "waiting\r\n"s}) {
+        dir_.Write("spool.csv", head14 + waiting);
+        dir_.Write("Журнал.csv", "no journal\r\n");
+        outcome = WriteJournal(Path(), spool, row);
+        EXPECT_EQ(std::tie(outcome.Error, outcome.SpoolError), std::make_tuple(ForeignFileError, 0));
+        EXPECT_EQ(ReadFile(spool), head14 + waiting + withoutBank);
+    }
+}
+
+// Only a row of the full form loses the bank, found past any quoted ";",
+// quote or line end in a name; other text stays as it is.
+TEST(JournalRowsInForm, CutsTheBankOffTheFullRowsAlone) {
+    TTestState s = SmallExam();
+    s.BankFingerprint = kBank;
+    const std::string hostile =
+        JournalRecord(JournalFields(HeaderOf(s, "Ив;ан\r\nов\"", "\";\""), s, {}, March5th2004At1415(), "a;b"));
+    const std::string cut = hostile.substr(0, hostile.rfind(';')) + "\r\n";
+    EXPECT_EQ(JournalRowsInForm(hostile + hostile, JournalColumnCountWithoutBank), cut + cut);
+    EXPECT_EQ(JournalRowsInForm(cut + "row\r\n" + "cut off", JournalColumnCountWithoutBank),
+              cut + "row\r\n" + "cut off");
+    EXPECT_EQ(JournalRowsInForm(hostile, JournalColumnCount), hostile);
 }
 
 // GMDSS_JOURNAL_FILE may name any file, a bank file by mistake among them:

@@ -200,6 +200,35 @@ TTestRecord Record(const std::string& surname, const std::string& firstName, con
     return t;
 }
 
+// Rows of two banks: the second keys question 1 as its option 2, question 2
+// as the first does; question 3 is only ever answered wrongly, with other
+// options in either bank, and a row without the bank's column counts
+// nothing for or against a change.
+TEST(ItemAnalysis, AQuestionTheBanksKeyDifferentlyIsMarked) {
+    const auto row = [](const std::string& bank, int keyOfFirst, int wrongOption, int day) {
+        TTestState s = Answered(1, 1, {1, 1, wrongOption});
+        s.GivenOptions[1] = keyOfFirst;  // still right: the bank's key is that option
+        s.BankFingerprint = bank;
+        return JournalRowOf(s, TTrainee {}, {2024, 5, day, 10, 0});
+    };
+    const std::vector<TTestRecord> tests =
+        ReadJournal(JournalHead() + row("aaaaaaaaaaaa", 1, 3, 1) + row("aaaaaaaaaaaa", 1, 2, 2) +
+                        row("bbbbbbbbbbbb", 2, 4, 3) + WithoutBank(row("", 3, 2, 4)),
+                    "j")
+            .Rows;
+    ASSERT_EQ(tests.size(), 4u);
+    const TItemAnalysis items = AnalyseItems(tests, All(tests), nullptr);
+    EXPECT_TRUE(ItemOf(items, "1-1-001").KeyChanged);
+    EXPECT_EQ(RemarksText(ItemOf(items, "1-1-001")), "слишком легкий, ключ менялся");
+    EXPECT_FALSE(ItemOf(items, "1-1-002").KeyChanged);
+    EXPECT_FALSE(ItemOf(items, "1-1-003").KeyChanged);
+    EXPECT_NE(ItemsCsv(items).find("\r\n1-1-001;4;4;1,000;;2;1;1;0;0;1;слишком легкий, ключ менялся\r\n"),
+              std::string::npos)
+        << ItemsCsv(items);
+    // One bank alone: nothing changed.
+    EXPECT_FALSE(ItemOf(AnalyseItems(tests, {0, 1}, nullptr), "1-1-001").KeyChanged);
+}
+
 // A bank question whose answer file has no entry for it has empty options
 // and key: they name no option, neither the key nor a report's given text.
 TEST(ItemAnalysis, AQuestionWithoutAnEntryTakesNothingFromTheBank) {

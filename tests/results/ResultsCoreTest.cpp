@@ -211,18 +211,30 @@ TEST(JournalRead, NamesThatBeginLikeFormulasReadBackAsTypedAndExportGuarded) {
 }
 
 TEST(JournalRead, RowsWithAndWithoutAnswersStandInOneFile) {
-    const std::string row = JournalRowOf(Finished(1, 3, 3, {2}), TTrainee {}, kMorning);
+    TTestState test = Finished(1, 3, 3, {2});
+    test.BankFingerprint = "0a1b2c3d4e5f";
+    const std::string row = JournalRowOf(test, TTrainee {}, kMorning);
     const std::string old = WithoutAnswers(row);
     const std::string oldHead = WithoutAnswers(JournalHead());
-    ASSERT_EQ(row.substr(old.size() - 2), ";1-1-001:1 1-1-002:2 1-1-003:1\r\n");
-    for (const std::string& head : {JournalHead(), oldHead}) {
-        const TJournalRead read = ReadJournal(head + old + row + old, "j");
+    ASSERT_EQ(row.substr(old.size() - 2), ";1-1-001:1 1-1-002:2 1-1-003:1;0a1b2c3d4e5f\r\n");
+    for (const std::string& head : {JournalHead(), WithoutBank(JournalHead()), oldHead}) {
+        const TJournalRead read = ReadJournal(head + old + row + old + WithoutBank(row), "j");
         EXPECT_EQ(read.Skipped, 0);
-        ASSERT_EQ(read.Rows.size(), 3u);
+        ASSERT_EQ(read.Rows.size(), 4u);
         EXPECT_TRUE(read.Rows[0].Answers.empty());
         EXPECT_TRUE(read.Rows[0].AskedCodes.empty());
         EXPECT_EQ(read.Rows[1].Answers.size(), 3u);
+        EXPECT_EQ(read.Rows[1].Bank, "0a1b2c3d4e5f");
         EXPECT_TRUE(read.Rows[2].Answers.empty());
+        EXPECT_EQ(read.Rows[3].Answers.size(), 3u);
+        EXPECT_EQ(read.Rows[3].Bank, "");
+    }
+    // A bank's field that the trainer does not write: a damaged row.
+    for (const char* bank : {"0A1B2C3D4E5F", "0a1b2c3d4e5", "0a1b2c3d4e5f0", "0a1b2c3d4e5g", "'0a1b2c3d4e5"}) {
+        const std::string forged = row.substr(0, row.rfind(';') + 1) + bank + "\r\n";
+        const TJournalRead read = ReadJournal(JournalHead() + forged, "j");
+        EXPECT_EQ(read.Skipped, 1) << bank;
+        EXPECT_TRUE(read.Rows.empty()) << bank;
     }
     // An answers field that does not agree with its row: the row stays, without answers.
     const std::string body = row.substr(0, old.size() - 2) + ";";
@@ -266,8 +278,8 @@ TEST(JournalRead, DamagedRowsAreSkippedAndCountedTheRestRead) {
         return row + "\r\n";
     };
     const std::pair<const char*, std::string> damaged[] = {
-        // Without the answers it is an older row; without the station too, nothing.
-        {"two fields short", good.substr(0, good.rfind(';', good.rfind(';') - 1)) + "\r\n"},
+        // Without the bank, or the answers too, it is an older row; without the station too, nothing.
+        {"three fields short", good.substr(0, good.rfind(';', good.rfind(';', good.rfind(';') - 1) - 1)) + "\r\n"},
         {"a field more", good.substr(0, good.size() - 2) + ";x\r\n"},
         {"a date of another form", with(0, "17.05.2024")},
         {"a month 13", with(0, "2024-13-01")},
@@ -321,6 +333,11 @@ TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
     const std::string odd = JournalRowOf(Finished(1, 4, 16, {}), TTrainee {"О'Нил;\"Шон\"", "Шон\r\nМакс"}, kLater);
     const std::string longest(JournalRowLimit - good.size() - 100, 'x');
     const std::string tooLong(JournalRowLimit, 'x');
+    // The row with the surname `surname`, as a planted file may hold it: the
+    // trainer keeps no more than MaxNameLength characters of a name.
+    const auto planted = [&good](const std::string& surname) {
+        return std::string(good).replace(good.find("Иванов"), std::string("Иванов").size(), surname);
+    };
     const struct {
         const char* What;
         std::string Bytes;
@@ -331,10 +348,8 @@ TEST(JournalRead, APieceAtATimeReadsAsTheWholeAndOverlongRowsAreSkipped) {
         {"LF and CR line ends",
          JournalHead() + good.substr(0, good.size() - 2) + "\n" + odd.substr(0, odd.size() - 2) + "\r", 2, 0},
         {"a last row cut off", JournalHead() + good + odd.substr(0, odd.size() / 2), 1, 1},
-        {"a surname as long as a row may be",
-         JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {longest}, kMorning), 1, 0},
-        {"a surname too long for a row",
-         JournalHead() + JournalRowOf(Finished(1, 3, 14, {1}), TTrainee {tooLong}, kMorning) + good, 1, 1},
+        {"a surname as long as a row may be", JournalHead() + planted(longest), 1, 0},
+        {"a surname too long for a row", JournalHead() + planted(tooLong) + good, 1, 1},
         {"a line of a million fields", JournalHead() + std::string(1000000, ';') + "\r\n" + good, 1, 1},
         {"an unclosed quote", JournalHead() + good + "\"" + std::string(100000, 'x'), 1, 1},
         {"no journal", CsvRecord(TableColumns()) + good, 0, 0},
@@ -622,12 +637,13 @@ TEST(ExportCsv, TheTableAndTheStatisticsInTheJournalsConventions) {
     t.WrongCodes = {"1-1-001", "1-2-002", "1-3-003"};
     t.Station = "класс-1";
     t.Source = "/srv/Журнал.csv";
+    t.Bank = "3f1c0a9b27de";
     EXPECT_EQ(TableCsv({t}, {0}, 10),
               "\xEF\xBB\xBF"
               "Дата;Время;Фамилия;Имя;Отчество;Группа;Уровень;Тест;Вопросов;Правильных;Неправильных;"
-              "Неправильные вопросы;Рабочее место;Процент;Итог;Источник\r\n"
+              "Неправильные вопросы;Рабочее место;Процент;Итог;Источник;Банк\r\n"
               "2024-05-17;10:00;\"О\"\"Нил\";Шон;;\"7;8\";1;экзамен;12;9;3;1-1-001 1-2-002 1-3-003;класс-1;75;"
-              "не сдал;/srv/Журнал.csv\r\n");
+              "не сдал;/srv/Журнал.csv;3f1c0a9b27de\r\n");
     EXPECT_EQ(StatsCsv({{"1-3-002", 3, 2}, {"3-Ж-012", 7, 0}}),
               "\xEF\xBB\xBF"
               "Вопрос;Задано;Неправильно;Доля неправильных\r\n"

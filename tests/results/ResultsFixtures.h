@@ -107,9 +107,11 @@ inline std::string JournalRowOf(const TTestState& s, const TTrainee& t, const TD
     return JournalRecord(JournalFields(HeaderFor(s, t, when), s, ticks, when, Cp(station)));
 }
 
-// The row as a trainer wrote it before the journal recorded every answer:
+// The row as a trainer wrote it before the journal recorded the bank:
 // without its last field.
-inline std::string WithoutAnswers(const std::string& row) { return row.substr(0, row.rfind(';')) + "\r\n"; }
+inline std::string WithoutBank(const std::string& row) { return row.substr(0, row.rfind(';')) + "\r\n"; }
+// ... and before it recorded every answer: without its last two fields.
+inline std::string WithoutAnswers(const std::string& row) { return WithoutBank(WithoutBank(row)); }
 
 inline void AppendRows(const std::string& path, const std::vector<std::string>& rows) {
     fs::create_directories(PathFromUtf8(path).parent_path());

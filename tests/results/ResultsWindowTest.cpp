@@ -165,7 +165,8 @@ void TResultsWindowTest::initTestCase() {
     testing::fs::create_directories(centre);
     for (const std::string& name : BankFiles())
         testing::fs::copy_file(std::string(GMDSS_SAMPLE_DIR) + "/" + name, centre + "/" + name);
-    const TTestState first = Exam(1, {2, 9});
+    TTestState first = Exam(1, {2, 9});
+    first.BankFingerprint = "3f1c0a9b27de";
     const TTestState second = Exam(1, {2, 3, 4});
     AppendRows(
         centre + "/Журнал.csv",
@@ -198,15 +199,16 @@ void TResultsWindowTest::cleanup() {
 void TResultsWindowTest::theTableShowsEachTestOnceAndSortsByAnyColumn() {
     const TTestsModel* model = w_->Tests;
     QCOMPARE(model->rowCount(), 5);
-    QCOMPARE(model->columnCount(), 14);
+    QCOMPARE(model->columnCount(), 15);
     QStringList headers;
     for (int c = 0; c < model->columnCount(); ++c) headers << model->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, QStringList({"Дата", "Время", "Фамилия", "Имя", "Отчество", "Группа", "Уровень", "Тест",
-                                   "Вопросов", "Правильных", "Неправильных", "Процент", "Итог", "Рабочее место"}));
+    QCOMPARE(headers,
+             QStringList({"Дата", "Время", "Фамилия", "Имя", "Отчество", "Группа", "Уровень", "Тест", "Вопросов",
+                          "Правильных", "Неправильных", "Процент", "Итог", "Рабочее место", "Банк"}));
     QStringList first;
     for (int c = 0; c < model->columnCount(); ++c) first << Cell(model, 0, c);
     QCOMPARE(first, QStringList({"2024-05-17", "09:05", "Иванов", "Иван", "Иванович", "Группа 7", "1", "экзамен", "12",
-                                 "10", "2", "83", "сдал", "класс-1"}));
+                                 "10", "2", "83", "сдал", "класс-1", "3f1c0a9b27de"}));
     QVERIFY(model->data(model->index(0, 0), Qt::ToolTipRole).toString().contains(Q(dir_.File("centre/station1"))));
     QCOMPARE(w_->StatusLabel->text(),
              QStringLiteral("Тестов: 5 (журналов: 1, отчетов: 2). Пропущено файлов: 1. Показано: 5."));

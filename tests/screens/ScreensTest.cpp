@@ -1294,9 +1294,10 @@ void TScreensTest::wholeReviewTestEndsInAJournalRow() {
     const QStringList rows = QString::fromUtf8(journal.readAll()).split(U("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(rows.size(), 3);
     const QStringList fields = rows[2].split(';');
-    QCOMPARE(fields.size(), 14);
+    QCOMPARE(fields.size(), 15);
     QCOMPARE(fields[6], U("1"));
     QCOMPARE(fields[7], U("ошибки"));
+    QVERIFY(QRegularExpression(U("^[0-9a-f]{12}$")).match(fields[14]).hasMatch());  // the bank it was drawn from
     QCOMPARE(fields.mid(8, 3), (QStringList {"3", "2", "1"}));
     QCOMPARE(fields[11], QStr(missed[1]));
 
