@@ -99,18 +99,19 @@ bool Take(TStationStatus& status, int index, std::string_view value) {
     return true;
 }
 
-// Makes the status folder, shared as its parent is: a classroom folder
-// that the group may write gets a «Сейчас» that every trainee may write.
+// Makes the status folder readable by the instructor, as the journal
+// beside it is, and shared as its parent is: a classroom folder that the
+// group may write gets a «Сейчас» that every trainee may write.
 int MakeStatusFolder(TFileSystem& fs, const std::string& folder) {
     if (fs.MakeFolder(folder) != 0) return errno == EEXIST ? 0 : errno;
-    const std::string parent = FolderOf(folder);
-    TFileStatus above;
-    if (fs.Status(parent, above, true) != 0 || (above.Mode & 0020) == 0) return 0;
     const TFileHandle made(fs, fs.OpenToCheck(folder));
     TFileStatus status;
     if (!made.IsOpen() || fs.StatusOf(made.Fd(), status) != 0 || status.Type != TFileType::Folder) return 0;
-    fs.ShareWithFolder(made.Fd(), parent);
-    fs.SetMode(made.Fd(), status.Mode | 02070);
+    const std::string parent = FolderOf(folder);
+    TFileStatus above;
+    const bool shared = fs.Status(parent, above, true) == 0 && (above.Mode & 0020) != 0;
+    if (shared) fs.ShareWithFolder(made.Fd(), parent);
+    fs.SetMode(made.Fd(), shared ? 02775 : 0755);
     return 0;
 }
 

@@ -158,6 +158,7 @@ void TNowTab::Show(TNowList list) {
         if (entry.File == chosen) chosenRow = static_cast<int>(r);
     }
     if (chosenRow >= 0) View->selectRow(chosenRow);
+    View->resizeColumnsToContents();
     Note->setText(Q(NowNotice(list_)));
     // The whole list under the line, as far as a tooltip goes.
     QStringList all;

@@ -129,14 +129,19 @@ TEST(StatusTest, AFileIsMadeReplacedWholeAndRemovedAndALinkIsNeverWrittenThrough
     EXPECT_EQ(dir.Read("elsewhere.txt"), "mine");
 }
 
-TEST(StatusTest, AGroupWritableClassroomGetsAStatusFolderTheGroupMayWrite) {
+TEST(StatusTest, TheStatusFolderIsReadableAndAGroupWritableClassroomsIsTheGroups) {
     const TTempDir dir;
     ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
     const std::string folder = dir.File("Сейчас");
     ASSERT_EQ(WriteStatusFile(folder + "/PC-07.txt", "x"), 0);
     struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 02070, 02070u);
+    EXPECT_EQ(st.st_mode & 07777, 02775u);
+    // Elsewhere the instructor may still read it, as the journal.
+    const TTempDir own;
+    ASSERT_EQ(WriteStatusFile(own.File("Сейчас/PC-07.txt"), "x"), 0);
+    ASSERT_EQ(::stat(own.File("Сейчас").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
 
 TEST(StatusTest, PlantedFilesAreNamedUnreadAndNothingWaits) {
