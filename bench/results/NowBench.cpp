@@ -11,31 +11,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 
 #include "Now.h"
+#include "PeakMemory.h"
 #include "Status.h"
 
 namespace {
 
 using namespace gmdss;
 using namespace gmdss::results;
+using namespace gmdss::bench;  // the peak memory
 namespace stdfs = std::filesystem;
-
-// The resident high-water mark, in MB; ResetPeak starts it anew (Linux).
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-void ResetPeak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 const TStatusTime Now {2026, 12, 15, 10, 0, 0};
 

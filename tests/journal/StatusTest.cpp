@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Status.h"
+#include "StatusFixture.h"
 #include "TempDir.h"
 
 namespace gmdss::testing {
@@ -20,27 +21,13 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-TStationStatus Sample() {
-    TStationStatus s;
-    s.Station = "PC-07";
-    s.Surname = "Петров";
-    s.FirstName = "Иван";
-    s.Patronymic = "Иванович";
-    s.Group = "Группа 7";
-    s.Level = 2;
-    s.Test = "экзамен";
-    s.Start = {2026, 12, 15, 9, 30, 5};
-    s.Question = 3;
-    s.Questions = 12;
-    s.Written = {2026, 12, 15, 9, 32, 41};
-    return s;
-}
+TStationStatus Sample() { return SampleStatus("PC-07", {2026, 12, 15, 9, 32, 41}); }
 
 TEST(StatusTest, TheTextReadsBackAndNoNameBreaksALine) {
     TStationStatus s = Sample();
     EXPECT_EQ(StatusText(s),
-              "Рабочее место=PC-07\nФамилия=Петров\nИмя=Иван\nОтчество=Иванович\nГруппа=Группа 7\nУровень=2\n"
-              "Тест=экзамен\nНачало=2026-12-15 09:30:05\nВопрос=3\nВопросов=12\nЗаписано=2026-12-15 09:32:41\n");
+              "Рабочее место=PC-07\nФамилия=Петров\nИмя=Иван\nОтчество=Иванович\nГруппа=Группа 7\nУровень=1\n"
+              "Тест=экзамен\nНачало=2026-12-15 09:00:00\nВопрос=3\nВопросов=12\nЗаписано=2026-12-15 09:32:41\n");
     EXPECT_EQ(ParseStatus(StatusText(s)), s);
     s.Surname = "Петров\nВопрос=1\r=";
     const std::optional<TStationStatus> back = ParseStatus(StatusText(s));
@@ -57,9 +44,9 @@ TEST(StatusTest, ATextThatIsNotTheTrainersIsRefused) {
         return text;
     };
     for (const std::string& bad :
-         {std::string(), std::string("garbage"), replaced("Уровень=2\n", ""), good + "Уровень=2\n", good + "Кто=я\n",
-          replaced("Уровень=2", "Уровень=4"), replaced("Вопрос=3", "Вопрос=13"), replaced("Вопросов=12", "Вопросов=x"),
-          replaced("2026-12-15 09:30:05", "2026-13-15 09:30:05"), replaced("2026-12-15 09:30:05", "вчера")})
+         {std::string(), std::string("garbage"), replaced("Уровень=1\n", ""), good + "Уровень=1\n", good + "Кто=я\n",
+          replaced("Уровень=1", "Уровень=4"), replaced("Вопрос=3", "Вопрос=13"), replaced("Вопросов=12", "Вопросов=x"),
+          replaced("2026-12-15 09:00:00", "2026-13-15 09:30:05"), replaced("2026-12-15 09:00:00", "вчера")})
         EXPECT_FALSE(ParseStatus(bad)) << bad;
     // Lines a Windows editor saved are read.
     std::string crlf;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "Now.h"
+#include "StatusFixture.h"
 #include "TempDir.h"
 
 namespace gmdss::testing {
@@ -20,19 +21,11 @@ namespace stdfs = std::filesystem;
 const TStatusTime Now {2026, 12, 15, 10, 0, 0};
 
 TStationStatus Station(const std::string& name, int secondsAgo, int questions = 12) {
-    TStationStatus s;
-    s.Station = name;
-    s.Surname = "Петров";
-    s.FirstName = "Иван";
-    s.Patronymic = " Иванович ";
-    s.Group = "Группа 7";
-    s.Level = 1;
-    s.Test = "экзамен";
-    s.Start = {2026, 12, 15, 9, 0, 0};
-    s.Question = 3;
-    s.Questions = questions;
     const long long at = StatusSeconds(Now) - secondsAgo - StatusSeconds({2026, 12, 15, 0, 0, 0});
-    s.Written = {2026, 12, 15, static_cast<int>(at / 3600), static_cast<int>(at / 60 % 60), static_cast<int>(at % 60)};
+    TStationStatus s = SampleStatus(
+        name, {2026, 12, 15, static_cast<int>(at / 3600), static_cast<int>(at / 60 % 60), static_cast<int>(at % 60)});
+    s.Patronymic = " Иванович ";  // the blanks round a name are not shown
+    s.Questions = questions;
     return s;
 }
 
