@@ -17,6 +17,7 @@
 #include "Now.h"
 #include "PeakMemory.h"
 #include "Status.h"
+#include "StatusFixture.h"
 
 namespace {
 
@@ -45,19 +46,8 @@ public:
 
 private:
     void Put(const std::string& station) {
-        TStationStatus s;
-        s.Station = station;
-        s.Surname = "Петров";
-        s.FirstName = "Иван";
-        s.Patronymic = "Иванович";
-        s.Group = "Группа 7";
-        s.Level = 1;
-        s.Test = "экзамен";
-        s.Start = {2026, 12, 15, 9, 50, 0};
-        s.Question = 5;
-        s.Questions = 12;
-        s.Written = {2026, 12, 15, 9, 58, 0};
-        std::ofstream(dir_ / StatusFileName(station), std::ios::binary) << StatusText(s);
+        std::ofstream(dir_ / StatusFileName(station), std::ios::binary)
+            << StatusText(gmdss::testing::SampleStatus(station, {2026, 12, 15, 9, 58, 0}));
     }
     stdfs::path dir_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A station's status as the trainer writes it during a test, for the tests
-// of the status files and of their reading.
+// of the status files and of their reading, and the refresh's benchmark.
 #include <string>
 
 #include "Status.h"
