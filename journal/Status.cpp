@@ -40,7 +40,7 @@ public:
         const std::time_t now = std::time(nullptr);
         std::tm local {};
 #ifdef _WIN32
-        localtime_s(&local, &now);
+        local = *std::localtime(&now);  // the C runtime's copy is the thread's own there
 #else
         localtime_r(&now, &local);
 #endif

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "Status.h"
 #include "StatusFixture.h"
@@ -104,6 +108,7 @@ TEST(StatusTest, AFileIsMadeReplacedWholeAndRemovedAndALinkIsNeverWrittenThrough
     EXPECT_EQ(RemoveStatusFile(path), 0);  // nothing there
     EXPECT_TRUE(NamesIn(folder).empty());
 
+#ifndef _WIN32  // links are an administrator's on Windows
     // A classmate's link at the station's name: replaced, its target untouched.
     dir.Write("elsewhere.txt", "mine");
     stdfs::create_symlink(PathFromUtf8(dir.File("elsewhere.txt")), PathFromUtf8(path));
@@ -114,8 +119,10 @@ TEST(StatusTest, AFileIsMadeReplacedWholeAndRemovedAndALinkIsNeverWrittenThrough
     stdfs::create_symlink(PathFromUtf8(dir.File("elsewhere.txt")), PathFromUtf8(path));
     EXPECT_EQ(RemoveStatusFile(path), 0);
     EXPECT_EQ(dir.Read("elsewhere.txt"), "mine");
+#endif
 }
 
+#ifndef _WIN32  // POSIX modes, pipes and links
 TEST(StatusTest, TheStatusFolderIsReadableAndAGroupWritableClassroomsIsTheGroups) {
     const TTempDir dir;
     ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
@@ -149,6 +156,7 @@ TEST(StatusTest, PlantedFilesAreNamedUnreadAndNothingWaits) {
     EXPECT_EQ(ReadStatusFile(dir.File("folder.txt")).Error, StatusNotPlainError);
     EXPECT_EQ(ReadStatusFile(dir.File("missing.txt")).Error, ENOENT);
 }
+#endif
 
 // A network share that answers only when the test lets it: the first
 // write waits at the gate.

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "Now.h"
 #include "StatusFixture.h"
@@ -61,6 +65,7 @@ TEST_F(NowTest, StationsAreListedAndAStaleOneIsUnfinished) {
     EXPECT_FALSE(Read().Entries[2].Stale);
 }
 
+#ifndef _WIN32  // pipes and links
 TEST_F(NowTest, PlantedFilesAreNamedUnreadAndNothingWaits) {
     Put(Station("PC-1", 10));
     ASSERT_EQ(::mkfifo(File("fifo.txt").c_str(), 0600), 0);
@@ -80,6 +85,7 @@ TEST_F(NowTest, PlantedFilesAreNamedUnreadAndNothingWaits) {
     EXPECT_EQ(list.Skipped[3], "«" + File("link.txt") + "»: ссылка, а не файл, и не прочитана");
     EXPECT_EQ(NowNotice(list), "Пропущено: 4. " + list.Skipped[0] + "; …");
 }
+#endif
 
 TEST_F(NowTest, TenThousandFilesAreBoundedAndTheRestCounted) {
     for (int i = 0; i < 10000; ++i) {
@@ -95,6 +101,7 @@ TEST_F(NowTest, TenThousandFilesAreBoundedAndTheRestCounted) {
     EXPECT_EQ(list.Skipped, std::vector<std::string> {"«" + Folder() + "»: файлов больше 1000, не прочитано еще 9000"});
 }
 
+#ifndef _WIN32  // links
 TEST_F(NowTest, OnlyAStalePlainFileIsCleared) {
     Put(Station("stale", 3600));
     Put(Station("fresh", 10));
@@ -106,6 +113,7 @@ TEST_F(NowTest, OnlyAStalePlainFileIsCleared) {
     EXPECT_EQ(NamesIn(Folder()), (std::vector<std::string> {"fresh.txt", "link.txt"}));
     EXPECT_TRUE(dir_.Exists("elsewhere.txt"));
 }
+#endif
 
 TEST_F(NowTest, TheFoldersAreBesideThoseGivenAndTheJournalsReadEachOnce) {
     TTestRecord journal, report, paired;
@@ -114,6 +122,7 @@ TEST_F(NowTest, TheFoldersAreBesideThoseGivenAndTheJournalsReadEachOnce) {
     paired.Source = "/share/c/Журнал.csv | /share/c/Отчеты/Петров.txt";
     EXPECT_EQ(NowFolders({dir_.Path(), "/share/a/Журнал.csv"}, {journal, report, paired, journal}),
               (std::vector<std::string> {Folder(), "/share/a/Сейчас", "/share/c/Сейчас"}));
+#ifndef _WIN32
     // A link in the folder's place is not followed.
     const TTempDir other;
     stdfs::create_directory_symlink(PathFromUtf8(Folder()), PathFromUtf8(other.File("Сейчас")));
@@ -122,6 +131,7 @@ TEST_F(NowTest, TheFoldersAreBesideThoseGivenAndTheJournalsReadEachOnce) {
     EXPECT_TRUE(list.Entries.empty());
     EXPECT_EQ(list.Skipped,
               std::vector<std::string> {"«" + other.File("Сейчас") + "»: ссылка, а не папка, и не прочитана"});
+#endif
 }
 
 }  // namespace
