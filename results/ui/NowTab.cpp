@@ -81,7 +81,8 @@ void TNowTab::Refresh() {
 
 void TNowTab::ClearRow(int row) {
     if (row < 0 || static_cast<std::size_t>(row) >= list_.Entries.size()) return;
-    const TNowEntry& entry = list_.Entries[static_cast<std::size_t>(row)];
+    // A copy: a refresh may replace the list while the question is open.
+    const TNowEntry entry = list_.Entries[static_cast<std::size_t>(row)];
     if (!entry.Stale) return;
     const std::vector<std::string> fields = NowFields(entry);
     const QString text = QStringLiteral(

@@ -91,6 +91,9 @@ void TNowTabTest::aStaleStationIsRemovedOnlyWhenTheInstructorSaysSo() {
     bool answer = false;
     tab.Confirm = [&](QWidget*, const QString& text) {
         asked = text;
+        // The timer's refresh comes while the question is open.
+        tab.Refresh();
+        tab.WaitShown(10000);
         return answer;
     };
     button->click();
