@@ -99,7 +99,8 @@ TFlow::TFlow(const TFlowSettings& settings)
       wallClock_(OwnOrGiven<IWallClock, TSystemWallClock>(settings.WallClock, ownWallClock_)),
       printDialog_(OwnOrGiven<IPrintDialog, TPlatformPrintDialog>(settings.PrintDialog, ownPrintDialog_)),
       ticks_(settings.Ticks),
-      engine_(std::make_unique<TEngine>(*clock_, *this)) {
+      engine_(std::make_unique<TEngine>(*clock_, *this)),
+      statusClock_(settings.StatusClock ? settings.StatusClock : &SystemStatusClock()) {
     engine_->BankDir = workDir_;
     engine_->MakeDigest = [] { return std::make_unique<TSha256>(); };
     // Hiding a screen never ends the program; only Terminate does. The
@@ -138,9 +139,18 @@ TFlow::TFlow(const TFlowSettings& settings)
         fs, *journalClock_);
     // Rows an earlier run could not write go now, before any of this run's.
     if (JournalSpoolWaiting(journalWriter_->Spool(), fs)) journalWriter_->Flush();
+    statusWriter_ = std::make_unique<TStatusWriter>(
+        StatusFolder(journalFile_) + "/" + StatusFileName(Utf8FromCp1251(station_)), fs);
+    // Every answer and every time-out sets the count of wrong answers.
+    statusListener_ = engine_->View().Subscribe([this](TViewField field) {
+        if (field == TViewField::WrongText) WriteTestStatus(false);
+    });
 }
 
-TFlow::~TFlow() = default;
+TFlow::~TFlow() {
+    engine_->View().Unsubscribe(statusListener_);
+    RemoveTestStatus();
+}
 
 void TFlow::Run() { form1_->ShowScreen(); }
 
@@ -162,6 +172,7 @@ void TFlow::ShowQuestionScreen() { form3_->ShowScreen(); }
 void TFlow::HideCourseScreen() { form2_->HideScreen(); }
 
 void TFlow::TestFinished() {
+    RemoveTestStatus();
     const TDateTime now = wallClock_->Now();
     journalWriter_->Append(
         JournalRecord(JournalFields(Header(form1_->Trainee(), now), engine_->State(), form2_->Ticks(), now, station_)));
@@ -171,6 +182,36 @@ bool TFlow::WaitForJournal(std::chrono::milliseconds limit) {
     const bool idle = journalWriter_->WaitIdle(limit);
     QCoreApplication::sendPostedEvents(form1_.get(), QEvent::MetaCall);
     return idle;
+}
+
+void TFlow::WriteTestStatus(bool started) {
+    const TTestState& state = engine_->State();
+    if (started) {
+        statusStart_ = statusClock_->Now();
+        statusRunning_ = true;
+    }
+    // The last answer's status is the end's, which removes the file.
+    if (!statusRunning_ || state.Position < 1 || state.Position > state.QuestionCount) return;
+    const TTrainee trainee = form1_->Trainee();
+    TStationStatus status;
+    status.Station = Utf8FromCp1251(station_);
+    status.Surname = Utf8FromCp1251(trainee.Surname);
+    status.FirstName = Utf8FromCp1251(trainee.FirstName);
+    status.Patronymic = Utf8FromCp1251(trainee.Patronymic);
+    status.Group = Utf8FromCp1251(trainee.Group);
+    status.Level = state.Level;
+    status.Test = TTestLabel::Of(state, form2_->Ticks()).Format();
+    status.Start = statusStart_;
+    status.Question = state.Position;
+    status.Questions = state.QuestionCount;
+    status.Written = statusClock_->Now();
+    statusWriter_->Write(StatusText(status));
+}
+
+void TFlow::RemoveTestStatus() {
+    if (!statusRunning_) return;
+    statusRunning_ = false;
+    statusWriter_->Remove();
 }
 
 void TFlow::JournalWritten(const TJournalOutcome& outcome, bool ownRow) {
@@ -208,6 +249,7 @@ void TFlow::StartTest(int level, const std::function<void()>& start) {
         throw EExplainedError(
             error.what(), BankAdvice(workDir_, {QuestionFileName(), LevelInfo(level).AnswerFileName}, error.Code()));
     }
+    WriteTestStatus(true);
 }
 
 void TFlow::StartTopicTest() {

@@ -17,6 +17,7 @@
 #include "JournalWriter.h"
 #include "Protocol.h"
 #include "Settings.h"
+#include "Status.h"
 
 class QPrinter;
 class QWidget;
@@ -77,6 +78,9 @@ struct TFlowSettings {
     // waited by; left empty, the system's.
     TFileSystem* JournalFileSystem = nullptr;
     IWaitClock* JournalClock = nullptr;
+    // The clock of the station's status file (Status.h); left empty, the
+    // system's local time.
+    IStatusClock* StatusClock = nullptr;
 };
 
 class TFlow : public IScreenFlow, public IFlowActions {
@@ -114,6 +118,14 @@ public:
     // Waits, `limit` at most, until the rows given are written, and shows
     // the notice of their outcome; whether they are.
     bool WaitForJournal(std::chrono::milliseconds limit = JournalExitWait);
+    // Removes the station's status file (Status.h), off the screens'
+    // thread: at the test's end, when the flow goes with a test running,
+    // and when a test is left unfinished. Nothing when no test runs.
+    void RemoveTestStatus();
+    // The station's status file, beside the journal in «Сейчас».
+    const std::string& StatusFile() const { return statusWriter_->Path(); }
+    // Waits, `limit` at most, until the status file is as the test stands.
+    bool WaitForStatus(std::chrono::milliseconds limit) { return statusWriter_->WaitIdle(limit); }
 
     // The handlers' operations.
     void StartCourse() override;
@@ -140,6 +152,8 @@ private:
     void StartTest(int level, const std::function<void()>& start);
     // The outcome of a row written (the UI thread's).
     void JournalWritten(const TJournalOutcome& outcome, bool ownRow);
+    // The status file written at a test's start and after each answer.
+    void WriteTestStatus(bool started);
 
     std::string workDir_;
     std::string journalFile_;
@@ -169,6 +183,11 @@ private:
     // After the screens, so that it goes first: its end waits for the rows
     // still being written, and no outcome reaches a screen that has gone.
     std::unique_ptr<TJournalWriter> journalWriter_;
+    IStatusClock* statusClock_;
+    std::unique_ptr<TStatusWriter> statusWriter_;
+    TStatusTime statusStart_;
+    bool statusRunning_ = false;  // a test runs and its status file is kept
+    int statusListener_ = 0;
 };
 
 }  // namespace gmdss

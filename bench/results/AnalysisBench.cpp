@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "BenchJournal.h"
 #include "Collection.h"
 #include "Journal.h"
+#include "PeakMemory.h"
 #include "Readers.h"
 #include "TestState.h"
 #include "Text.h"
@@ -33,7 +33,7 @@ namespace {
 
 using namespace gmdss;
 using namespace gmdss::results;
-using namespace gmdss::bench;  // the journal and its trainees' names
+using namespace gmdss::bench;  // the journal, its trainees' names and the peak memory
 
 const std::vector<TTestRecord>& Tests() {
     static const std::vector<TTestRecord> tests = [] {
@@ -50,21 +50,6 @@ std::vector<std::size_t> All() {
     std::vector<std::size_t> all(Tests().size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     return all;
-}
-
-// The resident high-water mark, in MB; ResetPeak starts it anew (Linux).
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
-    return 0;
-}
-
-// What the heap holds free goes back to the system first, so that the
-// peak counts the pages the measured code takes.
-void ResetPeak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The journal written once into a folder of its own, removed at the end.

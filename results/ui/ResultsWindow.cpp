@@ -176,6 +176,8 @@ TResultsWindow::TResultsWindow(QSettings& settings, const TTrainerSettings& trai
     Tabs->addTab(MakeItemsPage(), QStringLiteral("Анализ вопросов"));
     Tabs->addTab(MakeTraineesPage(), QStringLiteral("Обучаемые"));
     Tabs->addTab(MakeGroupsPage(), QStringLiteral("Группы"));
+    NowPage = new TNowTab(Tabs);
+    Tabs->addTab(NowPage, QStringLiteral("Сейчас"));
     layout->addWidget(Tabs, 1);
     setCentralWidget(central);
     // A view sizes its columns well only once shown.
@@ -363,6 +365,7 @@ void TResultsWindow::Reload() {
     std::vector<std::string> folders;
     for (const QString& folder : folders_) folders.push_back(S(folder));
     TLoadResult loaded = ReadFolders(folders);
+    NowPage->SetFolders(NowFolders(folders, loaded.Tests));
     loadStatus_ = Q(StatusLine(loaded));
     std::vector<std::string> unreadable = loaded.UnreadableGiven;
     unreadable.insert(unreadable.end(), loaded.Unreadable.begin(), loaded.Unreadable.end());

@@ -16,6 +16,7 @@
 #include "Bank.h"
 #include "Collection.h"
 #include "FiguresWorker.h"
+#include "NowTab.h"
 #include "ResultsModels.h"
 #include "Settings.h"
 
@@ -116,6 +117,7 @@ private:
     QLabel* ItemsNote;  // over the item table: the tests left out for lack of answers
     QPushButton* SheetButton;
     QPushButton* SheetPdfButton;
+    TNowTab* NowPage;  // «Сейчас»: the stations testing now
 
     QWidget* MakeFilterBar();
     void MakeFilterFields(QWidget* bar);
