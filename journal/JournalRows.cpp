@@ -1,6 +1,7 @@
 #include "JournalRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -46,49 +47,58 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     return codes;
 }
 
-// A code of plain ASCII characters, as most are, read without the
-// conversion TQuestionCode::Parse makes for the rest; the same code.
+// The bytes of a plain code: ASCII but for NUL, DEL, the space and the
+// colon. Most codes are plain, and TQuestionCode::Parse reads such a code
+// as it stands, without the conversion it makes for the rest.
+constexpr std::array<bool, 256> PlainCodeBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int c = 1; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != ' ' && c != ':';
+    return plain;
+}();
+
+bool IsPlainByte(char c) { return PlainCodeBytes[static_cast<unsigned char>(c)]; }
+
 bool IsPlainCode(std::string_view text) {
-    if (text.empty() || text.size() > TQuestionCode::Length) return false;
-    for (const char c : text)
-        if (c <= 0 || c >= 0x7F || c == ' ' || c == ':') return false;
-    return true;
+    return !text.empty() && text.size() <= TQuestionCode::Length && std::all_of(text.begin(), text.end(), IsPlainByte);
 }
 
+// TQuestionCode::Parse, the same code.
 std::optional<TQuestionCode> ParseCode(std::string_view text) {
     return IsPlainCode(text) ? TQuestionCode::FromBankLine(text) : TQuestionCode::Parse(text);
 }
 
 // DecodeJournalAnswers where every answer is a plain code, a colon and one
 // digit 0..4, one space between them, as the trainer writes nearly every
-// row: the same answers, made in one pass over the field. Nothing when an
-// answer is not so: DecodeJournalAnswers then judges the field.
-std::optional<std::vector<TJournalAnswer>> DecodePlainAnswers(std::string_view field) {
+// row: the same answers, made in one pass over the field (room made for
+// `expected` of them). Nothing when an answer is not so:
+// DecodeJournalAnswers then judges the field.
+std::optional<std::vector<TJournalAnswer>> DecodePlainAnswers(std::string_view field, int expected) {
     std::vector<TJournalAnswer> answers;
-    answers.reserve(static_cast<std::size_t>(std::count(field.begin(), field.end(), ' ')) + 1);
+    answers.reserve(static_cast<std::size_t>(expected));
     for (std::size_t at = 0;;) {
+        const std::size_t most = std::min(field.size(), at + TQuestionCode::Length);
         std::size_t colon = at;
-        while (colon < field.size() && field[colon] != ':' && colon - at <= TQuestionCode::Length) ++colon;
-        const std::string_view code = field.substr(at, colon - at);
+        while (colon < most && IsPlainByte(field[colon])) ++colon;
         const std::size_t next = colon + 2;  // past the option
-        if (!IsPlainCode(code) || next > field.size() || field[colon] != ':' || field[colon + 1] < '0' ||
+        if (colon == at || next > field.size() || field[colon] != ':' || field[colon + 1] < '0' ||
             field[colon + 1] > '4' || (next < field.size() && field[next] != ' '))
             return std::nullopt;
-        answers.push_back({TQuestionCode::FromBankLine(code), static_cast<signed char>(field[colon + 1] - '0')});
+        answers.push_back({TQuestionCode::FromBankLine(field.substr(at, colon - at)),
+                           static_cast<signed char>(field[colon + 1] - '0')});
         if (next == field.size()) return answers;
         at = next + 1;
     }
 }
 
-std::optional<std::vector<TJournalAnswer>> DecodeAnswers(std::string_view field) {
-    std::optional<std::vector<TJournalAnswer>> answers = DecodePlainAnswers(field);
+std::optional<std::vector<TJournalAnswer>> DecodeAnswers(std::string_view field, int expected) {
+    std::optional<std::vector<TJournalAnswer>> answers = DecodePlainAnswers(field, expected);
     return answers ? std::move(answers) : DecodeJournalAnswers(field);
 }
 
 }  // namespace
 
 std::optional<std::vector<TJournalAnswer>> JournalRowAnswers(std::string_view field, const TJournalFields& row) {
-    std::optional<std::vector<TJournalAnswer>> answers = DecodeAnswers(field);
+    std::optional<std::vector<TJournalAnswer>> answers = DecodeAnswers(field, row.Questions);
     if (!answers || answers->size() != static_cast<std::size_t>(row.Questions)) return std::nullopt;
     std::vector<TQuestionCode> wrongCodes;
     wrongCodes.reserve(row.WrongCodes.size());

@@ -305,8 +305,9 @@ void SpellingInto(std::string& spelled, const TTestRecord& test) {
 TTraineeNames NamesOf(const TTestRecord& test) { return {test.Surname, test.FirstName, test.Patronymic, test.Group}; }
 
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
-    std::unordered_map<std::string, std::size_t> index;
-    std::vector<std::pair<std::string, TTraineeSummary>> byKey;
+    std::unordered_map<std::string, std::size_t> index;  // by the key, into found
+    std::vector<TTraineeSummary> found;
+    std::vector<const std::string*> keys;  // each found one's, held by index
     // The trainee of each spelling of the names met: most tests repeat one
     // met before, and the key, which folds every name, is made once for each.
     std::unordered_map<std::string, std::size_t> spellings;
@@ -318,17 +319,22 @@ std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, con
             TraineeKeyInto(made, NamesOf(tests[t]));
             auto it = index.find(made);
             if (it == index.end()) {
-                it = index.emplace(made, byKey.size()).first;
-                byKey.emplace_back(made, TTraineeSummary {});
+                it = index.emplace(made, found.size()).first;
+                found.emplace_back();
+                keys.push_back(&it->first);
             }
             spelling->second = it->second;
         }
-        byKey[spelling->second].second.Tests.push_back(t);
+        found[spelling->second].Tests.push_back(t);
     }
-    std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By key, sorted through their indices: a summary is large to move about.
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return *keys[a] < *keys[b]; });
     std::vector<TTraineeSummary> trainees;
-    trainees.reserve(byKey.size());
-    for (auto& [key, trainee] : byKey) {
+    trainees.reserve(found.size());
+    for (std::size_t k : order) {
+        TTraineeSummary& trainee = found[k];
         const auto earlier = [&tests](std::size_t a, std::size_t b) { return Later(tests[b], tests[a]); };
         if (!std::is_sorted(trainee.Tests.begin(), trainee.Tests.end(), earlier))
             std::stable_sort(trainee.Tests.begin(), trainee.Tests.end(), earlier);
