@@ -1,6 +1,9 @@
 #include "JournalRows.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "Domain.h"
@@ -22,7 +25,8 @@ bool IsDigits(const std::string& text, std::size_t from, std::size_t count) {
 bool ReadCount(const std::string& text, int& value) {
     if (text.empty() || text.size() > 3 || !IsDigits(text, 0, text.size()) || (text.size() > 1 && text[0] == '0'))
         return false;
-    value = std::stoi(text);
+    value = 0;
+    for (char digit : text) value = value * 10 + (digit - '0');
     return true;
 }
 
@@ -59,15 +63,63 @@ std::vector<std::string> SplitCodes(const std::string& text) {
     return codes;
 }
 
+// The bytes of a plain code: ASCII but for NUL, DEL, the space and the
+// colon. Most codes are plain, and TQuestionCode::Parse reads such a code
+// as it stands, without the conversion it makes for the rest.
+constexpr std::array<bool, 256> PlainCodeBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int c = 1; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != ' ' && c != ':';
+    return plain;
+}();
+
+bool IsPlainByte(char c) { return PlainCodeBytes[static_cast<unsigned char>(c)]; }
+
+bool IsPlainCode(std::string_view text) {
+    return !text.empty() && text.size() <= TQuestionCode::Length && std::all_of(text.begin(), text.end(), IsPlainByte);
+}
+
+// TQuestionCode::Parse, the same code.
+std::optional<TQuestionCode> ParseCode(std::string_view text) {
+    return IsPlainCode(text) ? TQuestionCode::FromBankLine(text) : TQuestionCode::Parse(text);
+}
+
+// DecodeJournalAnswers where every answer is a plain code, a colon and one
+// digit 0..4, one space between them, as the trainer writes nearly every
+// row: the same answers, made in one pass over the field (room made for
+// `expected` of them). Nothing when an answer is not so:
+// DecodeJournalAnswers then judges the field.
+std::optional<std::vector<TJournalAnswer>> DecodePlainAnswers(std::string_view field, int expected) {
+    std::vector<TJournalAnswer> answers;
+    answers.reserve(static_cast<std::size_t>(expected));
+    for (std::size_t at = 0;;) {
+        const std::size_t most = std::min(field.size(), at + TQuestionCode::Length);
+        std::size_t colon = at;
+        while (colon < most && IsPlainByte(field[colon])) ++colon;
+        const std::size_t next = colon + 2;  // past the option
+        if (colon == at || next > field.size() || field[colon] != ':' || field[colon + 1] < '0' ||
+            field[colon + 1] > '4' || (next < field.size() && field[next] != ' '))
+            return std::nullopt;
+        answers.push_back({TQuestionCode::FromBankLine(field.substr(at, colon - at)),
+                           static_cast<signed char>(field[colon + 1] - '0')});
+        if (next == field.size()) return answers;
+        at = next + 1;
+    }
+}
+
+std::optional<std::vector<TJournalAnswer>> DecodeAnswers(std::string_view field, int expected) {
+    std::optional<std::vector<TJournalAnswer>> answers = DecodePlainAnswers(field, expected);
+    return answers ? std::move(answers) : DecodeJournalAnswers(field);
+}
+
 }  // namespace
 
 std::optional<std::vector<TJournalAnswer>> JournalRowAnswers(std::string_view field, const TJournalFields& row) {
-    std::optional<std::vector<TJournalAnswer>> answers = DecodeJournalAnswers(field);
+    std::optional<std::vector<TJournalAnswer>> answers = DecodeAnswers(field, row.Questions);
     if (!answers || answers->size() != static_cast<std::size_t>(row.Questions)) return std::nullopt;
     std::vector<TQuestionCode> wrongCodes;
     wrongCodes.reserve(row.WrongCodes.size());
     for (const std::string& text : row.WrongCodes)
-        if (const std::optional<TQuestionCode> code = TQuestionCode::Parse(text)) wrongCodes.push_back(*code);
+        if (const std::optional<TQuestionCode> code = ParseCode(text)) wrongCodes.push_back(*code);
     int wrong = 0;
     for (TJournalAnswer& answer : *answers) {
         answer.Right = std::find(wrongCodes.begin(), wrongCodes.end(), answer.Code) == wrongCodes.end();
@@ -133,6 +185,28 @@ bool IsJournalDate(const std::string& text) {
     const int day = (text[8] - '0') * 10 + (text[9] - '0');
     return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
+
+namespace {
+
+// Whether a byte of `word` is `c` (a byte of the xor is zero).
+bool Holds(std::uint64_t word, unsigned char c) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    const std::uint64_t x = word ^ (ones * c);
+    return ((x - ones) & ~x & (ones << 7)) != 0;
+}
+
+// The first `;`, CR, LF or quote in [p, end), or `end`: the runs of plain
+// text between them are passed over eight bytes at a time.
+const char* FindSpecial(const char* p, const char* end) {
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, sizeof word);
+        if (Holds(word, ';') || Holds(word, '\r') || Holds(word, '\n') || Holds(word, '"')) break;
+    }
+    while (p < end && *p != ';' && *p != '\r' && *p != '\n' && *p != '"') ++p;
+    return p;
+}
+
+}  // namespace
 
 // ";"-separated CSV with RFC 4180 quotes, one byte at a time but for the
 // runs of plain text. A record is whole when a line end (CR LF, LF or CR)
@@ -260,8 +334,7 @@ const char* TJournalRows::Step(const char* p, const char* end) {
             }
             return p;
         case TState::Unquoted: {
-            const char* stop = p;
-            while (stop < end && *stop != ';' && *stop != '\r' && *stop != '\n' && *stop != '"') ++stop;
+            const char* stop = FindSpecial(p, end);
             Take(p, static_cast<std::size_t>(stop - p));
             p = stop;
             if (p == end) return p;

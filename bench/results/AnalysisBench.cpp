@@ -2,7 +2,7 @@
 // rows, each with its answers (a third exams of 12 questions, the rest
 // topic tests of a whole topic of 25), loaded from a folder as the program
 // loads it; then the item analysis, the trainees and the groups of all of
-// them. Goal: load and the three together under 1.5 s. The peak memory is
+// them. Goal: load and the three together under 1.0 s. The peak memory is
 // reported beside the time (Linux: the resident high-water mark, reset
 // before the step).
 //

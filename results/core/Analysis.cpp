@@ -1,6 +1,7 @@
 #include "Analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -122,22 +123,30 @@ void AddRemarks(TItemWork& w) {
 
 namespace {
 
-// The questions met so far, each found again by its code.
+// The questions met so far, each found again by its code: open addressing
+// over the codes as numbers, a table small enough to stay in the cache
+// while millions of answers look their question up.
 class TItemIndex {
 public:
-    explicit TItemIndex(const TBank* bank) : bank_(bank) {}
+    explicit TItemIndex(const TBank* bank) : bank_(bank), slots_(std::size_t {1} << slotBits_, 0) {}
 
     // The index in Work of the question `code`, added when new.
     std::size_t Find(const TQuestionCode& code) {
-        const auto [it, added] = index_.try_emplace(code, Work.size());
-        if (added) Add(code);
-        return it->second;
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t at = SlotOf(code);
+        for (; slots_[at] != 0; at = (at + 1) & mask)
+            if (codes_[slots_[at] - 1] == code) return slots_[at] - 1;
+        slots_[at] = static_cast<std::uint32_t>(Work.size() + 1);
+        Add(code);
+        if (2 * Work.size() > slots_.size()) Grow();
+        return Work.size() - 1;
     }
 
     std::vector<TItemWork> Work;
 
 private:
     void Add(const TQuestionCode& code) {
+        codes_.push_back(code);
         TItemWork& w = Work.emplace_back();
         w.Stat.Code = code.Utf8();
         w.Question = bank_ ? bank_->Find(w.Stat.Code) : nullptr;
@@ -147,8 +156,26 @@ private:
         if (key != options.end()) w.BankKey = static_cast<int>(key - options.begin()) + 1;
     }
 
+    // The top bits of the code times the golden ratio: every byte of the
+    // code moves them (the low bits would see the first bytes only).
+    std::size_t SlotOf(const TQuestionCode& code) const {
+        return static_cast<std::size_t>((code.Packed() * 0x9E3779B97F4A7C15ull) >> (64 - slotBits_));
+    }
+
+    void Grow() {
+        slots_.assign(std::size_t {1} << ++slotBits_, 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = 0; i < Work.size(); ++i) {
+            std::size_t at = SlotOf(codes_[i]);
+            while (slots_[at] != 0) at = (at + 1) & mask;
+            slots_[at] = static_cast<std::uint32_t>(i + 1);
+        }
+    }
+
     const TBank* bank_;
-    std::unordered_map<TQuestionCode, std::size_t> index_;
+    int slotBits_ = 10;
+    std::vector<TQuestionCode> codes_;  // Work's codes
+    std::vector<std::uint32_t> slots_;  // an index into Work plus one; 0: free
 };
 
 // That the bank `bank` counted `option` right. Only banks are compared:
@@ -204,18 +231,15 @@ void FindUpperHalves(std::vector<TItemWork>& work) {
     }
 }
 
-// The options the upper half of each question's tests chose; `items` is
-// every answer's question, in the order of the first pass.
-void CountUpperHalves(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,
-                      const std::vector<std::uint32_t>& items, std::vector<TItemWork>& work) {
-    std::size_t next = 0;
+// The options the upper half of each question's tests chose.
+void CountUpperHalves(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown, TItemIndex& index) {
     for (std::size_t t : shown) {
         const TTestRecord& test = tests[t];
         if (test.Answers.empty()) continue;
         const int questions = static_cast<int>(test.Answers.size());
         const int right = RightCount(test);
         for (std::size_t i = 0; i < test.Answers.size(); ++i) {
-            TItemWork& w = work[items[next++]];
+            TItemWork& w = index.Work[index.Find(test.Answers[i].Code)];
             if (RestScore(right, questions, test.Answers[i].Right) < w.UpperFrom) continue;
             const int option = OptionOf(test, i, w.Question);
             if (option > 0) ++w.UpperChosen[static_cast<std::size_t>(option - 1)];
@@ -229,8 +253,6 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
                            const TBank* bank) {
     TItemAnalysis analysis;
     TItemIndex index(bank);
-    // Each answer's question, so that the second pass looks none up again.
-    std::vector<std::uint32_t> items;
     for (std::size_t t : shown) {
         const TTestRecord& test = tests[t];
         if (test.Answers.empty()) {
@@ -240,13 +262,11 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
         ++analysis.TestsWithAnswers;
         const int right = RightCount(test);
         for (std::size_t i = 0; i < test.Answers.size(); ++i) {
-            const std::size_t at = index.Find(test.Answers[i].Code);
-            items.push_back(static_cast<std::uint32_t>(at));
-            CountAnswer(index.Work[at], test, i, right);
+            CountAnswer(index.Work[index.Find(test.Answers[i].Code)], test, i, right);
         }
     }
     FindUpperHalves(index.Work);
-    CountUpperHalves(tests, shown, items, index.Work);
+    CountUpperHalves(tests, shown, index);
     analysis.Items.reserve(index.Work.size());
     for (TItemWork& w : index.Work) {
         TItemStat& s = w.Stat;
@@ -283,27 +303,54 @@ std::string_view Trimmed(std::string_view text) {
 
 bool Later(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) > std::tie(b.Date, b.Time); }
 
+// The names of the test's trainee byte for byte, as NamesOf gives them,
+// into `spelled` (made anew): each with its length before it, so that no
+// two spellings make one.
+void SpellingInto(std::string& spelled, const TTestRecord& test) {
+    spelled.clear();
+    const TTraineeNames names = NamesOf(test);
+    for (std::string_view part : {names.Surname, names.FirstName, names.Patronymic, names.Group}) {
+        const auto size = static_cast<std::uint32_t>(part.size());
+        spelled.append(reinterpret_cast<const char*>(&size), sizeof size);
+        spelled += part;
+    }
+}
+
 }  // namespace
 
 TTraineeNames NamesOf(const TTestRecord& test) { return {test.Surname, test.FirstName, test.Patronymic, test.Group}; }
 
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown) {
-    std::unordered_map<std::string, std::size_t> index;
-    std::vector<std::pair<std::string, TTraineeSummary>> byKey;
-    std::string made;  // reused: the trainees are far fewer than their tests
+    std::unordered_map<std::string, std::size_t> index;  // by the key, into found
+    std::vector<TTraineeSummary> found;
+    std::vector<const std::string*> keys;  // each found one's, held by index
+    // The trainee of each spelling of the names met: most tests repeat one
+    // met before, and the key, which folds every name, is made once for each.
+    std::unordered_map<std::string, std::size_t> spellings;
+    std::string spelled, made;  // reused: the trainees are far fewer than their tests
     for (std::size_t t : shown) {
-        TraineeKeyInto(made, NamesOf(tests[t]));
-        auto it = index.find(made);
-        if (it == index.end()) {
-            it = index.emplace(made, byKey.size()).first;
-            byKey.emplace_back(made, TTraineeSummary {});
+        SpellingInto(spelled, tests[t]);
+        const auto [spelling, isNew] = spellings.try_emplace(spelled, 0);
+        if (isNew) {
+            TraineeKeyInto(made, NamesOf(tests[t]));
+            auto it = index.find(made);
+            if (it == index.end()) {
+                it = index.emplace(made, found.size()).first;
+                found.emplace_back();
+                keys.push_back(&it->first);
+            }
+            spelling->second = it->second;
         }
-        byKey[it->second].second.Tests.push_back(t);
+        found[spelling->second].Tests.push_back(t);
     }
-    std::sort(byKey.begin(), byKey.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By key, sorted through their indices: a summary is large to move about.
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return *keys[a] < *keys[b]; });
     std::vector<TTraineeSummary> trainees;
-    trainees.reserve(byKey.size());
-    for (auto& [key, trainee] : byKey) {
+    trainees.reserve(found.size());
+    for (std::size_t k : order) {
+        TTraineeSummary& trainee = found[k];
         const auto earlier = [&tests](std::size_t a, std::size_t b) { return Later(tests[b], tests[a]); };
         if (!std::is_sorted(trainee.Tests.begin(), trainee.Tests.end(), earlier))
             std::stable_sort(trainee.Tests.begin(), trainee.Tests.end(), earlier);
@@ -328,9 +375,20 @@ std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, cons
     // cost nothing to read, and named once at the end.
     std::vector<std::pair<int, TTopicShare>> byKey;
     std::size_t last = 0;
+    // The level and topic are read from a code's first and third bytes and
+    // its size: answers alike there share them, as a topic test's all do.
+    constexpr std::uint64_t levelAndTopicBytes =
+        std::bit_cast<std::uint64_t>(std::array<unsigned char, 8> {0xFF, 0, 0xFF, 0, 0, 0, 0, 0xFF});
+    std::uint64_t lastBytes = 0;
+    int lastKey = -1;
     for (std::size_t t : of) {
         for (const TAnswer& answer : tests[t].Answers) {
-            const int key = answer.Code.Level() * 256 + static_cast<unsigned char>(answer.Code.TopicCode());
+            if (const std::uint64_t bytes = answer.Code.Packed() & levelAndTopicBytes;
+                lastKey < 0 || bytes != lastBytes) {
+                lastBytes = bytes;
+                lastKey = answer.Code.Level() * 256 + static_cast<unsigned char>(answer.Code.TopicCode());
+            }
+            const int key = lastKey;
             if (last >= byKey.size() || byKey[last].first != key) {
                 last = 0;
                 while (last < byKey.size() && byKey[last].first != key) ++last;

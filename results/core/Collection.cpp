@@ -1,7 +1,9 @@
 #include "Collection.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -37,15 +39,39 @@ void Add(std::string& key, const std::vector<std::string>& codes) {
     key += Sep;
 }
 
-// Everything a journal row holds, into `key` (made anew).
-void RowKey(const TTestRecord& t, std::string& key) {
-    key.clear();
-    for (const std::string* part :
-         {&t.Date, &t.Time, &t.Surname, &t.FirstName, &t.Patronymic, &t.Group, &t.Test, &t.Station})
-        Add(key, *part);
-    for (int number : {t.Level, t.Questions, t.Right, t.Wrong}) Add(key, number);
-    Add(key, t.WrongCodes);
-}
+// A hash of everything a journal row holds, made field by field, eight
+// bytes at a time, without a key string: rows alike hash alike.
+class TRowHash {
+public:
+    explicit TRowHash(const TTestRecord& t) {
+        for (const std::string* part :
+             {&t.Date, &t.Time, &t.Surname, &t.FirstName, &t.Patronymic, &t.Group, &t.Test, &t.Station})
+            Add(*part);
+        for (int number : {t.Level, t.Questions, t.Right, t.Wrong, t.Exam ? 1 : 0})
+            Mix(static_cast<std::uint32_t>(number));
+        Mix(t.WrongCodes.size());
+        for (const std::string& code : t.WrongCodes) Add(code);
+    }
+    std::uint64_t Value() const { return hash_ ^ (hash_ >> 29); }
+
+private:
+    void Add(std::string_view text) {
+        std::size_t at = 0;
+        for (; at + 8 <= text.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + at, 8);
+            Mix(word);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, text.data() + at, text.size() - at);
+        Mix(tail ^ (static_cast<std::uint64_t>(text.size()) << 56));
+    }
+    void Mix(std::uint64_t word) {
+        hash_ = (hash_ ^ word) * 0x9E3779B97F4A7C15ull;
+        hash_ ^= hash_ >> 32;
+    }
+    std::uint64_t hash_ = 0;
+};
 
 // What a journal row and a report of the same exam share.
 std::string ExamKey(const TTestRecord& t) {
@@ -79,60 +105,9 @@ void PutInOrder(std::vector<TTestRecord>& items, const std::vector<std::size_t>&
 
 bool Earlier(const TTestRecord& a, const TTestRecord& b) { return std::tie(a.Date, a.Time) < std::tie(b.Date, b.Time); }
 
-}  // namespace
-
-void TCollector::AddJournal(std::vector<TTestRecord> rows) {
-    ++files_;
-    // The file's rows go after those kept so far, and the ones kept are
-    // gathered where they stand: a record is large, and moving a hundred
-    // thousand about costs more than reading them.
-    const std::size_t from = rows_.size();
-    if (rows_.empty()) {
-        rows_ = std::move(rows);
-    } else {
-        rows_.reserve(from + rows.size());
-        std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
-    }
-    rowCounts_.reserve(rowCounts_.size() + (rows_.size() - from));
-    std::size_t kept = from;
-    for (std::size_t i = from; i < rows_.size(); ++i) {
-        TRowCount& count = CountOf(rows_[i], kept);
-        if (count.File != files_) {
-            count.File = files_;
-            count.InFile = 0;
-        }
-        if (++count.InFile <= count.Most) continue;  // a copy of a row read from another file
-        count.Most = count.InFile;
-        if (i != kept) rows_[kept] = std::move(rows_[i]);
-        ++kept;
-    }
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
-}
-
-// Rows are told apart by all they hold; the hash of that finds the rows
-// that may be the same, which are then compared whole, so that no two rows
-// are ever taken for one.
-TCollector::TRowCount& TCollector::CountOf(const TTestRecord& row, std::size_t next) {
-    RowKey(row, key_);
-    const std::size_t hash = std::hash<std::string_view> {}(key_);
-    for (auto [it, end] = rowCounts_.equal_range(hash); it != end; ++it)
-        if (static_cast<const TJournalFields&>(rows_[it->second.Row]) == row) return it->second;
-    TRowCount added;
-    added.Row = next;
-    return rowCounts_.emplace(hash, added)->second;
-}
-
-void TCollector::AddReport(TReportRead report) {
-    const auto [it, added] = reportIndex_.try_emplace(report.Key, reports_.size());
-    if (added) {
-        reports_.push_back(std::move(report.Test));
-    } else if (Earlier(report.Test, reports_[it->second])) {
-        reports_[it->second] = std::move(report.Test);
-    }
-}
-
-std::vector<TTestRecord> TCollector::Finish() {
-    std::vector<TTestRecord> tests = std::move(rows_);
+// The reports paired with the journal's exams that they print (see
+// Collection.h); the others added to `tests`.
+void PairReports(std::vector<TTestRecord>& tests, std::vector<TTestRecord>& reports) {
     // The journal's exams by what a report of theirs would show, oldest first.
     std::unordered_map<std::string, std::vector<std::size_t>> exams;
     for (std::size_t i = 0; i < tests.size(); ++i)
@@ -141,9 +116,9 @@ std::vector<TTestRecord> TCollector::Finish() {
         std::stable_sort(rows.begin(), rows.end(),
                          [&tests](std::size_t a, std::size_t b) { return Earlier(tests[a], tests[b]); });
 
-    std::stable_sort(reports_.begin(), reports_.end(), Earlier);
+    std::stable_sort(reports.begin(), reports.end(), Earlier);
     std::vector<bool> paired(tests.size(), false);
-    for (TTestRecord& report : reports_) {
+    for (TTestRecord& report : reports) {
         const auto it = exams.find(ExamKey(report));
         std::size_t match = tests.size();
         if (it != exams.end()) {
@@ -165,19 +140,130 @@ std::vector<TTestRecord> TCollector::Finish() {
         }
         tests[match].Source += " | " + report.Source;
     }
-    *this = TCollector();
+}
 
-    // Sorted through their indices: a record is large to move about.
+// The first sixteen bytes of a test's date, time and surname one after
+// another, zeros past the surname's end, as two numbers that compare as
+// those bytes do: where every date and time has the length the journal
+// gives it, tests whose keys differ are in the keys' order.
+struct TOrderKey {
+    std::uint64_t High = 0, Low = 0;
+    auto operator<=>(const TOrderKey&) const = default;
+};
+
+constexpr std::size_t OrderDateLength = 10, OrderTimeLength = 5;
+
+TOrderKey OrderKeyOf(const TTestRecord& t) {
+    std::array<unsigned char, 16> bytes {};
+    std::memcpy(bytes.data(), t.Date.data(), OrderDateLength);
+    std::memcpy(bytes.data() + OrderDateLength, t.Time.data(), OrderTimeLength);
+    if (!t.Surname.empty()) bytes[15] = static_cast<unsigned char>(t.Surname[0]);
+    TOrderKey key;
+    for (std::size_t i = 0; i < 8; ++i) {
+        key.High = key.High << 8 | bytes[i];
+        key.Low = key.Low << 8 | bytes[8 + i];
+    }
+    return key;
+}
+
+// By date, time and surname, stably. Sorted through their indices and
+// keys that hold the fields' first bytes: a record is large to move about,
+// and its strings are far apart in memory.
+void PutInDateOrder(std::vector<TTestRecord>& tests) {
+    const bool keyed = std::all_of(tests.begin(), tests.end(), [](const TTestRecord& t) {
+        return t.Date.size() == OrderDateLength && t.Time.size() == OrderTimeLength;
+    });
+    std::vector<TOrderKey> keys(keyed ? tests.size() : 0);
+    for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = OrderKeyOf(tests[i]);
     std::vector<std::size_t> order(tests.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto before = [&tests](std::size_t a, std::size_t b) {
+    const auto before = [&tests, &keys, keyed](std::size_t a, std::size_t b) {
+        if (keyed && keys[a] != keys[b]) return keys[a] < keys[b];
         return std::tie(tests[a].Date, tests[a].Time, tests[a].Surname) <
                std::tie(tests[b].Date, tests[b].Time, tests[b].Surname);
     };
     // A journal is written in time order: mostly, nothing is to be sorted.
-    if (std::is_sorted(order.begin(), order.end(), before)) return tests;
+    if (std::is_sorted(order.begin(), order.end(), before)) return;
     std::stable_sort(order.begin(), order.end(), before);
     PutInOrder(tests, order);
+}
+
+}  // namespace
+
+void TCollector::AddJournal(std::vector<TTestRecord> rows) {
+    ++files_;
+    // The file's rows go after those kept so far, and the ones kept are
+    // gathered where they stand: a record is large, and moving a hundred
+    // thousand about costs more than reading them.
+    const std::size_t from = rows_.size();
+    if (rows_.empty()) {
+        rows_ = std::move(rows);
+    } else {
+        rows_.reserve(from + rows.size());
+        std::move(rows.begin(), rows.end(), std::back_inserter(rows_));
+    }
+    ReserveCounts(rowCounts_.size() + (rows_.size() - from));
+    std::size_t kept = from;
+    for (std::size_t i = from; i < rows_.size(); ++i) {
+        TRowCount& count = CountOf(rows_[i], kept);
+        if (count.File != files_) {
+            count.File = files_;
+            count.InFile = 0;
+        }
+        if (++count.InFile <= count.Most) continue;  // a copy of a row read from another file
+        count.Most = count.InFile;
+        if (i != kept) rows_[kept] = std::move(rows_[i]);
+        ++kept;
+    }
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
+}
+
+void TCollector::ReserveCounts(std::size_t rows) {
+    rowCounts_.reserve(rows);
+    std::size_t size = 1024;
+    while (size < 2 * rows) size *= 2;
+    if (size <= rowSlots_.size()) return;
+    rowSlots_.assign(size, 0);
+    for (std::size_t i = 0; i < rowCounts_.size(); ++i) {
+        std::size_t at = rowCounts_[i].Hash & (size - 1);
+        while (rowSlots_[at] != 0) at = (at + 1) & (size - 1);
+        rowSlots_[at] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+// Rows are told apart by all they hold; the hash of that finds the rows
+// that may be the same, which are then compared whole, so that no two rows
+// are ever taken for one.
+TCollector::TRowCount& TCollector::CountOf(const TTestRecord& row, std::size_t next) {
+    if (2 * (rowCounts_.size() + 1) > rowSlots_.size()) ReserveCounts(2 * rowCounts_.size() + 1);
+    const std::uint64_t hash = TRowHash(row).Value();
+    const std::size_t mask = rowSlots_.size() - 1;
+    std::size_t at = hash & mask;
+    for (; rowSlots_[at] != 0; at = (at + 1) & mask) {
+        TRowCount& count = rowCounts_[rowSlots_[at] - 1];
+        if (count.Hash == hash && static_cast<const TJournalFields&>(rows_[count.Row]) == row) return count;
+    }
+    rowSlots_[at] = static_cast<std::uint32_t>(rowCounts_.size() + 1);
+    TRowCount& added = rowCounts_.emplace_back();
+    added.Row = next;
+    added.Hash = hash;
+    return added;
+}
+
+void TCollector::AddReport(TReportRead report) {
+    const auto [it, added] = reportIndex_.try_emplace(report.Key, reports_.size());
+    if (added) {
+        reports_.push_back(std::move(report.Test));
+    } else if (Earlier(report.Test, reports_[it->second])) {
+        reports_[it->second] = std::move(report.Test);
+    }
+}
+
+std::vector<TTestRecord> TCollector::Finish() {
+    std::vector<TTestRecord> tests = std::move(rows_);
+    if (!reports_.empty()) PairReports(tests, reports_);
+    *this = TCollector();
+    PutInDateOrder(tests);
     return tests;
 }
 

@@ -11,6 +11,7 @@
 // level, counts and wrong questions agree and the row was written no later
 // than the report, the latest such row first.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,8 @@ private:
     // How often a row stands in the file being read, and the most any one
     // file holds.
     struct TRowCount {
-        std::size_t Row = 0;  // the first such row kept, in rows_
+        std::size_t Row = 0;     // the first such row kept, in rows_
+        std::uint64_t Hash = 0;  // of what the row holds
         int File = 0;
         int InFile = 0;
         int Most = 0;
@@ -41,11 +43,15 @@ private:
     // The count of the rows like `row`, made for it (the row to be kept at
     // `next`) when it is the first.
     TRowCount& CountOf(const TTestRecord& row, std::size_t next);
+    // Room in rowSlots_ for `rows` counts, at most half of it taken.
+    void ReserveCounts(std::size_t rows);
     int files_ = 0;
     std::vector<TTestRecord> rows_;
-    // By the hash of what a row holds.
-    std::unordered_multimap<std::size_t, TRowCount> rowCounts_;
-    std::string key_;  // reused from row to row
+    // One per distinct row, found by the hash of what it holds through
+    // rowSlots_ (open addressing: an index into rowCounts_ plus one, 0 free;
+    // a power of two long): no node is made per row.
+    std::vector<TRowCount> rowCounts_;
+    std::vector<std::uint32_t> rowSlots_;
     std::vector<TTestRecord> reports_;
     std::unordered_map<std::string, std::size_t> reportIndex_;
 };

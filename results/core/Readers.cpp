@@ -18,12 +18,11 @@ namespace {
 
 // ---- Journal ------------------------------------------------------------------
 
-TTestRecord RecordOf(TJournalRow& row, const std::string& source) {
-    TTestRecord test;
+// The row's record, made where it is kept: a record is large to move.
+void FillRecord(TTestRecord& test, TJournalRow& row, const std::string& source) {
     static_cast<TJournalFields&>(test) = std::move(row);  // the fields only: the answers are taken below
     test.Source = source;
     if (row.Answers) test.Answers = std::move(*row.Answers);
-    return test;
 }
 
 // ---- Report -------------------------------------------------------------------
@@ -229,7 +228,8 @@ std::string ReportKey(std::string_view bytes, std::string_view dateLine) {
 }  // namespace
 
 TJournalReader::TJournalReader(std::string source)
-    : source_(std::move(source)), rows_([this](TJournalRow& row) { read_.Rows.push_back(RecordOf(row, source_)); }) {}
+    : source_(std::move(source)),
+      rows_([this](TJournalRow& row) { FillRecord(read_.Rows.emplace_back(), row, source_); }) {}
 
 TJournalRead TJournalReader::Finish() {
     if (!rows_.IsJournal()) return {};
