@@ -89,7 +89,15 @@ struct TTestState {
     TArray1<std::int32_t, 4> AnswerSlots = OrderedSlots();
     TArray1<std::int32_t, MaxQuestions> GivenOptions;  // never emptied
     std::int32_t SecondsLeft = 0;
+    // «Старт» pressed and the last question not yet closed: the test is
+    // under way, and ending it now interrupts it.
+    bool Running = false;
 };
+
+// Started and not finished: questions are left.
+inline bool TestUnderWay(const TTestState& state) {
+    return state.Running && state.Position <= state.QuestionCount;
+}
 
 enum class TTopicChooser { TopicList, TopicBoxes };
 enum class TCoursePicture { Image1, Image2, Image3 };

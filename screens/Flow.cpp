@@ -78,6 +78,7 @@ TFlow::TFlow(const TFlowSettings& settings)
       journalFile_(JournalPath(settings)),
       station_(settings.Station.empty() ? CpStr(QSysInfo::machineHostName()) : settings.Station),
       reviewSize_(settings.Review ? std::clamp(settings.ReviewSize, 1, MaxReviewSize) : 0),
+      confirmExit_(settings.ConfirmExit),
       journalFs_(settings.JournalFileSystem ? settings.JournalFileSystem : &SystemFileSystem()),
       journalClock_(settings.JournalClock ? settings.JournalClock : &SystemWaitClock()),
       centreLines_(settings.CentreLines),
@@ -125,7 +126,16 @@ TFlow::TFlow(const TFlowSettings& settings)
     if (JournalSpoolWaiting(journalWriter_->Spool(), fs)) journalWriter_->Flush();
 }
 
-TFlow::~TFlow() = default;
+TFlow::~TFlow() {
+    // The program's end, however it came (the last window, the session's
+    // end), interrupts a test under way; the writer's own end then waits
+    // for the row.
+    try {
+        TestInterrupted();
+    } catch (...) {
+        // The journal never holds up the end: the row is lost, not the program.
+    }
+}
 
 void TFlow::Run() { form1_->ShowScreen(); }
 
@@ -150,6 +160,22 @@ void TFlow::TestFinished() {
     const TDateTime now = wallClock_->Now();
     journalWriter_->Append(
         JournalRecord(JournalFields(Header(form1_->Trainee(), now), engine_->State(), form2_->Ticks(), now, station_)));
+}
+
+void TFlow::TestInterrupted() {
+    if (!engine_->InterruptTest()) return;
+    const TDateTime now = wallClock_->Now();
+    journalWriter_->Append(JournalRecord(InterruptedJournalFields(Header(form1_->Trainee(), now), engine_->State(),
+                                                                  form2_->Ticks(), now, station_)));
+}
+
+bool TFlow::ExitTest() {
+    if (TestUnderWay(engine_->State()) && confirmExit_ &&
+        !AskYesNo(QString::fromUtf8("Прервать тест? Ответы на оставшиеся вопросы не будут засчитаны, а попытка "
+                                    "будет записана в журнал как прерванная.")))
+        return false;
+    TestInterrupted();
+    return true;
 }
 
 bool TFlow::WaitForJournal(std::chrono::milliseconds limit) {

@@ -82,6 +82,8 @@ private:
     void ShowField(TViewField field);
     void ShowOptionsEnabled();
     void PlaceFocus();
+    // "Выход" and a close request: the flow's ExitTest, then the end.
+    void LeaveTest();
 
     IFlowActions& flow_;
     int subscription_ = 0;
