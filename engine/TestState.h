@@ -95,9 +95,7 @@ struct TTestState {
 };
 
 // Started and not finished: questions are left.
-inline bool TestUnderWay(const TTestState& state) {
-    return state.Running && state.Position <= state.QuestionCount;
-}
+inline bool TestUnderWay(const TTestState& state) { return state.Running && state.Position <= state.QuestionCount; }
 
 enum class TTopicChooser { TopicList, TopicBoxes };
 enum class TCoursePicture { Image1, Image2, Image3 };

@@ -165,8 +165,8 @@ void TFlow::TestFinished() {
 void TFlow::TestInterrupted() {
     if (!engine_->InterruptTest()) return;
     const TDateTime now = wallClock_->Now();
-    journalWriter_->Append(JournalRecord(InterruptedJournalFields(Header(form1_->Trainee(), now), engine_->State(),
-                                                                  form2_->Ticks(), now, station_)));
+    journalWriter_->Append(JournalRecord(
+        InterruptedJournalFields(Header(form1_->Trainee(), now), engine_->State(), form2_->Ticks(), now, station_)));
 }
 
 bool TFlow::ExitTest() {

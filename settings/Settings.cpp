@@ -157,7 +157,8 @@ private:
             return;
         }
         Notice(Cat({"неизвестная настройка ", Quoted(key),
-                    "; известны bank_dir, centre_line1, centre_line2, centre_line3, zoom, review, review_size и confirm_exit"}));
+                    "; известны bank_dir, centre_line1, centre_line2, centre_line3, zoom, review, review_size и "
+                    "confirm_exit"}));
     }
 
     void SetBool(const std::string& key, const std::string& value, std::optional<bool>& to, std::string_view words) {

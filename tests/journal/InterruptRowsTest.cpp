@@ -125,11 +125,11 @@ TEST(InterruptedRow, FormsOfTheCounts) {
         int answers;  // -1: none read
     } cases[] = {
         {"left on its first question", head + "12;0;0;;station-7;\r\n", true, true, 0},
-        {"more answered than asked", head + "3;2;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3 1-3-029:1 1-7-099:0\r\n",
-         false, false, -1},
+        {"more answered than asked",
+         head + "3;2;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3 1-3-029:1 1-7-099:0\r\n", false, false, -1},
         {"interrupted without an answers column", head + "12;2;2;1-2-014 1-7-099;station-7\r\n", false, false, -1},
-        {"answers disagreeing with the counts", head + "12;2;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3\r\n",
-         true, true, -1},
+        {"answers disagreeing with the counts", head + "12;2;2;1-2-014 1-7-099;station-7;1-1-001:2 1-2-014:3\r\n", true,
+         true, -1},
         {"a time-out counted right", head + "12;1;0;;station-7;1-1-001:0\r\n", true, true, -1},
         {"a count over the most questions", head + "101;2;2;;station-7;\r\n", false, false, -1},
     };

@@ -53,7 +53,7 @@ TEST_F(Launcher, FirstStartMakesTheFolderAndStartsTheTrainerThereWithoutADialog)
     EXPECT_EQ(exec_.Calls[0].Dir, OwnFolder().string());
     // Passed on, with the zoom, the review and the question before a test is left turned on.
     EXPECT_EQ(exec_.Calls[0].Args, (std::vector<std::string> {"-style", "два слова", "--check-not", "--zoom",
-                                                               "--review", "--confirm-exit"}));
+                                                              "--review", "--confirm-exit"}));
     EXPECT_TRUE(dialogs_.Problems.empty());
     EXPECT_TRUE(dialogs_.Failures.empty());
     EXPECT_EQ(run.Out, "");

@@ -113,10 +113,9 @@ TEST(Interrupted, TheCommandLineShowsItAsInterrupted) {
               std::string::npos)
         << table;
     EXPECT_EQ(table.find(";сдал;"), table.rfind(";сдал;")) << "one pass only: " << table;
-    EXPECT_EQ(dir.Read("trainees.csv"),
-              std::string(Utf8Bom) + CsvRecord(TraineesColumns()) +
-                  "Иванов;Иван;Иванович;Группа 7;2;2;9/12;11/12;2024-05-17;прерван\r\n"
-                  "Петров;Пётр;Петрович;Группа 7;2;1;12/12;12/12;2024-05-17;сдал\r\n");
+    EXPECT_EQ(dir.Read("trainees.csv"), std::string(Utf8Bom) + CsvRecord(TraineesColumns()) +
+                                            "Иванов;Иван;Иванович;Группа 7;2;2;9/12;11/12;2024-05-17;прерван\r\n"
+                                            "Петров;Пётр;Петрович;Группа 7;2;1;12/12;12/12;2024-05-17;сдал\r\n");
 }
 
 }  // namespace

@@ -282,7 +282,8 @@ TEST(Settings, ZoomAndReviewOnTheCommandLine) {
     EXPECT_EQ(ZoomArgument({"--no-zoom", "--zoom"}), true);
     EXPECT_EQ(ReviewArgument({"--zoom"}), std::nullopt);
     EXPECT_EQ(ReviewArgument({"--review", "--no-zoom"}), true);
-    EXPECT_EQ(ReviewArgument({"--review", "x", "--no-review"}), false);    EXPECT_EQ(ConfirmExitArgument({"--review"}), std::nullopt);
+    EXPECT_EQ(ReviewArgument({"--review", "x", "--no-review"}), false);
+    EXPECT_EQ(ConfirmExitArgument({"--review"}), std::nullopt);
     EXPECT_EQ(ConfirmExitArgument({"--confirm-exit"}), true);
     EXPECT_EQ(ConfirmExitArgument({"--confirm-exit", "x", "--no-confirm-exit"}), false);
 }
