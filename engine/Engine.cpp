@@ -171,6 +171,7 @@ void TEngine::ClearSelection() {
         for (auto& text : set) text.clear();
     }
     for (int k = 1; k <= ExamQuestionCount; ++k) state_.PickedNumbers[k] = 0;
+    state_.Running = false;
 }
 
 void TEngine::DrawExamNumbers(int n) {
@@ -345,6 +346,7 @@ void TEngine::BeginQuestionRun(bool radioExam) {
     flow_.ShowQuestionScreen();
     flow_.HideCourseScreen();
     state_.RadioExamFlag = radioExam;
+    state_.Running = false;  // until «Старт»
 }
 
 // ---- Shuffle --------------------------------------------------------------
@@ -366,7 +368,10 @@ void TEngine::ShuffleAnswerOrder() {
     }
 }
 
-void TEngine::CourseScreenShown() { state_.QuestionCount = 0; }
+void TEngine::CourseScreenShown() {
+    state_.QuestionCount = 0;
+    state_.Running = false;
+}
 
 // ---- Question run ---------------------------------------------------------
 
@@ -378,6 +383,7 @@ void TEngine::ShowNextQuestion() {
         view_.SetEndButtonsVisible(true);
         return;
     }
+    state_.Running = true;
     view_.SetSecondsText(std::to_string(state_.SecondsLeft));
     view_.SetOptionsEnabled(true);
     view_.SetIndicator(TIndicator::Neutral);
@@ -428,7 +434,16 @@ void TEngine::CloseQuestion(const std::string& given, bool right) {
         ShowNextQuestion();
         view_.SetAdvanceEnabled(false);
     }
-    if (at == state_.QuestionCount) flow_.TestFinished();
+    if (at == state_.QuestionCount) {
+        state_.Running = false;
+        flow_.TestFinished();
+    }
+}
+
+bool TEngine::InterruptTest() {
+    if (!TestUnderWay(state_)) return false;
+    state_.Running = false;
+    return true;
 }
 
 void TEngine::ClearQuestionTexts() {

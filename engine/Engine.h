@@ -104,6 +104,10 @@ public:
     // The engine half of "Вернитесь для обновления темы": the question and
     // the four option texts emptied.
     void ClearQuestionTexts();
+    // The test ended before its last question (the program's end, or its
+    // "Выход"): whether it was under way. The state keeps the answers
+    // given; the test counts as over, so it is interrupted once.
+    bool InterruptTest();
 
     // The three-digit form of a question number in a bank line: 7 is "007".
     static std::string FormatQuestionNumber(int n);

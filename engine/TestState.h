@@ -95,7 +95,13 @@ struct TTestState {
     // then the level's answer file's, as the engine read them at the
     // test's start; empty when no digest was given (TEngine::MakeDigest).
     std::string BankFingerprint;
+    // «Старт» pressed and the last question not yet closed: the test is
+    // under way, and ending it now interrupts it.
+    bool Running = false;
 };
+
+// Started and not finished: questions are left.
+inline bool TestUnderWay(const TTestState& state) { return state.Running && state.Position <= state.QuestionCount; }
 
 enum class TTopicChooser { TopicList, TopicBoxes };
 enum class TCoursePicture { Image1, Image2, Image3 };

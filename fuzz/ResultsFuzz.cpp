@@ -37,7 +37,10 @@ FUZZ_ORACLE void CheckSane(const TTestRecord& t) {
     FUZZ_CHECK(IsDate(t.Date));
     FUZZ_CHECK(t.Time.size() == 5 && t.Time[2] == ':');
     FUZZ_CHECK(t.Level >= 1 && t.Level <= 3);
-    FUZZ_CHECK(t.Questions >= 0 && t.Questions <= MaxQuestions && t.Right + t.Wrong == t.Questions);
+    FUZZ_CHECK(t.Questions >= 0 && t.Questions <= MaxQuestions && t.Right + t.Wrong <= t.Questions);
+    // Fewer answered than asked only in an interrupted test, which is never a pass.
+    FUZZ_CHECK(t.Interrupted == (t.Right + t.Wrong < t.Questions));
+    FUZZ_CHECK(!t.Interrupted || VerdictOf(t, 0) == TVerdict::Interrupted);
     FUZZ_CHECK(t.Exam == (t.Test == TTestLabel::ExamText()));
     FUZZ_CHECK(!t.Test.empty());
     const int percent = Percent(t);

@@ -83,6 +83,14 @@ std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTes
     };
 }
 
+std::vector<std::string> InterruptedJournalFields(const TProtocolHeader& header, const TTestState& state,
+                                                  const TTopicTicks& ticks, const TDateTime& now,
+                                                  const std::string& station) {
+    std::vector<std::string> fields = JournalFields(header, state, ticks, now, station);
+    fields[static_cast<std::size_t>(TJournalColumn::Questions)] = std::to_string(state.QuestionCount);
+    return fields;
+}
+
 std::string JournalAnswersField(const TTestState& state, int askedCount) {
     std::string answers;
     for (int n = 1; n <= askedCount; ++n) {

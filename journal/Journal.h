@@ -71,6 +71,14 @@ const std::string& JournalFileName();
 // (CP1251), kept to MaxStationLength characters.
 std::vector<std::string> JournalFields(const TProtocolHeader& header, const TTestState& state, const TTopicTicks& ticks,
                                        const TDateTime& now, const std::string& station);
+// The row of a test interrupted before its last question: JournalFields of
+// the questions answered or timed out so far (the header's counts), under
+// the test's whole question count. Its answered count, Right + Wrong, is
+// thus below Questions: a reader that requires them equal skips it, and no
+// older reader counts it as a finished test.
+std::vector<std::string> InterruptedJournalFields(const TProtocolHeader& header, const TTestState& state,
+                                                  const TTopicTicks& ticks, const TDateTime& now,
+                                                  const std::string& station);
 
 // CSV as the journal writes it, for every file that follows its
 // conventions (the results program's exports too). Fields are UTF-8.

@@ -114,8 +114,10 @@ std::optional<std::vector<TJournalAnswer>> DecodeAnswers(std::string_view field,
 }  // namespace
 
 std::optional<std::vector<TJournalAnswer>> JournalRowAnswers(std::string_view field, const TJournalFields& row) {
-    std::optional<std::vector<TJournalAnswer>> answers = DecodeAnswers(field, row.Questions);
-    if (!answers || answers->size() != static_cast<std::size_t>(row.Questions)) return std::nullopt;
+    const int given = row.Right + row.Wrong;
+    if (row.Interrupted && given == 0 && field.empty()) return std::vector<TJournalAnswer>();
+    std::optional<std::vector<TJournalAnswer>> answers = DecodeAnswers(field, given);
+    if (!answers || answers->size() != static_cast<std::size_t>(given)) return std::nullopt;
     std::vector<TQuestionCode> wrongCodes;
     wrongCodes.reserve(row.WrongCodes.size());
     for (const std::string& text : row.WrongCodes)
@@ -143,8 +145,12 @@ std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size
     if (!ReadCount(field(TJournalColumn::Level), row.Level) || row.Level < 1 || row.Level > 3) return std::nullopt;
     if (!ReadCount(field(TJournalColumn::Questions), row.Questions) ||
         !ReadCount(field(TJournalColumn::Right), row.Right) || !ReadCount(field(TJournalColumn::Wrong), row.Wrong) ||
-        row.Questions > MaxQuestions || row.Right + row.Wrong != row.Questions)
+        row.Questions > MaxQuestions || row.Right + row.Wrong > row.Questions)
         return std::nullopt;
+    // Fewer answered than asked: a test interrupted, which the trainer
+    // writes only with its answers column.
+    row.Interrupted = row.Right + row.Wrong < row.Questions;
+    if (row.Interrupted && count != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
     const std::optional<TTestLabel> label = TTestLabel::Parse(row.Level, field(TJournalColumn::Test));
     if (!label) return std::nullopt;
     row.Exam = label->Kind() == TTestKind::Exam;

@@ -63,6 +63,9 @@ struct TJournalFields {
     // The bank's fingerprint (TJournalColumn::Bank); empty in a row of an
     // older journal.
     std::string Bank;
+    // Ended before its last question: Right + Wrong, the questions answered
+    // or timed out, is below Questions (InterruptedJournalFields).
+    bool Interrupted = false;
     bool operator==(const TJournalFields&) const = default;
 };
 
@@ -78,6 +81,9 @@ struct TJournalRow : TJournalFields {
 // The answers field of `row` read back, each answer right unless its code
 // is among the row's wrong questions; nothing when the field holds no
 // answers or disagrees with the row's counts (a time-out is never right).
+// The answers are those given, Right + Wrong of them: all the questions of
+// a finished test, those before the end of an interrupted one (none at
+// all, an empty field, when it ended on its first question).
 // The one place a journal answer is judged right or wrong.
 std::optional<std::vector<TJournalAnswer>> JournalRowAnswers(std::string_view field, const TJournalFields& row);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <exception>
 #include <memory>
 #include <new>
@@ -37,10 +38,9 @@ TTerminateHook& TerminateHook() {
     return hook;
 }
 
-void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details) {
-    NeedQtRussian();
-    QMessageBox box(icon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.setInformativeText(details);
+// Shows `box`, made over the active window: through the hook when a test
+// set one, else modal.
+void RunBox(QMessageBox& box) {
     // Over a zoomed screen, as large as the screen's own texts.
     if (const auto* screen = dynamic_cast<const TScreen*>(QApplication::activeWindow());
         screen && screen->ZoomFactor() > 1.0)
@@ -50,6 +50,13 @@ void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& 
         return;
     }
     box.exec();
+}
+
+void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details) {
+    NeedQtRussian();
+    QMessageBox box(icon, QString::fromUtf8(ProgramName), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setInformativeText(details);
+    RunBox(box);
 }
 
 void ShowErrorBox(QMessageBox::Icon icon, const std::string& cp1251, const QString& advice = QString()) {
@@ -74,6 +81,19 @@ QString ErrorBoxText(const std::string& cp1251) {
     QString text = QStr(cp1251);
     if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
     return text;
+}
+
+bool AskYesNo(const QString& text) {
+    NeedQtRussian();
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(ProgramName), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton* yes = box.addButton(QString::fromUtf8("Да"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QString::fromUtf8("Нет"), QMessageBox::NoRole);
+    // A stray Enter or Escape keeps things as they were.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    RunBox(box);
+    return box.clickedButton() == yes;
 }
 
 void SetMessageBoxHook(TMessageBoxHook hook) { MessageBoxHook() = std::move(hook); }

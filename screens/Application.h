@@ -43,6 +43,11 @@ void RunGuarded(const std::function<void()>& handler);
 void ShowHelpBox(const QString& text, const QString& details);
 void ShowNoticeBox(const QString& text, const QString& details);
 
+// A question under the program's name with the buttons «Да» and «Нет»,
+// «Нет» the default and Escape's; whether «Да» was pressed. Through the
+// same hook as the other boxes: a hook that presses no button says «Нет».
+bool AskYesNo(const QString& text);
+
 // The box titled with the program's name over the error's text, with a
 // full stop added when the text has none. Tests replace its showing: the
 // hook gets the box ready to show.

@@ -92,6 +92,7 @@ TFlow::TFlow(const TFlowSettings& settings)
       journalFile_(JournalPath(settings)),
       station_(settings.Station.empty() ? CpStr(QSysInfo::machineHostName()) : settings.Station),
       reviewSize_(settings.Review ? std::clamp(settings.ReviewSize, 1, MaxReviewSize) : 0),
+      confirmExit_(settings.ConfirmExit),
       journalFs_(settings.JournalFileSystem ? settings.JournalFileSystem : &SystemFileSystem()),
       journalClock_(settings.JournalClock ? settings.JournalClock : &SystemWaitClock()),
       centreLines_(settings.CentreLines),
@@ -149,6 +150,14 @@ TFlow::TFlow(const TFlowSettings& settings)
 
 TFlow::~TFlow() {
     engine_->View().Unsubscribe(statusListener_);
+    // The program's end, however it came (the last window, the session's
+    // end), interrupts a test under way; the writer's own end then waits
+    // for the row.
+    try {
+        TestInterrupted();
+    } catch (...) {
+        // The journal never holds up the end: the row is lost, not the program.
+    }
     RemoveTestStatus();
 }
 
@@ -176,6 +185,23 @@ void TFlow::TestFinished() {
     const TDateTime now = wallClock_->Now();
     journalWriter_->Append(
         JournalRecord(JournalFields(Header(form1_->Trainee(), now), engine_->State(), form2_->Ticks(), now, station_)));
+}
+
+void TFlow::TestInterrupted() {
+    RemoveTestStatus();
+    if (!engine_->InterruptTest()) return;
+    const TDateTime now = wallClock_->Now();
+    journalWriter_->Append(JournalRecord(
+        InterruptedJournalFields(Header(form1_->Trainee(), now), engine_->State(), form2_->Ticks(), now, station_)));
+}
+
+bool TFlow::ExitTest() {
+    if (TestUnderWay(engine_->State()) && confirmExit_ &&
+        !AskYesNo(QString::fromUtf8("Прервать тест? Ответы на оставшиеся вопросы не будут засчитаны, а попытка "
+                                    "будет записана в журнал как прерванная.")))
+        return false;
+    TestInterrupted();
+    return true;
 }
 
 bool TFlow::WaitForJournal(std::chrono::milliseconds limit) {

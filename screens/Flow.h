@@ -70,6 +70,8 @@ struct TFlowSettings {
     // most ReviewSize questions.
     bool Review = false;
     int ReviewSize = DefaultReviewSize;
+    // "Выход" and a close request during a test ask before they interrupt it.
+    bool ConfirmExit = false;
     // Where rows wait that the journal did not take; empty: nowhere. The
     // program's is ${XDG_STATE_HOME:-~/.local/state}/gmdss-trainer (on
     // Windows %LOCALAPPDATA%\gmdss-trainer), set by ReadStart.
@@ -141,6 +143,11 @@ public:
     void PrintProtocol() override;
     void WriteReportFile() override;
     void BackToQuestion() override;
+    bool ExitTest() override;
+    // A test under way ends before its last question: its row, of the
+    // answers given so far, goes to the journal, once. Nothing when no test
+    // is under way (not started, or finished).
+    void TestInterrupted();
 
 private:
     TProtocolHeader Header(const TTrainee& trainee, const TDateTime& now) const;
@@ -159,6 +166,7 @@ private:
     std::string journalFile_;
     std::string station_;
     int reviewSize_;  // 0: no review offered
+    bool confirmExit_;
     TFileSystem* journalFs_;
     IWaitClock* journalClock_;
     bool journalNoticeShown_ = false;  // once per run

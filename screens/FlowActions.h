@@ -41,6 +41,10 @@ public:
     virtual void PrintProtocol() = 0;    // question "Распечатка результата", first half
     virtual void WriteReportFile() = 0;  // its second half
     virtual void BackToQuestion() = 0;   // result "Возврат"
+    // The question screen's small "Выход" and its close request: whether
+    // the program is to end. A test under way is asked about first where
+    // the settings say so, and ends as interrupted.
+    virtual bool ExitTest() = 0;
 };
 
 }  // namespace gmdss

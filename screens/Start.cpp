@@ -34,6 +34,7 @@ TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& fil
     start.Flow.Zoom = ZoomArgument(args).value_or(settings.Zoom.value_or(false));
     start.Flow.Review = ReviewArgument(args).value_or(settings.Review.value_or(false));
     start.Flow.ReviewSize = settings.ReviewSize.value_or(DefaultReviewSize);
+    start.Flow.ConfirmExit = ConfirmExitArgument(args).value_or(settings.ConfirmExit.value_or(false));
     start.Notices = std::move(settings.Notices);
     start.MoreNotices = settings.MoreNotices;
     start.Flow.JournalFile = environment.JournalFile;

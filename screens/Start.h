@@ -27,7 +27,9 @@ struct TStart {
 
 // The title screen's lines from the settings; the zoom from --zoom or
 // --no-zoom (the last given), else from the settings, else off; the review
-// likewise from --review or --no-review, review and review_size. `args`
+// likewise from --review or --no-review, review and review_size, and the
+// question before a test is interrupted from --confirm-exit or
+// --no-confirm-exit and confirm_exit. `args`
 // are the arguments after the program's name. The journal's file and the
 // spool's folder from `environment`.
 TStart ReadStart(const std::vector<std::string>& args, const TSettingsFiles& files,

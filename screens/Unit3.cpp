@@ -295,7 +295,7 @@ void TForm3::Button5Click() {
     PlaceFocus();
 }
 
-void TForm3::Button6Click() { Terminate(); }
+void TForm3::Button6Click() { LeaveTest(); }
 
 void TForm3::Button7Click() {
     RunGuarded([this] { flow_.BackToTopics(); });
@@ -323,7 +323,13 @@ void TForm3::Timer1Timer() {
 
 void TForm3::FormShow() { PlaceFocus(); }
 
-void TForm3::FormClose() { Terminate(); }
+void TForm3::FormClose() { LeaveTest(); }
+
+void TForm3::LeaveTest() {
+    RunGuarded([this] {
+        if (flow_.ExitTest()) Terminate();
+    });
+}
 
 void TForm3::FormHelp() {
     flow_.ShowHelp(

@@ -96,6 +96,8 @@ private:
     // Whether KeySettleMilliseconds have passed since the question area last
     // changed.
     bool KeysSettled();
+    // "Выход" and a close request: the flow's ExitTest, then the end.
+    void LeaveTest();
 
     IFlowActions& flow_;
     int subscription_ = 0;

@@ -148,6 +148,7 @@ private:
         if (key == "zoom") return SetBool(key, value, settings_.Zoom, "true или false");
         if (key == "review") return SetBool(key, value, settings_.Review, "on или off");
         if (key == "review_size") return SetReviewSize(value);
+        if (key == "confirm_exit") return SetBool(key, value, settings_.ConfirmExit, "on или off");
         constexpr std::string_view Centre = "centre_line";
         if (key.size() == Centre.size() + 1 && key.compare(0, Centre.size(), Centre) == 0 && key.back() >= '1' &&
             key.back() <= '3') {
@@ -156,7 +157,8 @@ private:
             return;
         }
         Notice(Cat({"неизвестная настройка ", Quoted(key),
-                    "; известны bank_dir, centre_line1, centre_line2, centre_line3, zoom, review и review_size"}));
+                    "; известны bank_dir, centre_line1, centre_line2, centre_line3, zoom, review, review_size и "
+                    "confirm_exit"}));
     }
 
     void SetBool(const std::string& key, const std::string& value, std::optional<bool>& to, std::string_view words) {
@@ -320,6 +322,10 @@ std::optional<bool> ZoomArgument(const std::vector<std::string>& args) {
 
 std::optional<bool> ReviewArgument(const std::vector<std::string>& args) {
     return SwitchArgument(args, "--review", "--no-review");
+}
+
+std::optional<bool> ConfirmExitArgument(const std::vector<std::string>& args) {
+    return SwitchArgument(args, "--confirm-exit", "--no-confirm-exit");
 }
 
 }  // namespace gmdss

@@ -12,6 +12,7 @@
 //   zoom = true                    ; screens scaled to fit their windows
 //   review = on                    ; the course screen offers the review of mistakes
 //   review_size = 20               ; the review's questions at most, 1..100
+//   confirm_exit = on              ; "Выход" during a test asks before it interrupts it
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -44,6 +45,7 @@ struct TTrainerSettings {
     std::optional<bool> Zoom;
     std::optional<bool> Review;
     std::optional<int> ReviewSize;  // 1..MaxReviewSize
+    std::optional<bool> ConfirmExit;
     // The first MaxSettingsNotices problems of both files, and how many
     // more there were: a file of thousands of bad lines gets a short list.
     std::vector<TSettingsNotice> Notices;
@@ -99,5 +101,8 @@ std::string MoreNoticesLine(long long more);
 std::optional<bool> ZoomArgument(const std::vector<std::string>& args);
 // The same for the review of mistakes: the last of --review and --no-review.
 std::optional<bool> ReviewArgument(const std::vector<std::string>& args);
+// And for the question before a test is interrupted: the last of
+// --confirm-exit and --no-confirm-exit.
+std::optional<bool> ConfirmExitArgument(const std::vector<std::string>& args);
 
 }  // namespace gmdss

@@ -68,6 +68,9 @@ int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, c
         if (!ZoomArgument(args) && env.Settings.Zoom.value_or(true)) trainerArgs.push_back("--zoom");
         // And the trainee finds the review of their mistakes on the course screen.
         if (!ReviewArgument(args) && env.Settings.Review.value_or(true)) trainerArgs.push_back("--review");
+        // And a test is not left by a slip: "Выход" asks first.
+        if (!ConfirmExitArgument(args) && env.Settings.ConfirmExit.value_or(true))
+            trainerArgs.push_back("--confirm-exit");
         exec(trainer, folder.Path, trainerArgs);
         return 0;
     } catch (const std::exception& e) {

@@ -42,9 +42,9 @@ std::string ProgramFolder();
 // The whole launcher. `args` are the arguments after the program name:
 // "--check DIR" checks DIR and prints what it finds; anything else is
 // passed on to the trainer, with "--zoom" added unless they or the
-// settings turn the zoom off or on, and "--review" likewise. `dialogs` is null without a display. Returns
-// the exit code when the trainer is not started (0 when a stand-in `exec`
-// returns).
+// settings turn the zoom off or on, and "--review" and "--confirm-exit"
+// likewise. `dialogs` is null without a display. Returns the exit code
+// when the trainer is not started (0 when a stand-in `exec` returns).
 int RunLauncher(const std::vector<std::string>& args, const TEnvironment& env, const TInstall& install,
                 ILaunchDialogs* dialogs, std::ostream& out, std::ostream& err, const TExec& exec = ExecTrainer);
 

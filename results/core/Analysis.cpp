@@ -235,7 +235,7 @@ void FindUpperHalves(std::vector<TItemWork>& work) {
 void CountUpperHalves(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown, TItemIndex& index) {
     for (std::size_t t : shown) {
         const TTestRecord& test = tests[t];
-        if (test.Answers.empty()) continue;
+        if (test.Answers.empty() || test.Interrupted) continue;
         const int questions = static_cast<int>(test.Answers.size());
         const int right = RightCount(test);
         for (std::size_t i = 0; i < test.Answers.size(); ++i) {
@@ -255,6 +255,10 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
     TItemIndex index(bank);
     for (std::size_t t : shown) {
         const TTestRecord& test = tests[t];
+        if (test.Interrupted) {
+            ++analysis.TestsInterrupted;
+            continue;
+        }
         if (test.Answers.empty()) {
             if (test.Questions > 0) ++analysis.TestsWithoutAnswers;
             continue;
@@ -286,9 +290,14 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
 }
 
 std::string WithoutAnswersLine(const TItemAnalysis& analysis) {
-    if (analysis.TestsWithoutAnswers <= 0) return {};
-    return "Тестов без записанных ответов (в анализ вопросов не вошли): " +
-           std::to_string(analysis.TestsWithoutAnswers) + ".";
+    std::string line;
+    if (analysis.TestsWithoutAnswers > 0)
+        line = "Тестов без записанных ответов (в анализ вопросов не вошли): " +
+               std::to_string(analysis.TestsWithoutAnswers) + ".";
+    if (analysis.TestsInterrupted > 0)
+        line += (line.empty() ? "" : " ") + std::string("Прерванных тестов (в анализ вопросов не вошли): ") +
+                std::to_string(analysis.TestsInterrupted) + ".";
+    return line;
 }
 
 // ---- Trainees and groups --------------------------------------------------------
@@ -363,6 +372,7 @@ std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, con
             if (!tests[t].Exam) continue;
             ++trainee.Exams;
             trainee.LastExam = t;
+            if (tests[t].Interrupted) continue;
             if (!trainee.BestExam || tests[t].Right >= tests[*trainee.BestExam].Right) trainee.BestExam = t;
         }
         trainees.push_back(std::move(trainee));
@@ -432,6 +442,7 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
         const TTestRecord* Latest = nullptr;
         std::vector<std::size_t> Tests;
         long long RightInExams = 0;
+        int FinishedExams = 0;
     };
     // "Группа 2" before "Группа 10".
     struct TNaturalOrder {
@@ -442,9 +453,13 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
         TGroupWork& group = byKey[FoldName(trainee.Group)];
         ++group.Summary.Trainees;
         group.Summary.Exams += trainee.Exams;
-        if (trainee.LastExam && tests[*trainee.LastExam].Right >= passMark) ++group.Summary.PassedLastExam;
+        if (trainee.LastExam && VerdictOf(tests[*trainee.LastExam], passMark) == TVerdict::Passed)
+            ++group.Summary.PassedLastExam;
         for (std::size_t t : trainee.Tests) {
-            if (tests[t].Exam) group.RightInExams += tests[t].Right;
+            if (tests[t].Exam && !tests[t].Interrupted) {
+                group.RightInExams += tests[t].Right;
+                ++group.FinishedExams;
+            }
             if (!group.Latest || !Later(*group.Latest, tests[t])) group.Latest = &tests[t];
         }
         group.Tests.insert(group.Tests.end(), trainee.Tests.begin(), trainee.Tests.end());
@@ -454,7 +469,8 @@ std::vector<TGroupSummary> Groups(const std::vector<TTestRecord>& tests, const s
     for (auto& [key, group] : byKey) {
         TGroupSummary& summary = group.Summary;
         summary.Group = group.Latest->Group;
-        if (summary.Exams > 0) summary.ExamAverage = static_cast<double>(group.RightInExams) / summary.Exams;
+        if (group.FinishedExams > 0)
+            summary.ExamAverage = static_cast<double>(group.RightInExams) / group.FinishedExams;
         summary.Hardest = TopicShares(tests, group.Tests);
         if (summary.Hardest.size() > 3) summary.Hardest.resize(3);
         groups.push_back(std::move(summary));

@@ -72,6 +72,9 @@ struct TItemAnalysis {
     std::vector<TItemStat> Items;  // hardest first: facility rising, then by code
     int TestsWithAnswers = 0;      // tests whose every answer is known
     int TestsWithoutAnswers = 0;   // tests known only by their wrong questions: left out
+    // Tests interrupted before their last question: left out, since a test
+    // given up halfway says little of how its questions divide trainees.
+    int TestsInterrupted = 0;
 };
 
 // The questions of the tests `shown`. `bank` (may be null) gives the keys
@@ -80,7 +83,8 @@ TItemAnalysis AnalyseItems(const std::vector<TTestRecord>& tests, const std::vec
                            const TBank* bank);
 // How many tests the analysis left out for lack of answers, for the status
 // line: "Тестов без записанных ответов (в анализ вопросов не вошли): 3.";
-// empty when none.
+// then those interrupted: "Прерванных тестов (в анализ вопросов не вошли):
+// 1."; empty when none.
 std::string WithoutAnswersLine(const TItemAnalysis& analysis);
 
 // ---- Trainees and groups --------------------------------------------------------
@@ -100,8 +104,10 @@ struct TTopicShare {
 struct TTraineeSummary {
     std::string Surname, FirstName, Patronymic, Group;  // as in their latest test
     std::vector<std::size_t> Tests;                     // indices into the tests, in time order
-    int Exams = 0;
-    std::optional<std::size_t> BestExam;  // the most right answers, the latest of equals
+    int Exams = 0;                                      // attempts, the interrupted ones too
+    // The most right answers, the latest of equals, of the exams finished.
+    std::optional<std::size_t> BestExam;
+    // The latest attempt, interrupted or not: an interrupted one is no pass.
     std::optional<std::size_t> LastExam;
 };
 
@@ -109,15 +115,16 @@ struct TTraineeSummary {
 std::vector<TTraineeSummary> Trainees(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown);
 
 // The topics of the tests `of`, by share wrong (largest first), from their
-// answers: a test without answers adds nothing.
+// answers: a test without answers adds nothing; an interrupted one adds the
+// answers it was given.
 std::vector<TTopicShare> TopicShares(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& of);
 
 struct TGroupSummary {
     std::string Group;  // as in its latest test
     int Trainees = 0;
-    int Exams = 0;
+    int Exams = 0;                      // attempts, the interrupted ones too
     int PassedLastExam = 0;             // trainees whose last exam passed
-    std::optional<double> ExamAverage;  // right answers per exam, over the group's exams
+    std::optional<double> ExamAverage;  // right answers per exam, over the group's finished exams
     std::vector<TTopicShare> Hardest;   // at most three
 };
 

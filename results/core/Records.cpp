@@ -16,12 +16,13 @@ int Percent(const TTestRecord& test) {
 }
 
 TVerdict VerdictOf(const TTestRecord& test, int passMark) {
+    if (test.Interrupted) return TVerdict::Interrupted;
     if (!test.Exam) return TVerdict::None;
     return test.Right >= passMark ? TVerdict::Passed : TVerdict::Failed;
 }
 
 const std::string& VerdictText(TVerdict verdict) {
-    static const std::string texts[] = {"", "сдал", "не сдал"};
+    static const std::string texts[] = {"", "сдал", "не сдал", "прерван"};
     return texts[static_cast<std::size_t>(verdict)];
 }
 
@@ -137,6 +138,9 @@ std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, 
             answerCodes.resize(test.Answers.size());
             for (std::size_t a = 0; a < test.Answers.size(); ++a) answerCodes[a] = test.Answers[a].Code.Utf8();
             asked.assign(answerCodes.begin(), answerCodes.end());
+        } else if (test.Interrupted) {
+            // Ended on its first question: nothing answered, nothing asked.
+            if (test.WrongCodes.empty()) continue;
         } else if (!test.Exam && bank) {
             topic = bank->TopicCodes(test.Level, test.Test);
             if (static_cast<int>(topic.size()) == test.Questions) asked.assign(topic.begin(), topic.end());

@@ -40,11 +40,14 @@ constexpr int DefaultPassMark = 10;
 constexpr int MaxPassMark = ExamQuestionCount;
 
 // Right answers in per cent of the questions, rounded; -1 without questions.
+// An interrupted test's are of all its questions, the unanswered ones wrong.
 int Percent(const TTestRecord& test);
-// An exam passed or failed by the pass mark; a topic test has no verdict.
-enum class TVerdict { None, Passed, Failed };
+// An exam passed or failed by the pass mark; a topic test has no verdict. A
+// test interrupted before its last question, exam or not, is Interrupted:
+// an attempt, never a pass.
+enum class TVerdict { None, Passed, Failed, Interrupted };
 TVerdict VerdictOf(const TTestRecord& test, int passMark);
-// "сдал", "не сдал" or empty.
+// "сдал", "не сдал", "прерван" or empty.
 const std::string& VerdictText(TVerdict verdict);
 // VerdictText(VerdictOf(test, passMark)).
 std::string Verdict(const TTestRecord& test, int passMark);
@@ -93,6 +96,8 @@ public:
 // as asked in a test when the test's report lists it, when it belongs to
 // the topic of a topic test (from `bank`, when given and its topic holds as
 // many questions as the test asked), and whenever it was answered wrongly.
+// An interrupted test adds the questions it answered, its answers telling
+// them (none when it ended on its first question).
 // An exam that only the journal knows thus adds its wrong questions alone;
 // `partial`, when given, receives how many tests did so.
 std::vector<TQuestionStat> QuestionStats(const std::vector<TTestRecord>& tests, const std::vector<std::size_t>& shown,

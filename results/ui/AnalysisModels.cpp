@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ResultsModels.h"
+
 namespace gmdss::results {
 
 namespace {
@@ -159,7 +161,7 @@ QVariant TTraineesModel::data(const QModelIndex& index, int role) const {
             return column == TestCount || column == ExamCount || column == BestExam ? kRight : QVariant();
         case Qt::ForegroundRole:
             if (column == VerdictColumn && t.LastExam)
-                return QBrush((*tests_)[*t.LastExam].Right >= passMark_ ? QColor(0, 110, 0) : QColor(180, 0, 0));
+                return VerdictBrush(VerdictOf((*tests_)[*t.LastExam], passMark_));
             return {};
         case Qt::ToolTipRole: return QStringLiteral("Двойной щелчок — тесты обучаемого и его слабые темы");
         default: return {};

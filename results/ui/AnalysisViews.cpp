@@ -76,7 +76,8 @@ QChartView* ExamChart(const std::vector<TTestRecord>& tests, const TTraineeSumma
     for (std::size_t i : trainee.Tests) {
         const TTestRecord& test = tests[i];
         const QDateTime when = When(test);
-        if (!test.Exam || !when.isValid()) continue;
+        // An interrupted exam's right answers are no result of an exam.
+        if (!test.Exam || test.Interrupted || !when.isValid()) continue;
         series->append(static_cast<qreal>(when.toMSecsSinceEpoch()), test.Right);
         if (!first.isValid() || when < first) first = when;
         if (!last.isValid() || last < when) last = when;

@@ -51,6 +51,16 @@ std::string TextOf(const TTestRecord& t, int column, int passMark) {
 
 }  // namespace
 
+QVariant VerdictBrush(TVerdict verdict) {
+    switch (verdict) {
+        case TVerdict::Passed: return QBrush(QColor(0, 110, 0));
+        case TVerdict::Failed: return QBrush(QColor(180, 0, 0));
+        case TVerdict::Interrupted: return QBrush(QColor(150, 90, 0));
+        case TVerdict::None: break;
+    }
+    return {};
+}
+
 void TTestsModel::SetTests(std::vector<TTestRecord> tests) {
     tests_ = std::make_shared<const std::vector<TTestRecord>>(std::move(tests));
     Refill();
@@ -124,8 +134,7 @@ QVariant TTestsModel::data(const QModelIndex& index, int role) const {
         case Qt::TextAlignmentRole:
             return IsNumberColumn(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
         case Qt::ForegroundRole:
-            if (column == VerdictColumn && t.Exam)
-                return QBrush(t.Right >= passMark_ ? QColor(0, 110, 0) : QColor(180, 0, 0));
+            if (column == VerdictColumn) return VerdictBrush(VerdictOf(t, passMark_));
             return {};
         case Qt::ToolTipRole: {
             QString tip = QStringLiteral("Неправильные вопросы: ");

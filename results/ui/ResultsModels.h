@@ -3,12 +3,17 @@
 // views draw only the rows in sight, so a hundred thousand tests stay
 // quick to scroll and sort.
 #include <QAbstractTableModel>
+#include <QVariant>
 #include <memory>
 #include <vector>
 
 #include "Records.h"
 
 namespace gmdss::results {
+
+// The colour of a verdict's text: green passed, red failed, brown
+// interrupted; none for a topic test's.
+QVariant VerdictBrush(TVerdict verdict);
 
 class TTestsModel : public QAbstractTableModel {
     Q_OBJECT

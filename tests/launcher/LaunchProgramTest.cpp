@@ -92,7 +92,7 @@ TEST_F(LaunchProgram, BecomesTheTrainerInTheWorkingFolderWithItsArguments) {
     const fs::path work = fs::canonical(home_ / ".local" / "share" / "gmdss-trainer");
     std::string expected = std::to_string(run.Pid) + "\n" + work.string() + "\n";
     for (const auto& a : args) expected += a + "\n";
-    expected += "--zoom\n--review\n";
+    expected += "--zoom\n--review\n--confirm-exit\n";
     EXPECT_EQ(run.Out, expected);  // the same process: exec, not a child
     EXPECT_EQ(run.Err, "");
     for (const std::string& name : BankFiles())
@@ -119,7 +119,7 @@ TEST_F(LaunchProgram, TakesTheFolderTheZoomAndTheReviewFromTheSettings) {
     const fs::path config = fs::path(dir_.Path()) / "config";
     fs::create_directories(config / "gmdss-trainer");
     WriteBytes(config / "gmdss-trainer" / "trainer.conf",
-               "[General]\nbank_dir = " + centre.string() + "\nzoom = false\nreview = off\n");
+               "[General]\nbank_dir = " + centre.string() + "\nzoom = false\nreview = off\nconfirm_exit = off\n");
     const TProgramRun run = Run({"a"}, {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + config.string()});
     ASSERT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out, std::to_string(run.Pid) + "\n" + fs::canonical(centre).string() + "\na\n");

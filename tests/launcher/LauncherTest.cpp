@@ -51,9 +51,9 @@ TEST_F(Launcher, FirstStartMakesTheFolderAndStartsTheTrainerThereWithoutADialog)
     ASSERT_EQ(exec_.Calls.size(), 1u);
     EXPECT_EQ(exec_.Calls[0].Trainer, Trainer());
     EXPECT_EQ(exec_.Calls[0].Dir, OwnFolder().string());
-    // Passed on, with the zoom and the review turned on.
-    EXPECT_EQ(exec_.Calls[0].Args,
-              (std::vector<std::string> {"-style", "два слова", "--check-not", "--zoom", "--review"}));
+    // Passed on, with the zoom, the review and the question before a test is left turned on.
+    EXPECT_EQ(exec_.Calls[0].Args, (std::vector<std::string> {"-style", "два слова", "--check-not", "--zoom",
+                                                              "--review", "--confirm-exit"}));
     EXPECT_TRUE(dialogs_.Problems.empty());
     EXPECT_TRUE(dialogs_.Failures.empty());
     EXPECT_EQ(run.Out, "");
@@ -85,7 +85,7 @@ TEST_F(Launcher, LaterAMissingFileIsReportedNotRestored) {
     EXPECT_EQ(run.Code, 0);
     ASSERT_EQ(exec_.Calls.size(), 2u);
     EXPECT_EQ(exec_.Calls[1].Dir, OwnFolder().string());
-    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string> {"x", "--zoom", "--review"}));
+    EXPECT_EQ(exec_.Calls[1].Args, (std::vector<std::string> {"x", "--zoom", "--review", "--confirm-exit"}));
     EXPECT_EQ(dialogs_.Problems.size(), 2u);
     EXPECT_FALSE(fs::exists(OwnFolder() / "Ansver2.txt"));
 }
@@ -143,14 +143,15 @@ TEST_F(Launcher, TheSettingsBankDirIsTheFolderUnlessTheVariableIsSet) {
     EXPECT_FALSE(fs::exists(OwnFolder()));
 }
 
-// The zoom and the review the trainer gets: on unless the arguments or the
-// settings say.
+// The zoom, the review and the question before a test is left that the
+// trainer gets: on unless the arguments or the settings say.
 TEST_F(Launcher, TheZoomAndTheReviewAreOnUnlessTheArgumentsOrTheSettingsSay) {
     const struct {
         std::vector<std::string> Args;
         std::optional<bool> Zoom;
         std::optional<bool> Review;
         std::vector<std::string> Passed;
+        std::optional<bool> ConfirmExit = false;
     } cases[] = {
         {{}, std::nullopt, false, {"--zoom"}},
         {{}, true, false, {"--zoom"}},
@@ -163,11 +164,16 @@ TEST_F(Launcher, TheZoomAndTheReviewAreOnUnlessTheArgumentsOrTheSettingsSay) {
         {{"--no-review"}, false, std::nullopt, {"--no-review"}},
         {{"--review"}, false, false, {"--review"}},
         {{"--review", "--no-review"}, std::nullopt, true, {"--review", "--no-review", "--zoom"}},
+        {{}, false, false, {"--confirm-exit"}, std::nullopt},
+        {{}, false, false, {"--confirm-exit"}, true},
+        {{"--no-confirm-exit"}, false, false, {"--no-confirm-exit"}, std::nullopt},
+        {{"--confirm-exit"}, false, false, {"--confirm-exit"}, false},
     };
     for (const auto& c : cases) {
         exec_.Calls.clear();
         env_.Settings.Zoom = c.Zoom;
         env_.Settings.Review = c.Review;
+        env_.Settings.ConfirmExit = c.ConfirmExit;
         EXPECT_EQ(Launch(c.Args).Code, 0);
         ASSERT_EQ(exec_.Calls.size(), 1u);
         EXPECT_EQ(exec_.Calls[0].Args, c.Passed) << ::testing::PrintToString(c.Args);

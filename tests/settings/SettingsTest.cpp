@@ -52,6 +52,9 @@ TEST(Settings, EachKeySetsItsValue) {
     EXPECT_EQ(s.ReviewSize, 35);
     for (const int bound : {1, 100}) EXPECT_EQ(Read("review_size = " + std::to_string(bound)).ReviewSize, bound);
     EXPECT_EQ(Read("review = off").Review, false);
+    EXPECT_EQ(Read("confirm_exit = on").ConfirmExit, true);
+    EXPECT_EQ(Read("confirm_exit = off").ConfirmExit, false);
+    EXPECT_EQ(Read("zoom = true").ConfirmExit, std::nullopt);
 }
 
 TEST(Settings, NothingSetLeavesEveryDefault) {
@@ -104,6 +107,7 @@ TEST(Settings, ABadLineOrValueIsNamedAndSetsNothing) {
         {"centre_line4 = Москва\n", 1, "неизвестная настройка «centre_line4»"},
         {"[gmdss]\nzoom = true\n", 2, "неизвестная настройка «gmdss/zoom»"},
         {"review = иногда\n", 1, "значение review «иногда» не понято: нужно on или off"},
+        {"confirm_exit = да\n", 1, "значение confirm_exit «да» не понято: нужно on или off"},
         {"review_size = 0\n", 1, "значение review_size «0» не понято: нужно целое число от 1 до 100"},
         {"review_size = 101\n", 1, "значение review_size «101» не понято"},
         {"review_size = 1000\n", 1, "значение review_size «1000» не понято"},
@@ -279,6 +283,9 @@ TEST(Settings, ZoomAndReviewOnTheCommandLine) {
     EXPECT_EQ(ReviewArgument({"--zoom"}), std::nullopt);
     EXPECT_EQ(ReviewArgument({"--review", "--no-zoom"}), true);
     EXPECT_EQ(ReviewArgument({"--review", "x", "--no-review"}), false);
+    EXPECT_EQ(ConfirmExitArgument({"--review"}), std::nullopt);
+    EXPECT_EQ(ConfirmExitArgument({"--confirm-exit"}), true);
+    EXPECT_EQ(ConfirmExitArgument({"--confirm-exit", "x", "--no-confirm-exit"}), false);
 }
 
 }  // namespace
