@@ -150,7 +150,8 @@ std::optional<TJournalRow> DecodeRow(std::vector<std::string>& fields, std::size
     // Fewer answered than asked: a test interrupted, which the trainer
     // writes only with its answers column.
     row.Interrupted = row.Right + row.Wrong < row.Questions;
-    if (row.Interrupted && count != static_cast<std::size_t>(JournalColumnCount)) return std::nullopt;
+    // Only with its answers: a journal without a bank column holds it too.
+    if (row.Interrupted && count < static_cast<std::size_t>(JournalColumnCountWithoutBank)) return std::nullopt;
     const std::optional<TTestLabel> label = TTestLabel::Parse(row.Level, field(TJournalColumn::Test));
     if (!label) return std::nullopt;
     row.Exam = label->Kind() == TTestKind::Exam;

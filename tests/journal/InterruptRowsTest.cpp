@@ -39,7 +39,9 @@ const std::string kFinished =
     "2004-03-05;14:00;Петров;Пётр;Петрович;Группа №;1;3;2;1;1;1-3-002;station-7;1-3-001:1 1-3-002:4\r\n";
 const std::string kInterrupted =
     "2004-03-05;14:15;Иванов;Иван;Иванович;Группа №;1;экзамен;12;2;2;1-2-014 1-7-099;station-7;"
-    "1-1-001:2 1-2-014:3 1-3-029:1 1-7-099:0\r\n";
+    "1-1-001:2 1-2-014:3 1-3-029:1 1-7-099:0;\r\n";
+// The same row in a journal begun before the bank's column.
+const std::string kInterruptedWithoutBank = kInterrupted.substr(0, kInterrupted.size() - 3) + "\r\n";
 
 // The rows a reader of the rule before interrupted rows takes, written apart
 // from the code under test: plain rows whose counts add up, each as its
@@ -59,7 +61,7 @@ std::vector<std::string> RowsByTheOldRule(const std::string& journal, int& skipp
         const auto count = [&fields](TJournalColumn column) {
             return std::stoi(fields[static_cast<std::size_t>(column)]);
         };
-        if (fields.size() != JournalColumnCount ||
+        if (fields.size() < JournalColumnCountWithoutAnswers ||
             count(TJournalColumn::Right) + count(TJournalColumn::Wrong) != count(TJournalColumn::Questions)) {
             ++skipped;
             continue;
@@ -95,23 +97,25 @@ TEST(InterruptedRow, AReaderOfTheOldRuleSkipsItAndReadsTheRest) {
 }
 
 TEST(InterruptedRow, ThisReaderTakesItAsInterruptedWithTheAnswersGiven) {
-    int skipped = -1;
-    const std::vector<TJournalRow> rows = ReadRows(JournalHead() + kFinished + kInterrupted + kFinished, skipped);
-    EXPECT_EQ(skipped, 0);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_FALSE(rows[0].Interrupted);
-    EXPECT_FALSE(rows[2].Interrupted);
-    const TJournalRow& row = rows[1];
-    EXPECT_TRUE(row.Interrupted);
-    EXPECT_TRUE(row.Exam);
-    EXPECT_EQ(row.Questions, 12);
-    EXPECT_EQ(row.Right, 2);
-    EXPECT_EQ(row.Wrong, 2);
-    ASSERT_TRUE(row.Answers.has_value());
-    std::vector<bool> right;
-    for (const TJournalAnswer& answer : *row.Answers) right.push_back(answer.Right);
-    EXPECT_EQ(right, (std::vector<bool> {true, false, true, false}));
-    EXPECT_EQ(row.Answers->back().Option, 0);
+    for (const std::string* interrupted : {&kInterrupted, &kInterruptedWithoutBank}) {
+        int skipped = -1;
+        const std::vector<TJournalRow> rows = ReadRows(JournalHead() + kFinished + *interrupted + kFinished, skipped);
+        EXPECT_EQ(skipped, 0);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_FALSE(rows[0].Interrupted);
+        EXPECT_FALSE(rows[2].Interrupted);
+        const TJournalRow& row = rows[1];
+        EXPECT_TRUE(row.Interrupted);
+        EXPECT_TRUE(row.Exam);
+        EXPECT_EQ(row.Questions, 12);
+        EXPECT_EQ(row.Right, 2);
+        EXPECT_EQ(row.Wrong, 2);
+        ASSERT_TRUE(row.Answers.has_value());
+        std::vector<bool> right;
+        for (const TJournalAnswer& answer : *row.Answers) right.push_back(answer.Right);
+        EXPECT_EQ(right, (std::vector<bool> {true, false, true, false}));
+        EXPECT_EQ(row.Answers->back().Option, 0);
+    }
 }
 
 // Rows as a hostile classmate or a damaged file may hold them.
