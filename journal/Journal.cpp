@@ -381,9 +381,16 @@ TJournalOutcome WriteJournal(const std::string& journal, const std::string& spoo
     }
     if (record.empty() || spool.empty()) return outcome;
     // The refused row waits behind the others.
-    outcome.SpoolError = hold.Rows.empty()
-                             ? KeepInSpool(fs, clock, spool, record, left())
-                             : AppendHeld(fs, hold.File.Fd(), JournalHead(), JournalRowsInForm(record, hold.Form));
+    if (!hold.Rows.empty()) {
+        outcome.SpoolError = AppendHeld(fs, hold.File.Fd(), JournalHead(), JournalRowsInForm(record, hold.Form));
+        return outcome;
+    }
+    // A spool of its first row alone may be held locked: let it go first,
+    // since Windows makes a second handle's lock wait for it even in one
+    // process.
+    hold.ReadFile = TFileHandle();
+    hold.File = TFileHandle();
+    outcome.SpoolError = KeepInSpool(fs, clock, spool, record, left());
     return outcome;
 }
 
