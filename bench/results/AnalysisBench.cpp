@@ -72,12 +72,9 @@ private:
 // as a fresh process does.
 void BM_LoadItemsTraineesGroups(benchmark::State& state) {
     const TJournalFolder folder;
-    double peak = 0;
+    TPeakOverRuns peak;
     for (auto _ : state) {
-        state.PauseTiming();
-        ResetPeak();
-        const double held = PeakMegabytes();
-        state.ResumeTiming();
+        peak.Begin(state);
         TLoadResult loaded = LoadFolders({folder.Path()});
         std::vector<std::size_t> all(loaded.Tests.size());
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
@@ -85,14 +82,13 @@ void BM_LoadItemsTraineesGroups(benchmark::State& state) {
         const std::vector<TTraineeSummary> trainees = Trainees(loaded.Tests, all);
         const std::vector<TGroupSummary> groups = Groups(loaded.Tests, trainees, DefaultPassMark);
         benchmark::DoNotOptimize(groups.data());
-        state.PauseTiming();
-        peak = std::max(peak, PeakMegabytes() - held);
+        peak.End(state);
         state.counters["rows"] = static_cast<double>(loaded.Tests.size());
         state.counters["skipped"] = loaded.SkippedRows;
         loaded = TLoadResult();
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = peak;
+    state.counters["peak_MB"] = peak.Megabytes();
 }
 BENCHMARK(BM_LoadItemsTraineesGroups)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -28,7 +28,9 @@ namespace stdfs = std::filesystem;
 
 const TStatusTime Now {2026, 12, 15, 10, 0, 0};
 
-// A «Сейчас» folder of `stations` stations, and the planted files when asked.
+// A «Сейчас» folder of `stations` stations, and the planted files when asked:
+// written directly, since they are the stage the program's reading is timed
+// on, planted files included.
 class TNowFolder {
 public:
     TNowFolder(int stations, bool planted) : dir_(stdfs::temp_directory_path() / "gmdss-now-bench" / "Сейчас") {
@@ -54,22 +56,18 @@ private:
 
 void Refresh(benchmark::State& state, int stations, bool planted) {
     const TNowFolder folder(stations, planted);
-    double peak = 0;
+    TPeakOverRuns peak;
     for (auto _ : state) {
-        state.PauseTiming();
-        ResetPeak();
-        const double held = PeakMegabytes();
-        state.ResumeTiming();
+        peak.Begin(state);
         TNowList list = ReadNow({folder.Path()}, Now);
         benchmark::DoNotOptimize(list.Entries.data());
-        state.PauseTiming();
-        peak = std::max(peak, PeakMegabytes() - held);
+        peak.End(state);
         state.counters["listed"] = static_cast<double>(list.Entries.size());
         state.counters["skipped"] = static_cast<double>(list.Skipped.size());
         list = TNowList();
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = peak;
+    state.counters["peak_MB"] = peak.Megabytes();
 }
 
 void BM_Now30Stations(benchmark::State& state) { Refresh(state, 30, false); }

@@ -1,5 +1,8 @@
 #pragma once
 // The peak memory the results benchmarks report beside their times.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <fstream>
 #include <malloc.h>
 #include <string>
@@ -20,5 +23,29 @@ inline void ResetPeak() {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+// The most memory one run of the measured code took over what was held
+// before it, each run starting from memory given back; the giving back is
+// not timed.
+class TPeakOverRuns {
+public:
+    void Begin(benchmark::State& state) {
+        state.PauseTiming();
+        ResetPeak();
+        held_ = PeakMegabytes();
+        state.ResumeTiming();
+    }
+    // Leaves the timing paused: the caller resumes it after its own
+    // untimed work.
+    void End(benchmark::State& state) {
+        state.PauseTiming();
+        peak_ = std::max(peak_, PeakMegabytes() - held_);
+    }
+    double Megabytes() const { return peak_; }
+
+private:
+    double held_ = 0;
+    double peak_ = 0;
+};
 
 }  // namespace gmdss::bench
